@@ -1,6 +1,7 @@
 #include "platform/audio/stream_mixer.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace dittaro::audio {
@@ -125,6 +126,32 @@ TEST(StreamMixer, CallbackMayStopItsOwnStream) {
     // The second call stops the stream but still delivers its two samples.
     EXPECT_EQ(mix(mixer, 6), (std::vector<std::int16_t>{100, 100, 100, 100, 0, 0}));
     EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_STOPPED);
+}
+
+// The library refuses Init, SetConfig and Free from inside a callback; every other thread,
+// and the device thread between blocks, must still be let through.
+TEST(StreamMixer, KnowsItIsMixingOnlyOnTheRenderingThreadInsideTheCallbacks) {
+    struct Probe {
+        StreamMixer* mixer = nullptr;
+        bool insideOnOwnThread = false;
+        bool insideSeenFromOtherThread = true;
+        static std::uint32_t proc(HSTREAM, void*, std::uint32_t, void* user) {
+            auto& self = *static_cast<Probe*>(user);
+            self.insideOnOwnThread = self.mixer->mixingOnThisThread();
+            std::thread other(
+                [&self] { self.insideSeenFromOtherThread = self.mixer->mixingOnThisThread(); });
+            other.join();
+            return BASS_STREAMPROC_END;
+        }
+    };
+    StreamMixer mixer;
+    Probe probe{&mixer};
+    mixer.play(mixer.create(&Probe::proc, &probe), true);
+    EXPECT_FALSE(mixer.mixingOnThisThread());
+    mix(mixer, 4);
+    EXPECT_TRUE(probe.insideOnOwnThread);
+    EXPECT_FALSE(probe.insideSeenFromOtherThread);
+    EXPECT_FALSE(mixer.mixingOnThisThread()) << "after the block";
 }
 
 TEST(StreamMixer, NoStreamWithoutCallbackAndUnknownHandlesDoNothing) {

@@ -77,7 +77,6 @@ std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t
 } // namespace dittaro::audio
 
 using dittaro::audio::library;
-using dittaro::audio::StreamMixer;
 
 extern "C" {
 
@@ -87,7 +86,7 @@ uint32_t BASS_GetVersion(void) {
 
 int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
     auto& lib = library();
-    if (StreamMixer::mixingOnThisThread()) {
+    if (lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);
@@ -101,7 +100,7 @@ int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
 
 int BASS_SetConfig(uint32_t option, uint32_t value) {
     auto& lib = library();
-    if (option != BASS_CONFIG_BUFFER || StreamMixer::mixingOnThisThread()) {
+    if (option != BASS_CONFIG_BUFFER || lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);
@@ -142,7 +141,7 @@ uint32_t BASS_ChannelIsActive(uint32_t handle) {
 
 int BASS_Free(void) {
     auto& lib = library();
-    if (StreamMixer::mixingOnThisThread()) {
+    if (lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);

@@ -4,16 +4,6 @@
 #include <cstring>
 
 namespace dittaro::audio {
-namespace {
-
-thread_local bool mixing = false;
-
-} // namespace
-
-bool StreamMixer::mixingOnThisThread() {
-    return mixing;
-}
-
 HSTREAM StreamMixer::create(STREAMPROC proc, void* user) {
     if (proc == nullptr) {
         return 0;
@@ -95,7 +85,7 @@ void StreamMixer::clear() {
 
 void StreamMixer::render(std::int16_t* out, std::size_t count) {
     std::lock_guard lock(mutex_);
-    mixing = true;
+    mixingThread_ = std::this_thread::get_id();
     sum_.assign(count, 0);
     block_.resize(count);
     for (auto& [handle, stream] : streams_) {
@@ -107,7 +97,7 @@ void StreamMixer::render(std::int16_t* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = static_cast<std::int16_t>(std::clamp(sum_[i], -32768, 32767));
     }
-    mixing = false;
+    mixingThread_ = std::thread::id();
 }
 
 void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count) {

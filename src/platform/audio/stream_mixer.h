@@ -5,11 +5,13 @@
 
 #include "platform/audio/audio_api.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace dittaro::audio {
@@ -31,7 +33,7 @@ public:
     void render(std::int16_t* out, std::size_t count);
 
     // True on the device thread while it mixes (inside the callbacks).
-    static bool mixingOnThisThread();
+    bool mixingOnThisThread() const { return mixingThread_.load() == std::this_thread::get_id(); }
 
 private:
     enum class State { Stopped, Playing, Paused, Ended };
@@ -50,6 +52,10 @@ private:
     HSTREAM nextHandle_ = 1;
     std::vector<std::int16_t> block_;
     std::vector<std::int32_t> sum_;
+    // Not a thread_local: this library is loaded with dlopen, and dynamic TLS in it is
+    // misread by LeakSanitizer's thread scan on some glibc builds (a bogus range, then a
+    // crash at exit). An id compared against the caller's own needs no TLS at all.
+    std::atomic<std::thread::id> mixingThread_{};
 };
 
 } // namespace dittaro::audio
