@@ -15,7 +15,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
 
 build() { # dir sanitizers
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDITTARO_SANITIZE="$2" >/dev/null
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDITTARO_SANITIZE="$2" -DDITTARO_WERROR=ON >/dev/null
   cmake --build "$1" --parallel "$jobs"
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -521,8 +520,8 @@ TEST_F(InterfaceTextDatabase, EachTableHoldsItsSourceTextsInThreeRows) {
             ASSERT_FALSE(cells.empty()) << "row missing";
             ASSERT_EQ(columnCount, table.columns);
             for (int column = 0; column < table.columns; ++column) {
-                char expectedName[16];
-                std::snprintf(expectedName, sizeof expectedName, "spalte_%02d", column);
+                const std::string expectedName =
+                    (column < 10 ? "spalte_0" : "spalte_") + std::to_string(column);
                 EXPECT_EQ(names[column], expectedName);
                 EXPECT_EQ(cells[column], sourceRow(table.name, column)[language])
                     << "column " << column;
