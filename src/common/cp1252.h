@@ -15,6 +15,9 @@ char32_t cp1252ToCodePoint(unsigned char byte);
 // The Windows-1252 byte of a code point; a code point without one becomes a blank.
 char codePointToCp1252(char32_t codePoint);
 
+// Whether every byte belongs to a well-formed UTF-8 sequence (plain ASCII is).
+bool isValidUtf8(std::string_view bytes);
+
 std::string cp1252ToUtf8(std::string_view cp1252);
 
 // Bytes that do not form valid UTF-8 are taken as Windows-1252 bytes, so text

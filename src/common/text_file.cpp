@@ -1,5 +1,8 @@
 #include "common/text_file.h"
 
+#include "common/cp1252.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,6 +19,23 @@ std::string readFileBytes(const std::filesystem::path& path) {
         throw std::runtime_error("cannot read " + path.string());
     }
     return bytes;
+}
+
+std::string decodeTextFile(std::string_view bytes) {
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) {
+        return utf8ToCp1252(bytes.substr(kByteOrderMark.size()));
+    }
+    const bool beyondAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    if (beyondAscii && isValidUtf8(bytes)) {
+        return utf8ToCp1252(bytes);
+    }
+    return std::string(bytes);
+}
+
+std::string readTextFile(const std::filesystem::path& path) {
+    return decodeTextFile(readFileBytes(path));
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

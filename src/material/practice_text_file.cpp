@@ -29,8 +29,8 @@ std::string withCrLf(std::string_view text) {
 }
 
 std::string readPracticeTextFile(const std::filesystem::path& path) {
-    const std::string bytes = readFileBytes(path);
-    return joinedLines(std::string_view(bytes).substr(0, kTextFileCharacters), "\n");
+    const std::string text = readTextFile(path);
+    return joinedLines(std::string_view(text).substr(0, kTextFileCharacters), "\n");
 }
 
 bool writePracticeTextFile(const std::filesystem::path& path, std::string_view text) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text files of the text field and the keying template: Windows-1252 bytes (the internal
-// text itself) with CR LF line ends on disk.
+// Text files of the text field and the keying template: written as Windows-1252 bytes (the
+// internal text itself) with CR LF line ends; read in UTF-8 as well (common/text_file.h).
 
 #include <filesystem>
 #include <string>

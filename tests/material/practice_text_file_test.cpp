@@ -66,6 +66,14 @@ TEST_F(PracticeTextFile, ReadsTheFirst10000CharactersWithLfLineEnds) {
 
     put(path, std::string(9999, 'x') + "\r\n" + std::string(50, 'y'));
     EXPECT_EQ(readPracticeTextFile(path), std::string(9999, 'x') + "\n");
+
+    // Characters, not bytes: a UTF-8 letter counts once.
+    std::string utf8;
+    for (int i = 0; i < 6000; ++i) {
+        utf8 += "\xC3\xA4";
+    }
+    put(path, utf8);
+    EXPECT_EQ(readPracticeTextFile(path), std::string(6000, '\xE4'));
 }
 
 TEST_F(PracticeTextFile, FailuresNameTheFile) {
