@@ -261,9 +261,9 @@ bool MainWindow::create() {
     applyTimingToGenerators();
     status_->sizeFields(state_.speedUnit);
     startSound();
-    listening_ = std::make_unique<ListeningPractice>(ListeningPracticeContext{
-        paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
-        [this](int tab) { selectTab(tab); }});
+    listening_ = std::make_unique<ListeningPractice>(
+        ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
+                                 [this](int tab) { selectTab(tab); }});
     return true;
 }
 
@@ -391,6 +391,7 @@ void MainWindow::chooseLanguage(int language) {
     Voreinstellungen& v = state_.settings.voreinstellungen;
     menu_->SpracheItems[static_cast<std::size_t>(std::clamp(language, 1, 3) - 1)]->setChecked(true);
     v.Sprache = language;
+    qtTranslations_.use(language);
     applyMainWindowTexts(readMainWindowTexts(paths_.dataDatabase(), language), parts_, state_,
                          tabEntry_);
     status_->sizeFields(state_.speedUnit);

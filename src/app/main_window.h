@@ -7,6 +7,7 @@
 #include "app/help_viewer.h"
 #include "app/main_window_parts.h"
 #include "app/program_paths.h"
+#include "app/qt_translations.h"
 #include "app/shell_state.h"
 #include "app/tab_entry.h"
 #include "engine/sound_settings.h"
@@ -85,6 +86,7 @@ private:
     TabEntry tabEntry_;
     HelpViewer help_;
 
+    QtTranslations qtTranslations_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<StatusFields> status_;
     std::unique_ptr<TimingControls> timing_;

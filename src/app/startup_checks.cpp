@@ -17,11 +17,11 @@ constexpr std::array kRequiredFiles{
     RequiredFile{"libdittaro-audio.so", "Wichtige Datei \"libdittaro-audio.so\" fehlt.\n"
                                         "Missing shared library \"libdittaro-audio.so\"."},
     RequiredFile{"doc/aide.chm",
-                 "Hilfedatei \"\\doc\\aide.chm\" fehlt.\nMissing Helpfile \"aide.chm\"."},
+                 "Hilfedatei \"doc/aide.chm\" fehlt.\nMissing Helpfile \"aide.chm\"."},
     RequiredFile{"doc/help.chm",
-                 "Hilfedatei \"\\doc\\help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
+                 "Hilfedatei \"doc/help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
     RequiredFile{"doc/hilfe.chm",
-                 "Hilfedatei \"\\doc\\hilfe.chm\" fehlt.\nMissing Helpfile \"hilfe.chm\"."},
+                 "Hilfedatei \"doc/hilfe.chm\" fehlt.\nMissing Helpfile \"hilfe.chm\"."},
     RequiredFile{"data/Dittaro_Data.sqlite", "Datenbank \"Dittaro_Data.sqlite\" fehlt.\n"
                                              "Missing database \"Dittaro_Data.sqlite\"."},
     RequiredFile{"data/Dittaro_Randomtext.sqlite",

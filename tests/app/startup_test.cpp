@@ -20,16 +20,16 @@ const MissingFiles kMissingFiles[] = {
     {{"libdittaro-audio.so"},
      "Wichtige Datei \"libdittaro-audio.so\" fehlt.\nMissing shared library "
      "\"libdittaro-audio.so\"."},
-    {{"doc/aide.chm"}, "Hilfedatei \"\\doc\\aide.chm\" fehlt.\nMissing Helpfile \"aide.chm\"."},
-    {{"doc/help.chm"}, "Hilfedatei \"\\doc\\help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
-    {{"doc/hilfe.chm"}, "Hilfedatei \"\\doc\\hilfe.chm\" fehlt.\nMissing Helpfile \"hilfe.chm\"."},
+    {{"doc/aide.chm"}, "Hilfedatei \"doc/aide.chm\" fehlt.\nMissing Helpfile \"aide.chm\"."},
+    {{"doc/help.chm"}, "Hilfedatei \"doc/help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
+    {{"doc/hilfe.chm"}, "Hilfedatei \"doc/hilfe.chm\" fehlt.\nMissing Helpfile \"hilfe.chm\"."},
     {{"data/Dittaro_Data.sqlite"},
      "Datenbank \"Dittaro_Data.sqlite\" fehlt.\nMissing database \"Dittaro_Data.sqlite\"."},
     {{"data/Dittaro_Randomtext.sqlite"},
      "Datenbank \"Dittaro_Randomtext.sqlite\" fehlt.\nMissing database "
      "\"Dittaro_Randomtext.sqlite\"."},
     {{"data/Dittaro_Randomtext.sqlite", "doc/help.chm"},
-     "Hilfedatei \"\\doc\\help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
+     "Hilfedatei \"doc/help.chm\" fehlt.\nMissing Helpfile \"help.chm\"."},
 };
 
 class StartupTest : public testing::Test {

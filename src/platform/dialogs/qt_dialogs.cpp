@@ -25,9 +25,10 @@ QStringList qtNameFilters(const QString& filter) {
 
 namespace {
 
-// The title a message box without a caption of its own gets: the program's name.
+// The title a message box without a caption of its own gets: the program's name. Not Qt's
+// application display name, which Qt would append to every window title.
 QString applicationTitle() {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("ZKT Dittaro");
 }
 
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& options,
