@@ -3,16 +3,37 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
+#include "app/user_program_directory.h"
 #include "common/sqlite_database.h"
 #include "platform/dialogs/qt_dialogs.h"
 
 #include <QApplication>
 #include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+// An installed copy runs in the user's own program directory; a build tree's program
+// directory is the working directory it was started in.
+std::filesystem::path programDirectory() {
+    const std::filesystem::path executableDirectory =
+        QCoreApplication::applicationDirPath().toStdString();
+    if (const auto installed = dittaro::findInstalledLayout(executableDirectory)) {
+        const std::filesystem::path directory = dittaro::userProgramDirectory();
+        dittaro::prepareUserProgramDirectory(*installed, directory);
+        std::filesystem::current_path(directory);
+        return directory;
+    }
+    return std::filesystem::current_path();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dittaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZKT Dittaro"));
+    // The launcher's name, so that the desktop groups the window under its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dittaro.Dittaro"));
 
     // Before anything that may take a while, so that no signal ends the program unsaved.
     dittaro::TerminationSignals terminationSignals({});
@@ -22,12 +43,16 @@ int main(int argc, char* argv[]) {
     }
 
     dittaro::QtDialogs dialogs;
-    dittaro::MainWindow window(dittaro::ProgramPaths(std::filesystem::current_path()), dialogs);
+    const QString title = QStringLiteral("ZKT Dittaro");
+    std::filesystem::path directory;
+    try {
+        directory = programDirectory();
+    } catch (const std::exception& error) {
+        dialogs.error(nullptr, title, QString::fromStdString(error.what()));
+        return 1;
+    }
+    dittaro::MainWindow window(dittaro::ProgramPaths(directory), dialogs);
     terminationSignals.setCallback([&window](int) { window.close(); });
-    const auto reportDatabaseError = [&](const dittaro::SqliteError& error) {
-        dialogs.error(&window, QApplication::applicationDisplayName(),
-                      QString::fromStdString(error.what()));
-    };
     try {
         if (!window.create()) {
             return 1;
@@ -37,7 +62,7 @@ int main(int argc, char* argv[]) {
         window.shutDown();
         return result;
     } catch (const dittaro::SqliteError& error) {
-        reportDatabaseError(error);
+        dialogs.error(&window, title, QString::fromStdString(error.what()));
         return 1;
     }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+// An installed Dittaro keeps its shipped files read-only (executable, audio library, help
+// files, databases, logo) and gives each user a writable program directory of their own,
+// where it starts as its working directory: the databases copied there, the folders it
+// writes into, and links to the read-only parts.
+
+#include <filesystem>
+#include <optional>
+
+namespace dittaro {
+
+struct InstalledLayout {
+    std::filesystem::path libraryDirectory; // holds libdittaro-audio.so
+    std::filesystem::path shareDirectory;   // holds doc/ and data/
+};
+
+// The shipped files beside an installed executable (bin/ next to lib/dittaro and
+// share/dittaro); nothing for a build tree's program directory.
+std::optional<InstalledLayout>
+findInstalledLayout(const std::filesystem::path& executableDirectory);
+
+// $XDG_DATA_HOME/dittaro, by default ~/.local/share/dittaro.
+std::filesystem::path userProgramDirectory();
+
+// Creates the user's program directory or brings it up to date with the installed files. A
+// database the user has changed (settings, imports) is never replaced; one still as it was
+// copied is replaced by a newer installed version. Throws std::runtime_error naming the
+// path that failed.
+void prepareUserProgramDirectory(const InstalledLayout& installed,
+                                 const std::filesystem::path& directory);
+
+} // namespace dittaro
