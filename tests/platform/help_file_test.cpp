@@ -138,6 +138,12 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
     std::string headerOnly = good.substr(0, 0x60) + noise.substr(0x60);
     std::string zeroedMiddle = good;
     std::fill(zeroedMiddle.begin() + 0x60, zeroedMiddle.end(), '\0');
+    // Found by fuzzing: a control-data version other than 2 leaves the window counted in
+    // bytes (2 here), which chmlib's decompressor refuses before crashing on it.
+    std::string refusedWindow = good;
+    const std::size_t control = refusedWindow.find("LZXC");
+    ASSERT_NE(control, std::string::npos);
+    refusedWindow[control + 4] = 3;
 
     struct Case {
         const char* label;
@@ -154,6 +160,7 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
         {"cut after 500 bytes", good.substr(0, 500)},
         {"cut after 2000 bytes", good.substr(0, 2000)},
         {"cut in half", good.substr(0, good.size() / 2)},
+        {"LZX window the decompressor refuses", refusedWindow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,9 +1,44 @@
 #include "platform/help/chm_archive.h"
 
 #include <chm_lib.h>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
 #include <system_error>
 
 namespace dittaro {
+namespace {
+
+std::uint32_t littleEndian32(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// chmlib takes the LZX window of the compressed section from the control data unchecked and
+// crashes on the first compressed object when its decompressor refuses that window (it
+// accepts 2^15 .. 2^21 bytes). Such a file is refused before anything is decompressed.
+bool hasUsableLzxWindow(chmFile* file) {
+    chmUnitInfo info{};
+    if (chm_resolve_object(file, "::DataSpace/Storage/MSCompressed/ControlData", &info) !=
+            CHM_RESOLVE_SUCCESS ||
+        info.space != CHM_UNCOMPRESSED || info.length < 20 || info.length > 256) {
+        return false;
+    }
+    unsigned char data[256];
+    const auto length = static_cast<LONGINT64>(info.length);
+    if (chm_retrieve_object(file, &info, data, 0, length) != length ||
+        std::memcmp(data + 4, "LZXC", 4) != 0) {
+        return false;
+    }
+    const std::uint32_t version = littleEndian32(data + 8);
+    std::uint32_t window = littleEndian32(data + 16);
+    if (version == 2) {
+        window *= 0x8000; // counted in 32 KiB units from version 2 on
+    }
+    const int bits = ::ffs(static_cast<int>(window)) - 1;
+    return bits >= 15 && bits <= 21;
+}
+
+} // namespace
 
 void ChmArchive::Closer::operator()(chmFile* file) const {
     chm_close(file);
@@ -18,6 +53,11 @@ std::optional<ChmArchive> ChmArchive::open(const std::filesystem::path& path, st
     chmFile* file = chm_open(path.c_str());
     if (file == nullptr) {
         error = "\"" + path.string() + "\" is not a readable compiled help file";
+        return std::nullopt;
+    }
+    if (!hasUsableLzxWindow(file)) {
+        chm_close(file);
+        error = "\"" + path.string() + "\" is a damaged compiled help file";
         return std::nullopt;
     }
     return ChmArchive(file);
