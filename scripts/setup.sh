@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   portaudio19-dev libasound2-dev libpcre2-dev libssl-dev openssl zlib1g-dev
   libsqlite3-dev sqlite3 libchm-dev libchm-bin fp-utils
@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils libasound2-plugins
   fonts-dejavu-core locales
+  desktop-file-utils appstream
 )
 
 missing=()

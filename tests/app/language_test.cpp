@@ -234,6 +234,22 @@ TEST_F(LanguageSwitch, FrenchFromTheMenu) {
     expectTextsOf(3);
 }
 
+// File dialogs, message box buttons and context menus are Qt's own: they must speak the
+// interface language too, also after a switch back.
+TEST_F(LanguageTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    start();
+    EXPECT_EQ(cancel(), "Abbrechen");
+    window().chooseLanguage(3);
+    EXPECT_EQ(cancel(), "Annuler");
+    window().chooseLanguage(2);
+    EXPECT_EQ(cancel(), "Cancel");
+    window().chooseLanguage(1);
+    EXPECT_EQ(cancel(), "Abbrechen");
+    finish();
+    EXPECT_EQ(cancel(), "Cancel") << "the window's translations leave with it";
+}
+
 TEST_F(LanguageTest, TheGermanTablesReplaceTheDesignCaptions) {
     start();
     // Design captions that the German row words differently.
