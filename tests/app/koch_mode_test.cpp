@@ -5,12 +5,14 @@
 #include "app/status_bar.h"
 #include "engine/widgets/timing_controls.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_trainer_window.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -170,6 +172,40 @@ TEST_F(KochModeTest, TheTrainerNeedsMoreThanThreeCharacters) {
     EXPECT_EQ(koch().Edit3->text(), "abc");
     EXPECT_TRUE(dialogs.calls().empty()) << "no trainer for three characters";
     EXPECT_FALSE(v().KochMethode);
+}
+
+// A session in the trainer window: the main window hides, and the level the trainer reached
+// and its values come back and outlive a restart.
+TEST_F(KochModeTest, TheTrainerRaisesTheLevelAndKeepsItsValues) {
+    dir.execute("UPDATE voreinstellungen SET KochMethode = 1, KochStufe = 2, KochString = '" +
+                std::string(kKoch1) + "'");
+    dir.execute("UPDATE kochtrainer SET minbpm = 80, maxbpm = 120");
+    start();
+    bool mainWindowHidden = false;
+    dialogs.onExec = [&](QDialog& dialog) {
+        auto* trainer = dynamic_cast<KochTrainerWindow*>(&dialog);
+        EXPECT_NE(trainer, nullptr);
+        if (trainer == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        mainWindowHidden = window().isHidden();
+        EXPECT_EQ(trainer->StatusFields[7]->text(), "Koch: 3/41");
+        // The first character comes after two seconds; only then can the trainer close.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return trainer->ButtonSchliessen->isEnabled(); }, 10000));
+        trainer->ButtonSchliessen->click();
+        return trainer->result();
+    };
+    koch().ButtonKochTrainer->click();
+    EXPECT_TRUE(mainWindowHidden);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(v().KochStufe, 3);
+    EXPECT_EQ(status8(), "Koch 3/41  s");
+    EXPECT_EQ(koch().Edit3->text().left(5), "fjs  ");
+    finish();
+    start();
+    EXPECT_EQ(v().KochStufe, 3);
+    EXPECT_EQ(window().state().settings.kochtrainer.minbpm, 80);
+    EXPECT_EQ(window().state().settings.kochtrainer.maxbpm, 120);
 }
 
 } // namespace
