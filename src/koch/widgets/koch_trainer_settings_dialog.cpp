@@ -40,9 +40,9 @@ KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(
         RadioButtonRatio[i] = new QRadioButton(QString::fromLatin1(ratios[i]), GroupBoxRatio);
         RadioButtonRatio[i]->setObjectName(QStringLiteral("RadioButtonRatio%1").arg(i));
         ratio->addButton(RadioButtonRatio[i]);
-        design::place(RadioButtonRatio[i], 10, 22 + 24 * i, 100, 22);
+        design::place(RadioButtonRatio[i], 10, 22 + 24 * i, 140, 22);
     }
-    design::place(GroupBoxRatio, 8, 8, 130, 100);
+    design::place(GroupBoxRatio, 8, 8, 170, 100);
 
     GroupBoxSpeed = named(new QGroupBox(this), "GroupBoxSpeed");
     for (int i = 0; i < kSpeedBoxes; ++i) {
@@ -56,7 +56,7 @@ KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(
     LabelSpeedHint = named(new QLabel(GroupBoxSpeed), "LabelSpeedHint");
     LabelSpeedHint->setWordWrap(true);
     design::place(LabelSpeedHint, 10, 72, 330, 34);
-    design::place(GroupBoxSpeed, 146, 8, 350, 112);
+    design::place(GroupBoxSpeed, 186, 8, 350, 112);
 
     GroupBoxTone = named(new QGroupBox(this), "GroupBoxTone");
     for (int i = 0; i < kToneBoxes; ++i) {
@@ -70,12 +70,12 @@ KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(
     LabelToneHint = named(new QLabel(GroupBoxTone), "LabelToneHint");
     LabelToneHint->setWordWrap(true);
     design::place(LabelToneHint, 10, 72, 330, 34);
-    design::place(GroupBoxTone, 146, 126, 350, 112);
+    design::place(GroupBoxTone, 186, 126, 350, 112);
 
     GroupBoxQuality = named(new QGroupBox(this), "GroupBoxQuality");
     CheckBoxObertoene = named(new QCheckBox(GroupBoxQuality), "CheckBoxObertoene");
-    design::place(CheckBoxObertoene, 10, 22, 110, 22);
-    design::place(GroupBoxQuality, 8, 114, 130, 52);
+    design::place(CheckBoxObertoene, 10, 22, 150, 22);
+    design::place(GroupBoxQuality, 8, 114, 170, 52);
 
     GroupBoxHardness = named(new QGroupBox(this), "GroupBoxHardness");
     auto* hardness = new QButtonGroup(this);
@@ -83,18 +83,18 @@ KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(
         RadioButtonHardness[i] = new QRadioButton(GroupBoxHardness);
         RadioButtonHardness[i]->setObjectName(QStringLiteral("RadioButtonHardness%1").arg(i));
         hardness->addButton(RadioButtonHardness[i]);
-        design::place(RadioButtonHardness[i], 10, 22 + 24 * i, 110, 22);
+        design::place(RadioButtonHardness[i], 10, 22 + 24 * i, 150, 22);
     }
-    design::place(GroupBoxHardness, 8, 172, 130, 100);
+    design::place(GroupBoxHardness, 8, 172, 170, 100);
 
     ButtonSpeichern = named(new QPushButton(this), "ButtonSpeichern");
     ButtonAbbrechen = named(new QPushButton(this), "ButtonAbbrechen");
-    design::place(ButtonSpeichern, 290, 246, 100, 26);
-    design::place(ButtonAbbrechen, 396, 246, 100, 26);
+    design::place(ButtonSpeichern, 330, 246, 100, 26);
+    design::place(ButtonAbbrechen, 436, 246, 100, 26);
     ButtonSpeichern->setDefault(true);
     connect(ButtonSpeichern, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(design::size(504, 280));
+    setFixedSize(design::size(544, 280));
     setTexts({}, KochSettingsCaptions{});
 }
 

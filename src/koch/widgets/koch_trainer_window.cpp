@@ -67,16 +67,16 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
         button->setFocusPolicy(Qt::NoFocus);
     }
 
-    design::place(LabelFehler, 12, 10, 300, 22);
-    design::place(ProgressBarFehler, 12, 36, 396, 16);
+    design::place(LabelFehler, 12, 10, 476, 22);
+    design::place(ProgressBarFehler, 12, 36, 476, 16);
     design::place(LabelNull, 12, 54, 60, 18);
-    design::place(LabelGrenze, 348, 54, 60, 18);
-    design::place(LabelVerwechslungen, 12, 76, 396, 22);
-    design::place(EditReihenfolge, 12, 102, 396, 24);
-    design::place(EditAntwort, 160, 134, 100, 40);
-    design::place(LabelHinweis, 12, 180, 396, 34);
+    design::place(LabelGrenze, 428, 54, 60, 18);
+    design::place(LabelVerwechslungen, 12, 76, 476, 22);
+    design::place(EditReihenfolge, 12, 102, 476, 24);
+    design::place(EditAntwort, 200, 134, 100, 40);
+    design::place(LabelHinweis, 12, 180, 476, 34);
     design::place(ButtonEinstellungen, 12, 220, 130, 26);
-    design::place(ButtonSchliessen, 278, 220, 130, 26);
+    design::place(ButtonSchliessen, 358, 220, 130, 26);
 
     auto* status = named(new QWidget(this), "StatusBar");
     auto* statusLayout = new QHBoxLayout(status);
@@ -88,8 +88,8 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
         StatusFields[i]->setFrameShadow(QFrame::Sunken);
         statusLayout->addWidget(StatusFields[i]);
     }
-    design::place(status, 0, 254, 420, 22);
-    setFixedSize(design::size(420, 276));
+    design::place(status, 0, 254, 500, 22);
+    setFixedSize(design::size(500, 276));
 
     const std::vector<QString>& t = texts_.form8;
     LabelHinweis->setText(
