@@ -55,6 +55,9 @@ public:
     // tab ends one that runs.
     void tabEntered(int tab);
 
+    // The Koch characters in training have changed without a click on the level buttons.
+    void characterPoolStale() { pool_.empty(); }
+
     // The current timing text: of the text field's practice, or of an export that needed one.
     const std::string& timingText() const { return timingText_; }
 

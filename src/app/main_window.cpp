@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/answer_practice.h"
+#include "app/koch_mode_flow.h"
 #include "app/language.h"
 #include "app/language_texts.h"
 #include "app/listening_practice.h"
@@ -25,9 +26,12 @@
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_trainer_settings_dialog.h"
+#include "koch/widgets/koch_trainer_window.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/named.h"
@@ -77,6 +81,14 @@ MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
         std::make_unique<AnswerPractice>(parts_, state_, dialogs_, paths_.dataDatabase(), select);
     textFiles_ = std::make_unique<TextFileMenu>(parts_, state_, dialogs_, paths_, select);
     parts_.textFiles = textFiles_.get();
+    kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
+        parts_, state_, tabEntry_, [this](bool kochMode) { switchExerciseSet(kochMode); }, select,
+        [this] { runKochTrainer(); },
+        [this] {
+            if (listening_) {
+                listening_->characterPoolStale();
+            }
+        }});
 }
 
 MainWindow::~MainWindow() {
@@ -150,6 +162,8 @@ void MainWindow::buildWindow() {
     parts_.keying = keying_.get();
     keyboard_ = std::make_unique<KeyboardMorseControls>(central);
     parts_.keyboard = keyboard_.get();
+
+    kochSettings_ = new KochTrainerSettingsDialog(this);
 
     layOutWindow(parts_, central);
     sizeTabs(parts_.tabs);
@@ -327,11 +341,35 @@ void MainWindow::switchExerciseSet(bool kochMode) {
     values.ratioIndex = kochMode ? v.KSP : v.PunktStrichID;
     timing_->setValues(values);
     parts_.characterSet->setGroupLengthIndex(kochMode ? v.KZPG : v.ZeichenProGruppe);
-    parts_.koch->CheckBoxKochMethode->setChecked(kochMode);
-    parts_.koch->showOrder(fromCp1252(v.KochString), v.KochStufe, kochMode);
-    showCharacterSetMode(parts_.characterSet->Edit2, kochMode);
     applyTimingToGenerators();
-    tabEntry_.refreshKochField();
+}
+
+void MainWindow::runKochTrainer() {
+    Voreinstellungen& v = state_.settings.voreinstellungen;
+    KochTrainerSettings& k = state_.settings.kochtrainer;
+    KochTrainerTexts texts;
+    if (const auto row = readWindowTexts(paths_.dataDatabase(), "form8_texte", v.Sprache)) {
+        for (int i = 0; i < row->size(); ++i) {
+            texts.form8.push_back(fromCp1252(row->text(i)));
+        }
+    }
+    texts.settingsCaption = parts_.tabs->tabText(kSettingsTab);
+    texts.speedUnit = state_.speedUnit;
+    texts.overtones = parts_.tone->CheckBoxObertoene->text();
+    texts.hardness = {menu_->Hart->text(), menu_->Mittel->text(), menu_->Weich->text()};
+    const KochTrainerValues values{k.punktstrich,  k.minbpm,     k.maxbpm,   k.tiefsterton,
+                                   k.hoechsterton, k.tasthaerte, k.obertoene};
+
+    SteadyTimerService timers;
+    KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load()}, texts,
+                              *kochSettings_, dialogs_, audio_, timers, this);
+    hide();
+    dialogs_.exec(trainer);
+    show();
+    v.KochStufe = trainer.level();
+    const KochTrainerValues& kept = trainer.values();
+    k = {kept.ratioIndex,  kept.lowestSpeed, kept.highestSpeed, kept.lowestTone,
+         kept.highestTone, kept.hardnessMs,  kept.overtones};
 }
 
 void MainWindow::applyFontSize(int index) {

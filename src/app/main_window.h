@@ -21,6 +21,8 @@
 namespace dittaro {
 
 class AnswerPractice;
+class KochModeFlow;
+class KochTrainerSettingsDialog;
 class Dialogs;
 class ListeningPractice;
 class Sidetone;
@@ -68,6 +70,7 @@ private:
     void applyTimingToGenerators();
     void timingChanged();
     void switchExerciseSet(bool kochMode);
+    void runKochTrainer();
     void applyFontSize(int index);
     void startSound();
     void hardnessChosen(int ms);
@@ -97,6 +100,9 @@ private:
     std::unique_ptr<KeyboardMorseControls> keyboard_;
     std::unique_ptr<AnswerPractice> answer_;
     std::unique_ptr<TextFileMenu> textFiles_;
+    std::unique_ptr<KochModeFlow> kochMode_;
+    // Created with the window, as the trainer's settings outlive a trainer session.
+    KochTrainerSettingsDialog* kochSettings_ = nullptr;
 
     TMorse morse_;
     TMorse2 morse2_{8000};

@@ -1,6 +1,7 @@
 // The settings and the main window: which control shows which setting, the handlers that
 // run when a setting is loaded, and the values written back.
 
+#include "app/koch_mode_flow.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "engine/widgets/playback_controls.h"
@@ -88,8 +89,8 @@ void MainWindow::applySettings(const Settings& settings) {
         k.UpDown5->setEnabled(false);
     }
 
-    // "Koch-Methode" shows the exercise set of its mode, the normal one otherwise.
-    switchExerciseSet(v.KochMethode);
+    // "Koch-Methode" as its click: the exercise set of the mode, the order normalised.
+    kochMode_->switchMode(v.KochMethode);
 
     m.checkHardness(v.TastungID);
     sound_.hardnessMs = v.TastungID;

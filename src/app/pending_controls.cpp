@@ -6,7 +6,6 @@
 #include "exam/widgets/exam_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
-#include "koch/widgets/koch_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"
@@ -48,19 +47,17 @@ template <typename Items> void markAll(const Items& items) {
 
 void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
-    // Imports and exports, the random-text table, exams, the Koch orders.
+    // Imports and exports, the random-text table, exams.
     mark({m.ImportZufallstextdatei, m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei,
-          m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen, m.Koch1, m.Koch2,
-          m.pruefung_korrigieren});
+          m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen, m.pruefung_korrigieren});
     // The on-screen keying mode.
     mark({m.ModusNormal, m.ModusDecodieren, m.ModusGrafik});
     // The serial port.
     markAll(m.ComItems);
     mark({m.DSR, m.CTS, m.RTS});
 
-    // The Koch method.
-    mark({parts.koch, parts.ButtonTastaturmorsen, parts.practice->ButtonKochRunter2,
-          parts.practice->ButtonKochHoch2});
+    // Keyboard Morse.
+    mark({parts.ButtonTastaturmorsen});
 
     // The practice sources, the exam.
     const PracticeControls& p = *parts.practice;

@@ -3,7 +3,7 @@
 // The texts of the status fields that show the timing and the Koch state.
 
 #include "engine/widgets/timing_controls.h"
-#include "koch/widgets/koch_display.h"
+#include "koch/koch_order.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QString>

@@ -50,6 +50,13 @@ bool SequenceTone::play(AudioOutput& audio, std::vector<int> samples) {
     return true;
 }
 
+void SequenceTone::stop() {
+    if (audio_ != nullptr && stream_ != 0) {
+        audio_->stop(stream_);
+    }
+    generator_.start({});
+}
+
 std::uint32_t SequenceTone::callback(StreamHandle, void* buffer, std::uint32_t length, void* user) {
     auto& self = *static_cast<SequenceTone*>(user);
     const std::uint32_t result = fillStreamBuffer(self.generator_, buffer, length,

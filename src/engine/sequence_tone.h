@@ -30,6 +30,8 @@ public:
     // Starts `samples` in a new stream. Refused (false) while the previous list still plays,
     // and when no stream can be created.
     bool play(AudioOutput& audio, std::vector<int> samples);
+    // Ends a list that still plays, at once; its end is not reported.
+    void stop();
     // True once the last list has played out (or none was started).
     bool ended() const { return generator_.ended(); }
     // Called on the audio thread when the stream reports its end.

@@ -8,6 +8,7 @@
 #include "app/text_file_menu.h"
 #include "engine/widgets/playback_controls.h"
 #include "keying/widgets/keying_controls.h"
+#include "koch/widgets/koch_controls.h"
 #include "material/widgets/error_list_window.h"
 #include "material/widgets/practice_controls.h"
 #include "window_fixture.h"
@@ -450,16 +451,22 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
         press(key == ">" ? Qt::Key_Greater : Qt::Key_Less, key);
     };
 
-    state().settings.voreinstellungen.KochMethode = true;
-    p.ButtonKochHoch2->setEnabled(true);
-    p.ButtonKochRunter2->setEnabled(false); // the level is 2
+    // Koch mode on an order of three characters at level 2: only ">" is enabled.
+    state().settings.voreinstellungen.KochString = "fjs";
+    state().settings.voreinstellungen.KochStufe = 2;
+    window().selectTab(kSettingsTab);
+    clickBox(window().parts().koch->CheckBoxKochMethode);
+    ASSERT_TRUE(state().settings.voreinstellungen.KochMethode);
     typeOnPlaybackTab(">");
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(window().currentTab(), kPracticeTab);
     EXPECT_EQ(p.Memo8->toPlainText(), "abcdef");
-    typeOnPlaybackTab("<");
-    EXPECT_EQ(lowered, 0);
+    typeOnPlaybackTab(">"); // the order's end: ">" is disabled and does nothing
+    EXPECT_EQ(raised, 1);
     EXPECT_EQ(window().currentTab(), kPracticeTab);
+    typeOnPlaybackTab("<");
+    EXPECT_EQ(lowered, 1);
+    EXPECT_EQ(state().settings.voreinstellungen.KochStufe, 2);
 
     // Outside Koch mode they are characters like any other.
     state().settings.voreinstellungen.KochMethode = false;

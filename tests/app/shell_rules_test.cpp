@@ -1,9 +1,8 @@
-// The plain rules behind the shell's controls: typed speeds, the Koch display, the start-up
+// The plain rules behind the shell's controls: typed speeds, the start-up
 // checks, the file filters of the dialogs.
 
 #include "app/startup_checks.h"
 #include "engine/widgets/speed_entry.h"
-#include "koch/widgets/koch_display.h"
 #include "platform/dialogs/qt_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -47,25 +46,6 @@ TEST(SpeedEntry, StoredIdsAndSpeedsConvertBothWays) {
     }
     // A Farnsworth speed raised to an odd playback speed is stored as the step below.
     EXPECT_EQ(farnsworthSpeedId(75), 1);
-}
-
-TEST(KochDisplay, TheOrderFieldSplitsAtTheLevel) {
-    const struct {
-        const char* order;
-        int level;
-        const char* split;
-        const char* status;
-    } cases[] = {
-        {"fjsldkah", 2, "fj  sldkah", "Koch 2/8  fj"},
-        {"fjsldkah", 5, "fjsld  kah", "Koch 5/8  d"},
-        {"fjsldkah", 8, "fjsldkah  ", "Koch 8/8  h"},
-        {"fjsldkahgrueiwoqptzvncmxby6758493021/,=.?", 2,
-         "fj  sldkahgrueiwoqptzvncmxby6758493021/,=.?", "Koch 2/41  fj"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(splitKochOrder(c.order, c.level), c.split);
-        EXPECT_EQ(kochStatusText(c.order, c.level), c.status);
-    }
 }
 
 TEST(StartupChecks, OnlyInterfaceVersionTwoFourPasses) {

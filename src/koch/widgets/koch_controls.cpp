@@ -1,6 +1,6 @@
 #include "koch/widgets/koch_controls.h"
 
-#include "koch/widgets/koch_display.h"
+#include "koch/koch_order.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/named.h"
 #include "platform/widgets/qt_text.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+// The Koch trainer's own tone generator: 8000 samples per second at the trainer's pitch,
+// the volume of the main window built into its tone table, the phase starting anew with
+// every sequence.
+
+#include "engine/audio_output.h"
+#include "engine/sequence_tone.h"
+#include "koch/koch_sound.h"
+
+#include <atomic>
+#include <functional>
+
+namespace dittaro {
+
+class KochTone : public KochSound {
+public:
+    // onEnded runs on the audio thread when a playback has played out.
+    KochTone(AudioOutput& audio, int volume, std::function<void()> onEnded);
+
+    void prepare(int hardnessMs, bool overtones) override;
+    bool play(std::vector<int> samples, int toneHz) override;
+    bool playing() const override { return !tone_.ended(); }
+    void stop() override { tone_.stop(); }
+
+private:
+    AudioOutput& audio_;
+    int volume_;
+    std::atomic<int> pitch_{800};
+    SequenceTone tone_{pitch_, SequenceTone::Phase::ResetAtPlay};
+};
+
+} // namespace dittaro

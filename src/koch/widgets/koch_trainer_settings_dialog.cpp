@@ -1,0 +1,178 @@
+#include "koch/widgets/koch_trainer_settings_dialog.h"
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/widgets/design_units.h"
+#include "platform/widgets/named.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace dittaro {
+namespace {
+
+QString column(const std::vector<QString>& texts, std::size_t i, const QString& fallback) {
+    return i < texts.size() && !texts[i].isEmpty() ? texts[i] : fallback;
+}
+
+// Radio buttons of one group exclude each other only within a button group; clearing all
+// needs the exclusion off for a moment.
+void untick(const std::array<QRadioButton*, 3>& items) {
+    QButtonGroup* group = items[0]->group();
+    group->setExclusive(false);
+    for (QRadioButton* item : items) {
+        item->setChecked(false);
+    }
+    group->setExclusive(true);
+}
+
+} // namespace
+
+KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form8Einstellungen"));
+    GroupBoxRatio = named(new QGroupBox(this), "GroupBoxRatio");
+    auto* ratio = new QButtonGroup(this);
+    const char* ratios[] = {"1 : 3", "1 : 3,5", "1 : 4"};
+    for (int i = 0; i < 3; ++i) {
+        RadioButtonRatio[i] = new QRadioButton(QString::fromLatin1(ratios[i]), GroupBoxRatio);
+        RadioButtonRatio[i]->setObjectName(QStringLiteral("RadioButtonRatio%1").arg(i));
+        ratio->addButton(RadioButtonRatio[i]);
+        design::place(RadioButtonRatio[i], 10, 22 + 24 * i, 140, 22);
+    }
+    design::place(GroupBoxRatio, 8, 8, 170, 100);
+
+    GroupBoxSpeed = named(new QGroupBox(this), "GroupBoxSpeed");
+    for (int i = 0; i < kSpeedBoxes; ++i) {
+        CheckBoxSpeed[static_cast<std::size_t>(i)] =
+            new QCheckBox(QString::number(speedOfBox(i)), GroupBoxSpeed);
+        CheckBoxSpeed[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("CheckBoxSpeed%1").arg(speedOfBox(i)));
+        design::place(CheckBoxSpeed[static_cast<std::size_t>(i)], 10 + 56 * (i % 6),
+                      22 + 24 * (i / 6), 54, 22);
+    }
+    LabelSpeedHint = named(new QLabel(GroupBoxSpeed), "LabelSpeedHint");
+    LabelSpeedHint->setWordWrap(true);
+    design::place(LabelSpeedHint, 10, 72, 330, 34);
+    design::place(GroupBoxSpeed, 186, 8, 350, 112);
+
+    GroupBoxTone = named(new QGroupBox(this), "GroupBoxTone");
+    for (int i = 0; i < kToneBoxes; ++i) {
+        CheckBoxTone[static_cast<std::size_t>(i)] =
+            new QCheckBox(QString::number(toneOfBox(i)), GroupBoxTone);
+        CheckBoxTone[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("CheckBoxTone%1").arg(toneOfBox(i)));
+        design::place(CheckBoxTone[static_cast<std::size_t>(i)], 10 + 62 * (i % 5),
+                      22 + 24 * (i / 5), 60, 22);
+    }
+    LabelToneHint = named(new QLabel(GroupBoxTone), "LabelToneHint");
+    LabelToneHint->setWordWrap(true);
+    design::place(LabelToneHint, 10, 72, 330, 34);
+    design::place(GroupBoxTone, 186, 126, 350, 112);
+
+    GroupBoxQuality = named(new QGroupBox(this), "GroupBoxQuality");
+    CheckBoxObertoene = named(new QCheckBox(GroupBoxQuality), "CheckBoxObertoene");
+    design::place(CheckBoxObertoene, 10, 22, 150, 22);
+    design::place(GroupBoxQuality, 8, 114, 170, 52);
+
+    GroupBoxHardness = named(new QGroupBox(this), "GroupBoxHardness");
+    auto* hardness = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        RadioButtonHardness[i] = new QRadioButton(GroupBoxHardness);
+        RadioButtonHardness[i]->setObjectName(QStringLiteral("RadioButtonHardness%1").arg(i));
+        hardness->addButton(RadioButtonHardness[i]);
+        design::place(RadioButtonHardness[i], 10, 22 + 24 * i, 150, 22);
+    }
+    design::place(GroupBoxHardness, 8, 172, 170, 100);
+
+    ButtonSpeichern = named(new QPushButton(this), "ButtonSpeichern");
+    ButtonAbbrechen = named(new QPushButton(this), "ButtonAbbrechen");
+    design::place(ButtonSpeichern, 330, 246, 100, 26);
+    design::place(ButtonAbbrechen, 436, 246, 100, 26);
+    ButtonSpeichern->setDefault(true);
+    connect(ButtonSpeichern, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(design::size(544, 280));
+    setTexts({}, KochSettingsCaptions{});
+}
+
+void KochTrainerSettingsDialog::setTexts(const std::vector<QString>& form8,
+                                         const KochSettingsCaptions& captions) {
+    setWindowTitle(captions.title);
+    LabelSpeedHint->setText(column(
+        form8, 1,
+        QStringLiteral("Je ein Kästchen für die tiefste und  für die höchste Geschwindigkeit  "
+                       "ankreuzen!")));
+    LabelToneHint->setText(
+        column(form8, 2,
+               QStringLiteral("Je ein Kästchen für die tiefste und für die höchste Tonfrequenz "
+                              "ankreuzen!")));
+    GroupBoxRatio->setTitle(column(form8, 3, QStringLiteral(" Dauer von Punkt : Strich ")));
+    GroupBoxQuality->setTitle(column(form8, 6, QStringLiteral(" Tonqualität ")));
+    GroupBoxHardness->setTitle(column(form8, 7, QStringLiteral(" Anschlagdynamik ")));
+    GroupBoxSpeed->setTitle(column(form8, 8, QStringLiteral(" Geschwindigkeitsbereich in BpM ")));
+    GroupBoxTone->setTitle(column(form8, 9, QStringLiteral(" Tonfrequenzbereich in Hz ")));
+    ButtonSpeichern->setText(column(form8, 10, QStringLiteral("Speichern")));
+    ButtonAbbrechen->setText(column(form8, 11, QStringLiteral("Abbrechen")));
+    CheckBoxObertoene->setText(captions.overtones);
+    for (std::size_t i = 0; i < 3; ++i) {
+        RadioButtonHardness[i]->setText(captions.hardness[i]);
+    }
+}
+
+void KochTrainerSettingsDialog::setBoxes(const KochTrainerBoxes& boxes) {
+    untick(RadioButtonRatio);
+    RadioButtonRatio[static_cast<std::size_t>(boxes.ratioItem)]->setChecked(true);
+    for (std::size_t i = 0; i < CheckBoxSpeed.size(); ++i) {
+        CheckBoxSpeed[i]->setChecked(boxes.speeds[i]);
+    }
+    for (std::size_t i = 0; i < CheckBoxTone.size(); ++i) {
+        CheckBoxTone[i]->setChecked(boxes.tones[i]);
+    }
+    CheckBoxObertoene->setChecked(boxes.overtones);
+    untick(RadioButtonHardness);
+    RadioButtonHardness[static_cast<std::size_t>(boxes.hardnessItem)]->setChecked(true);
+}
+
+KochTrainerBoxes KochTrainerSettingsDialog::boxes() const {
+    KochTrainerBoxes boxes;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (RadioButtonRatio[i]->isChecked()) {
+            boxes.ratioItem = static_cast<int>(i);
+        }
+        if (RadioButtonHardness[i]->isChecked()) {
+            boxes.hardnessItem = static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 0; i < CheckBoxSpeed.size(); ++i) {
+        boxes.speeds[i] = CheckBoxSpeed[i]->isChecked();
+    }
+    for (std::size_t i = 0; i < CheckBoxTone.size(); ++i) {
+        boxes.tones[i] = CheckBoxTone[i]->isChecked();
+    }
+    boxes.overtones = CheckBoxObertoene->isChecked();
+    return boxes;
+}
+
+void KochTrainerSettingsDialog::clear() {
+    untick(RadioButtonRatio);
+    untick(RadioButtonHardness);
+    for (QCheckBox* box : CheckBoxSpeed) {
+        box->setChecked(false);
+    }
+    for (QCheckBox* box : CheckBoxTone) {
+        box->setChecked(false);
+    }
+    CheckBoxObertoene->setChecked(false);
+}
+
+void KochTrainerSettingsDialog::run(Dialogs& dialogs) {
+    const KochTrainerBoxes snapshot = boxes();
+    if (dialogs.exec(*this) != QDialog::Accepted) {
+        setBoxes(snapshot);
+    }
+}
+
+} // namespace dittaro
