@@ -13,5 +13,6 @@ int runTiming(const std::vector<std::string>& args, std::ostream& out);
 int runRender(const std::vector<std::string>& args, std::ostream& out);
 int runGroups(const std::vector<std::string>& args, std::ostream& out);
 int runMark(const std::vector<std::string>& args, std::ostream& out);
+int runRandomText(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

@@ -17,6 +17,7 @@ const std::map<std::string, Command>& commands() {
         {"render", dittaro::cli::runRender},
         {"groups", dittaro::cli::runGroups},
         {"mark", dittaro::cli::runMark},
+        {"randomtext", dittaro::cli::runRandomText},
     };
     return table;
 }
