@@ -48,9 +48,8 @@ template <typename Items> void markAll(const Items& items) {
 
 void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
-    // Imports and exports, the random-text table, exams, the Koch orders.
-    mark({m.ImportZufallstextdatei, m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei,
-          m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen, m.Koch1, m.Koch2,
+    // Timing-file import and export, exams, the Koch orders.
+    mark({m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei, m.Koch1, m.Koch2,
           m.pruefung_korrigieren});
     // The on-screen keying mode.
     mark({m.ModusNormal, m.ModusDecodieren, m.ModusGrafik});
@@ -62,9 +61,8 @@ void markPendingControls(const MainWindowParts& parts) {
     mark({parts.koch, parts.ButtonTastaturmorsen, parts.practice->ButtonKochRunter2,
           parts.practice->ButtonKochHoch2});
 
-    // The practice sources, the exam.
-    const PracticeControls& p = *parts.practice;
-    mark({p.GroupBoxZufallstexte, parts.exam->GroupBox7, parts.exam->GroupBox5});
+    // The exam.
+    mark({parts.exam->GroupBox7, parts.exam->GroupBox5});
 
     // Replay, keyboard Morse.
     const PlaybackControls& b = *parts.playback;
