@@ -5,6 +5,7 @@
 #include "common/sqlite_database.h"
 #include "common/text.h"
 
+#include <cstdint>
 #include <fstream>
 
 namespace dittaro {
@@ -103,20 +104,28 @@ GroupExercise drawRandomTexts(SqliteDatabase& db, std::string_view table, int co
 
     GroupExercise exercise;
     if (count < available) {
-        SqliteStatement read =
-            db.prepare("SELECT textzeile, rowid FROM " + t + " WHERE gebraucht = 0 LIMIT :wert ,1");
+        // The o-th line still unused, in stored order: the unused rows are read once, so a
+        // large table is not scanned again for every line.
+        std::vector<std::int64_t> unused;
+        SqliteStatement rows =
+            db.prepare("SELECT rowid FROM " + t + " WHERE gebraucht = 0 ORDER BY rowid");
+        while (rows.step()) {
+            unused.push_back(rows.columnInt(0));
+        }
+        SqliteStatement read = db.prepare("SELECT textzeile FROM " + t + " WHERE rowid = :wert");
         SqliteStatement markUsed =
             db.prepare("UPDATE " + t + " SET gebraucht = 1 WHERE rowid = :wert");
         for (int i = 0; i < count; ++i) {
-            read.bind(":wert", random(available));
+            const auto drawn = unused.begin() + random(static_cast<int>(unused.size()));
+            read.bind(":wert", *drawn);
             if (read.step()) {
                 addLine(exercise, utf8ToCp1252(read.columnText(0)), repeat);
-                markUsed.bind(":wert", read.columnInt(1));
-                markUsed.run();
-                markUsed.reset();
             }
             read.reset();
-            --available;
+            markUsed.bind(":wert", *drawn);
+            markUsed.run();
+            markUsed.reset();
+            unused.erase(drawn);
         }
     } else {
         SqliteStatement read = db.prepare("SELECT textzeile FROM " + t + " LIMIT :wert ,1");
