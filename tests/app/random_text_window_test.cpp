@@ -115,6 +115,25 @@ TEST_F(RandomTextWindowTest, AnImportedFileIsPractisedWithZufallstexteStart) {
     EXPECT_EQ(find<QPlainTextEdit>("Memo4")->toPlainText(), practice);
 }
 
+// With the word display shown, Enter in the answer field draws the next lines at once,
+// without repeating a line while the table has unused ones.
+TEST_F(RandomTextWindowTest, EnterInTheAnswerFieldDrawsAgain) {
+    dir.execute("UPDATE voreinstellungen SET ZeichenAnzeigen = 1");
+    start();
+    import(writeText("five.txt", "alpha\nbravo\ncharlie\ndelta\necho\n"));
+    list()->setCurrentIndex(list()->findText(QStringLiteral("five")));
+    find<QPushButton>("ButtonZufallstexteStart")->click();
+    ASSERT_EQ(window().currentTab(), 2);
+    QStringList drawn{find<QPlainTextEdit>("Memo2")->toPlainText().trimmed()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(find<QPlainTextEdit>("Memo8"), Qt::Key_Return);
+        EXPECT_EQ(window().currentTab(), 2);
+        drawn << find<QPlainTextEdit>("Memo2")->toPlainText().trimmed();
+    }
+    drawn.removeDuplicates();
+    EXPECT_EQ(drawn.size(), 4) << drawn.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(RandomTextWindowTest, ExportAndDeletionAskFirst) {
     start();
     ASSERT_EQ(list()->currentText(), QStringLiteral("Deutsche_Woerter"));
