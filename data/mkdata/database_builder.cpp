@@ -7,6 +7,7 @@
 #include "exam/exam_text_import.h"
 #include "material/exam_categories.h"
 #include "material/random_text_import.h"
+#include "material/random_text_library.h"
 #include "text_table_source.h"
 
 #include <algorithm>
@@ -181,13 +182,11 @@ void buildRandomTextDatabase(const fs::path& sourceDir, const fs::path& target,
         for (const fs::path& file : filesWithExtension(sourceDir / "randomtexts", ".txt")) {
             const std::string name = randomTextTableName(
                 proposedRandomTextTableName(utf8ToCp1252(file.filename().string())));
-            const std::vector<std::string> lines =
-                splitLines(utf8ToCp1252(withoutUtf8Bom(readFileBytes(file))));
-            if (lines.empty()) {
-                warnings.push_back(file.string() + ": empty, table left out");
-                continue;
+            try {
+                importRandomTextTable(db, name, readRandomTextFile(file));
+            } catch (const RandomTextError& refused) {
+                warnings.push_back(file.string() + ": " + refused.what() + ", table left out");
             }
-            importRandomTextTable(db, name, lines);
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
 #include "app/text_file_menu.h"
+#include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
 #include "engine/tmorse.h"
@@ -21,6 +22,7 @@
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/group_field_keys.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/random_text_library_flow.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/qt_text.h"
 
@@ -87,6 +89,8 @@ void ListeningPractice::connectControls() {
 
     connect(p.ButtonZeichenStart, &QPushButton::clicked, this,
             [this] { start(StartButton::Zeichen); });
+    connect(p.ButtonZufallstexteStart, &QPushButton::clicked, this,
+            [this] { start(StartButton::Zufallstexte); });
     connect(p.ButtonTextfeldStart, &QPushButton::clicked, this,
             [this] { start(StartButton::Textfeld); });
     connect(b.BitBtn6, &QPushButton::clicked, this, [this] { startPlayback(); });
@@ -151,7 +155,7 @@ std::string ListeningPractice::interfaceText(const char* table, int column) cons
 }
 
 void ListeningPractice::start(StartButton source) {
-    if (source != StartButton::Zeichen && source != StartButton::Textfeld) {
+    if (source == StartButton::Pruefung || source == StartButton::None) {
         return;
     }
     PracticeControls& p = *c_.parts.practice;
@@ -170,7 +174,9 @@ void ListeningPractice::start(StartButton source) {
     timingText_.clear();
     wordDisplayBlocked_ = false;
 
-    const bool prepared = source == StartButton::Zeichen ? prepareGroups() : prepareTextField();
+    const bool prepared = source == StartButton::Zeichen        ? prepareGroups()
+                          : source == StartButton::Zufallstexte ? prepareRandomTexts()
+                                                                : prepareTextField();
     if (prepared) {
         prepareStartedPractice();
     }
@@ -209,6 +215,27 @@ bool ListeningPractice::prepareGroups() {
     return true;
 }
 
+bool ListeningPractice::prepareRandomTexts() {
+    wordDisplayList_.clear();
+    std::optional<GroupExercise> drawn = c_.randomTexts.draw();
+    if (!drawn) {
+        // Nothing to draw from, or the library's failure has been shown.
+        abandonStart(std::nullopt);
+        return false;
+    }
+    if (trimmed(drawn->practiceText).empty()) {
+        abandonStart(kNoTextMessage);
+        return false;
+    }
+    c_.morse2.groups() = drawn->groupList;
+    c_.morse2.convertRandomTexts(checkedItem(c_.parts.menu->WortabstandItems));
+    const QString text = fromCp1252(drawn->practiceText);
+    c_.parts.practice->Memo2->setPlainText(text);
+    c_.parts.keying->Memo4->setPlainText(text);
+    wordDisplayList_ = std::move(drawn->wordDisplayList);
+    return true;
+}
+
 bool ListeningPractice::prepareTextField() {
     PracticeControls& p = *c_.parts.practice;
     TextFieldPractice practice = prepareTextFieldPractice(toCp1252(p.Memo2->toPlainText()));
@@ -232,9 +259,11 @@ bool ListeningPractice::prepareTextField() {
     return true;
 }
 
-void ListeningPractice::abandonStart(int messageColumn) {
-    c_.dialogs.information(c_.parts.window,
-                           fromCp1252(interfaceText("texte_06", messageColumn) + "!"));
+void ListeningPractice::abandonStart(std::optional<int> messageColumn) {
+    if (messageColumn) {
+        c_.dialogs.information(c_.parts.window,
+                               fromCp1252(interfaceText("texte_06", *messageColumn) + "!"));
+    }
     c_.parts.practice->Memo3->hide();
     enableSources(true);
     c_.state.lastStart = StartButton::None;

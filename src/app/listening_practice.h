@@ -1,8 +1,8 @@
 #pragma once
 
-// Listening practice in the main window: the start flow of "Zeichen Start" and "Textfeld
-// Start", the player of the "Abspielen" tab with its buttons, word display, progress and
-// control lock, the menus of the group and word gaps and of the display delay, and the
+// Listening practice in the main window: the start flow of "Zeichen Start", "Zufallstexte
+// Start" and "Textfeld Start", the player of the "Abspielen" tab with its buttons, word display,
+// progress and control lock, the menus of the group and word gaps and of the display delay, and the
 // audio export items. It owns the player, its timer thread and the character pool; the
 // player's events reach the widgets as queued calls on the user-interface thread.
 
@@ -16,6 +16,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace dittaro {
 class AudioExportMenu;
 class AudioOutput;
 class Dialogs;
+class RandomTextLibraryFlow;
 class TMorse;
 class TMorse2;
 struct SoundSettings;
@@ -37,6 +39,7 @@ struct ListeningPracticeContext {
     TMorse2& morse2;
     AudioOutput& audio;
     const SoundSettings& sound;
+    RandomTextLibraryFlow& randomTexts;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };
@@ -47,8 +50,7 @@ public:
     // Ends a playback and drops the updates it still had on their way.
     ~ListeningPractice() override;
 
-    // The start flow of one start button; the sources other than "Zeichen Start" and
-    // "Textfeld Start" are not served here.
+    // The start flow of one start button; "Prüfung Start" is not served here.
     void start(StartButton source);
 
     // After the entry steps of a tab: the "Abspielen" tab prepares the playback, every other
@@ -64,8 +66,10 @@ public:
 private:
     void connectControls();
     bool prepareGroups();
+    bool prepareRandomTexts();
     bool prepareTextField();
-    void abandonStart(int messageColumn);
+    // The message of an interface text column, if any, is shown first.
+    void abandonStart(std::optional<int> messageColumn);
     void enableSources(bool enabled);
     void prepareStartedPractice();
     void preparePlayback();

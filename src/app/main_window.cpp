@@ -30,6 +30,7 @@
 #include "koch/widgets/koch_trainer_window.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/random_text_library_flow.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/design_units.h"
@@ -270,28 +271,38 @@ bool MainWindow::create() {
     }
     state_.settingsMayBeSaved = true;
 
-    fillRandomTextList();
+    createRandomTextLibrary();
     loadSettings();
     applyTimingToGenerators();
     status_->sizeFields(state_.speedUnit);
     startSound();
     listening_ = std::make_unique<ListeningPractice>(
         ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
-                                 [this](int tab) { selectTab(tab); }});
+                                 *randomTexts_, [this](int tab) { selectTab(tab); }});
     return true;
 }
 
-void MainWindow::fillRandomTextList() {
-    SqliteDatabase db(paths_.randomTextDatabase(), SqliteDatabase::Mode::ReadOnly);
-    if (!db.prepare("SELECT name FROM zufallstexte").step()) {
-        return;
-    }
-    SqliteStatement names = db.prepare("SELECT name FROM zufallstexte ORDER BY name");
-    while (names.step()) {
-        practice_->ComboBox2->addItem(fromCp1252(utf8ToCp1252(names.columnText(0))));
-    }
-    state_.randomTextTables = practice_->ComboBox2->count();
-    setControlEnabled(practice_->GroupBoxZufallstexte, true);
+void MainWindow::createRandomTextLibrary() {
+    randomTexts_ = std::make_unique<RandomTextLibraryFlow>(RandomTextLibraryContext{
+        paths_.randomTextDatabase(), paths_.directory() / "texte", dialogs_, this, *practice_,
+        status_->progressBar(),
+        [this](const char* table, int column) {
+            SqliteDatabase db(paths_.dataDatabase(), SqliteDatabase::Mode::ReadOnly);
+            const std::optional<TextRow> row =
+                readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
+            return row ? row->text(column) : std::string();
+        },
+        [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this](int tables) { state_.randomTextTables = tables; }});
+    RandomTextLibraryFlow* library = randomTexts_.get();
+    const MainMenu& m = *menu_;
+    connect(m.ImportZufallstextdatei, &QAction::triggered, library,
+            [library] { library->importFile(); });
+    connect(m.ExportZufallstextdatei, &QAction::triggered, library,
+            [library] { library->exportTable(); });
+    connect(m.ZufallstexttabelleLoeschen, &QAction::triggered, library,
+            [library] { library->deleteTable(); });
+    library->fillList();
 }
 
 void MainWindow::loadSettings() {

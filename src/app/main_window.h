@@ -25,6 +25,7 @@ class KochModeFlow;
 class KochTrainerSettingsDialog;
 class Dialogs;
 class ListeningPractice;
+class RandomTextLibraryFlow;
 class Sidetone;
 class SoundTest;
 class TextFileMenu;
@@ -64,7 +65,7 @@ protected:
 private:
     void buildWindow();
     void connectControls();
-    void fillRandomTextList();
+    void createRandomTextLibrary();
     void loadSettings();
     void applySettings(const Settings& settings);
     void applyTimingToGenerators();
@@ -110,6 +111,8 @@ private:
     SoundSettings sound_;
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;
+    // Before the listening practice, which draws from it.
+    std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     std::unique_ptr<ListeningPractice> listening_;
 
     bool shown_ = false;

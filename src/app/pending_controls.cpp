@@ -47,9 +47,8 @@ template <typename Items> void markAll(const Items& items) {
 
 void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
-    // Imports and exports, the random-text table, exams.
-    mark({m.ImportZufallstextdatei, m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei,
-          m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen, m.pruefung_korrigieren});
+    // Timing-file import and export, exams.
+    mark({m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei, m.pruefung_korrigieren});
     // The on-screen keying mode.
     mark({m.ModusNormal, m.ModusDecodieren, m.ModusGrafik});
     // The serial port.
@@ -59,9 +58,8 @@ void markPendingControls(const MainWindowParts& parts) {
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});
 
-    // The practice sources, the exam.
-    const PracticeControls& p = *parts.practice;
-    mark({p.GroupBoxZufallstexte, parts.exam->GroupBox7, parts.exam->GroupBox5});
+    // The exam.
+    mark({parts.exam->GroupBox7, parts.exam->GroupBox5});
 
     // Replay, keyboard Morse.
     const PlaybackControls& b = *parts.playback;

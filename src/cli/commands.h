@@ -14,5 +14,6 @@ int runRender(const std::vector<std::string>& args, std::ostream& out);
 int runGroups(const std::vector<std::string>& args, std::ostream& out);
 int runMark(const std::vector<std::string>& args, std::ostream& out);
 int runKoch(const std::vector<std::string>& args, std::ostream& out);
+int runRandomText(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

@@ -231,6 +231,17 @@ void SqliteDatabase::close() {
 
 // --- SqliteTransaction ---
 
+std::string sqlIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) {
     db_.execute("BEGIN");
 }

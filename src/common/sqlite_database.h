@@ -101,6 +101,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A name as an SQL identifier: in double quotes, an embedded double quote doubled, so that
+// any name, brackets, quotes and semicolons included, names exactly one object.
+std::string sqlIdentifier(std::string_view name);
+
 // BEGIN at construction; rolled back at destruction unless committed.
 class SqliteTransaction {
 public:

@@ -58,6 +58,10 @@ int confirmedGroupCount(std::string_view text) {
     return std::clamp(fieldNumber(text, 1000), 2, 99);
 }
 
+int confirmedRandomTextCount(std::string_view text) {
+    return text.empty() ? 1 : std::clamp(fieldNumber(text, 1000), 1, kMaxRandomTextCount);
+}
+
 FieldKey repeatKey(char key) {
     if (key == kBackspace) {
         return FieldKey::Clear;

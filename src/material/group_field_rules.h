@@ -1,8 +1,8 @@
 #pragma once
 
-// The key rules of the "Zufallszeichen" controls, for the window's widgets to call: which
-// keys the character-set, "Anzahl:" and repeat fields take and what each field holds once
-// confirmed. Characters are Windows-1252 bytes.
+// The key rules of the "Zufallszeichen" and " Zufallstexte " controls, for the window's widgets to
+// call: which keys the character-set, "Anzahl:" and repeat fields take and what each field holds
+// once confirmed. Characters are Windows-1252 bytes.
 
 #include <string>
 #include <string_view>
@@ -40,7 +40,13 @@ FieldKey groupCountKey(char key);
 // The count on Enter or leaving the field, written back to the field and its spin buttons.
 int confirmedGroupCount(std::string_view text);
 
-// The repeat field: "1", "2", "3"; Backspace empties the field.
+inline constexpr int kMaxRandomTextCount = 40;
+
+// "Anzahl:" of the random texts: the same keys; on Enter or leaving the field an empty
+// field counts as 1 and the value is kept within 1..40.
+int confirmedRandomTextCount(std::string_view text);
+
+// The repeat fields: "1", "2", "3"; Backspace empties the field.
 FieldKey repeatKey(char key);
 // The repeat count on Enter or leaving the field; an empty field becomes 1.
 int confirmedRepeat(std::string_view text);

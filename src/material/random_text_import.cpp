@@ -3,6 +3,10 @@
 #include "common/cp1252.h"
 #include "common/sqlite_database.h"
 #include "common/text.h"
+#include "common/text_file.h"
+#include "material/random_text_library.h"
+
+#include <algorithm>
 
 namespace dittaro {
 namespace {
@@ -46,10 +50,11 @@ private:
     SqliteDatabase& db_;
 };
 
-bool isListed(SqliteDatabase& db, const std::string& name) {
-    SqliteStatement find = db.prepare("SELECT name FROM zufallstexte WHERE name = :wert");
-    find.bindText(":wert", name);
-    return find.step();
+constexpr std::size_t kProgressStep = 4096;
+
+bool hasText(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return !trimmed(line).empty(); });
 }
 
 } // namespace
@@ -67,9 +72,20 @@ std::string randomTextTableName(std::string_view editedName) {
     return name;
 }
 
+std::vector<std::string> readRandomTextFile(const std::filesystem::path& path) {
+    return splitLines(readTextFile(path));
+}
+
 void importRandomTextTable(SqliteDatabase& db, std::string_view tableName,
-                           const std::vector<std::string>& lines) {
+                           const std::vector<std::string>& lines,
+                           const RandomTextImportProgress& progress) {
+    checkRandomTextTableName(tableName);
+    if (!hasText(lines)) {
+        throw RandomTextError(RandomTextError::Kind::NoText, "the file holds no text");
+    }
     const std::string name = cp1252ToUtf8(tableName);
+    // The table in the main database, whatever the name holds; never the helper's.
+    const std::string table = "main." + sqlIdentifier(name);
     MemoryDatabase memory(db);
     db.execute("DROP TABLE IF EXISTS MemDatabase.temp_1");
     db.execute("CREATE TABLE MemDatabase.temp_1 (textzeile TEXT, gebraucht INTEGER DEFAULT 0)");
@@ -79,20 +95,31 @@ void importRandomTextTable(SqliteDatabase& db, std::string_view tableName,
     SqliteTransaction transaction(db);
     SqliteStatement insert =
         db.prepare("INSERT INTO MemDatabase.temp_1 (textzeile) VALUES (:wert)");
-    for (const std::string& line : lines) {
-        insert.bindText(":wert", cp1252ToUtf8(lowerAscii(trimmed(line))));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (progress && i % kProgressStep == 0) {
+            progress(i, lines.size());
+        }
+        insert.bindText(":wert", cp1252ToUtf8(lowerAscii(trimmed(lines[i]))));
         insert.run();
         insert.reset();
     }
-
-    if (isListed(db, name)) {
-        db.execute("DROP TABLE IF EXISTS " + name);
-    } else {
-        SqliteStatement add = db.prepare("INSERT INTO zufallstexte (name) VALUES (:wert)");
-        add.bindText(":wert", name);
-        add.run();
+    if (progress) {
+        progress(lines.size(), lines.size());
     }
-    db.execute("CREATE TABLE " + name +
+
+    // SQLite finds a table whatever the case of A-Z, so a name differing only so replaces
+    // it too; the index then holds the name as now written, once.
+    if (hasRandomTextTable(db, tableName)) {
+        db.execute("DROP TABLE IF EXISTS " + table);
+        SqliteStatement remove =
+            db.prepare("DELETE FROM zufallstexte WHERE name = :wert COLLATE NOCASE");
+        remove.bindText(":wert", name);
+        remove.run();
+    }
+    SqliteStatement add = db.prepare("INSERT INTO zufallstexte (name) VALUES (:wert)");
+    add.bindText(":wert", name);
+    add.run();
+    db.execute("CREATE TABLE " + table +
                " AS SELECT DISTINCT textzeile, gebraucht FROM MemDatabase.temp_1");
     transaction.commit();
 }

@@ -4,6 +4,8 @@
 // columns `textzeile` (trimmed, lower-cased, each distinct line once) and `gebraucht`,
 // listed by name in the index table `zufallstexte`.
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +22,19 @@ std::string proposedRandomTextTableName(std::string_view fileName);
 // "_" in front of a leading digit.
 std::string randomTextTableName(std::string_view editedName);
 
+// The lines of a text file in Windows-1252, whether the file is UTF-8 (with or without a
+// byte order mark) or Windows-1252; throws std::runtime_error naming an unreadable file.
+std::vector<std::string> readRandomTextFile(const std::filesystem::path& path);
+
+// Called now and then while the lines go in: lines done, lines in all. It may throw to
+// abandon the import, which then changes nothing.
+using RandomTextImportProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // Creates or replaces the table `tableName`. Name and lines are Windows-1252 and are
-// stored as UTF-8. All or nothing: on a database error the library is left as it was.
+// stored as UTF-8. All or nothing: a refused name (RandomTextError), lines without any
+// text (RandomTextError) or a database error leave the library as it was.
 void importRandomTextTable(SqliteDatabase& db, std::string_view tableName,
-                           const std::vector<std::string>& lines);
+                           const std::vector<std::string>& lines,
+                           const RandomTextImportProgress& progress = {});
 
 } // namespace dittaro

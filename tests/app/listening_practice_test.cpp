@@ -445,7 +445,12 @@ INSTANTIATE_TEST_SUITE_P(Fields, GroupFieldKeys,
                                          KeyCase{"Edit5", "", "", "", "2"},   // empty counts as 2
                                          KeyCase{"Edit5", "", "100", "100", "99"},
                                          KeyCase{"Edit1", "", "0429", "2", "2"}, // 1 to 3 only
-                                         KeyCase{"Edit1", "", "", "", "1"}));
+                                         KeyCase{"Edit1", "", "", "", "1"},
+                                         KeyCase{"Edit4", "2", "x5", "25", "25"},
+                                         KeyCase{"Edit4", "", "0", "0", "1"}, // below 1
+                                         KeyCase{"Edit4", "", "", "", "1"},
+                                         KeyCase{"Edit4", "", "41", "41", "40"},
+                                         KeyCase{"Edit6", "", "0429", "2", "2"}));
 
 // A held key types one character; a held Backspace goes on deleting.
 TEST_F(ListeningPracticeTest, AHeldKeyDoesNotRepeatInTheCharacterSet) {
@@ -468,7 +473,7 @@ TEST_F(ListeningPracticeTest, AHeldKeyDoesNotRepeatInTheCharacterSet) {
 TEST_F(ListeningPracticeTest, BackspaceEmptiesTheCountFields) {
     start();
     activate();
-    for (const char* name : {"Edit5", "Edit1"}) {
+    for (const char* name : {"Edit5", "Edit1", "Edit4", "Edit6"}) {
         auto* edit = find<QLineEdit>(name);
         edit->setText(QStringLiteral("3"));
         edit->setFocus();

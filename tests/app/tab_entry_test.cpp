@@ -102,9 +102,13 @@ TEST_F(TabEntryTest, MenusFollowTheTab) {
         EXPECT_EQ(m.BildschirmTasten->menuAction()->isEnabled(), c.screenKeys);
         EXPECT_TRUE(m.Neu->isEnabled());
         EXPECT_TRUE(m.Beenden->isEnabled());
+        // The random-text library is managed from the practice tab only.
+        for (QAction* item :
+             {m.ImportZufallstextdatei, m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
+            EXPECT_EQ(item->isEnabled(), c.tab == 1) << item->objectName().toStdString();
+        }
         // What later work makes usable stays disabled on every tab that would enable it.
-        for (QAction* item : {m.ImportZufallstextdatei, m.ExportZufallstextdatei,
-                              m.ZufallstexttabelleLoeschen, m.ExportTimingdatei, m.ExportWav}) {
+        for (QAction* item : {m.ExportTimingdatei, m.ExportWav}) {
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
         }
     }

@@ -183,6 +183,32 @@ TEST_F(SqliteDatabaseTest, TransactionCommitsOrRollsBack) {
     EXPECT_EQ(seen, "14");
 }
 
+// Every quoted name creates and finds its own table and only that one; the text of the
+// name is what SQLite keeps as the table's name.
+TEST_F(SqliteDatabaseTest, QuotedIdentifiersNameExactlyOneTable) {
+    SqliteDatabase db(dir_ / "names.sqlite", SqliteDatabase::Mode::ReadWriteCreate);
+    db.execute("CREATE TABLE victim (v INTEGER); INSERT INTO victim VALUES (1)");
+    const std::string names[] = {
+        "it's (new)", "a\"b",          "\"",     "x; DROP TABLE victim; --",
+        "[br]",       "w\xC3\xB6rter", "select", " ",
+    };
+    for (const std::string& name : names) {
+        db.execute("CREATE TABLE " + sqlIdentifier(name) + " (v INTEGER)");
+        db.execute("INSERT INTO " + sqlIdentifier(name) + " VALUES (2)");
+        SqliteStatement stored = db.prepare("SELECT Count(*) FROM sqlite_master WHERE name = :n");
+        stored.bindText(":n", name);
+        ASSERT_TRUE(stored.step());
+        EXPECT_EQ(stored.columnInt(0), 1) << name;
+        EXPECT_EQ(db.queryInteger("SELECT Sum(v) FROM " + sqlIdentifier(name)), 2) << name;
+    }
+    for (const std::string& name : names) {
+        db.execute("DROP TABLE " + sqlIdentifier(name));
+    }
+    EXPECT_EQ(db.queryInteger("SELECT Count(*) FROM sqlite_master"), 1);
+    EXPECT_EQ(db.queryInteger("SELECT Sum(v) FROM victim"), 1);
+    EXPECT_EQ(sqlIdentifier("a\"b"), "\"a\"\"b\"");
+}
+
 TEST_F(SqliteDatabaseTest, QueryIntegerWithoutRowIsEmpty) {
     SqliteDatabase db(dir_ / "q.sqlite", SqliteDatabase::Mode::ReadWriteCreate);
     db.execute("CREATE TABLE t (v INTEGER)");

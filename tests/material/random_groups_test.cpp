@@ -340,15 +340,24 @@ TEST(GroupFieldKeys, LeavingTheCharacterSetFieldRemovesWhatASetCannotHold) {
 TEST(GroupFieldKeys, ConfirmedFieldsStayWithinTheirSpinButtons) {
     const struct {
         const char* text;
-        int count, repeat;
+        int count, repeat, lines;
     } cases[] = {
-        {"", 2, 1},    {"0", 2, 1},    {"1", 2, 1},
-        {"2", 2, 2},   {"3", 3, 3},    {"12", 12, 3},
-        {"99", 99, 3}, {"100", 99, 3}, {"99999999999999999999", 99, 3},
+        {"", 2, 1, 1},
+        {"0", 2, 1, 1},
+        {"1", 2, 1, 1},
+        {"2", 2, 2, 2},
+        {"3", 3, 3, 3},
+        {"12", 12, 3, 12},
+        {"40", 40, 3, 40},
+        {"41", 41, 3, 40},
+        {"99", 99, 3, 40},
+        {"100", 99, 3, 40},
+        {"99999999999999999999", 99, 3, 40},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(confirmedGroupCount(c.text), c.count) << "'" << c.text << "'";
         EXPECT_EQ(confirmedRepeat(c.text), c.repeat) << "'" << c.text << "'";
+        EXPECT_EQ(confirmedRandomTextCount(c.text), c.lines) << "'" << c.text << "'";
     }
 }
 

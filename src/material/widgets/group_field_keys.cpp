@@ -73,6 +73,16 @@ void confirmNumber(QLineEdit* field, UpDown* upDown, int value) {
     field->setText(QString::number(value));
 }
 
+// A number field with its spin buttons: the keys of `rule`, `confirmed` on Enter and on
+// leaving the field, the arrows writing their position back.
+void installNumberKeys(QLineEdit* field, UpDown* arrows, FieldKey (*rule)(char),
+                       int (*confirmed)(std::string_view)) {
+    new FieldKeys(field, rule, [field, arrows, confirmed] {
+        confirmNumber(field, arrows, confirmed(toCp1252(field->text())));
+    });
+    arrows->onStep = [field](int position) { field->setText(QString::number(position)); };
+}
+
 } // namespace
 
 void installCharacterSetKeys(CharacterSetControls& controls) {
@@ -97,19 +107,13 @@ void installCharacterSetKeys(CharacterSetControls& controls) {
 }
 
 void installGroupCountKeys(PracticeControls& controls) {
-    QLineEdit* count = controls.Edit5;
-    UpDown* countArrows = controls.UpDown1;
-    new FieldKeys(count, groupCountKey, [count, countArrows] {
-        confirmNumber(count, countArrows, confirmedGroupCount(toCp1252(count->text())));
-    });
-    countArrows->onStep = [count](int position) { count->setText(QString::number(position)); };
+    installNumberKeys(controls.Edit5, controls.UpDown1, groupCountKey, confirmedGroupCount);
+    installNumberKeys(controls.Edit1, controls.UpDown2, repeatKey, confirmedRepeat);
+}
 
-    QLineEdit* repeat = controls.Edit1;
-    UpDown* repeatArrows = controls.UpDown2;
-    new FieldKeys(repeat, repeatKey, [repeat, repeatArrows] {
-        confirmNumber(repeat, repeatArrows, confirmedRepeat(toCp1252(repeat->text())));
-    });
-    repeatArrows->onStep = [repeat](int position) { repeat->setText(QString::number(position)); };
+void installRandomTextCountKeys(PracticeControls& controls) {
+    installNumberKeys(controls.Edit4, controls.UpDown3, groupCountKey, confirmedRandomTextCount);
+    installNumberKeys(controls.Edit6, controls.UpDown4, repeatKey, confirmedRepeat);
 }
 
 int confirmedGroupCountOf(const PracticeControls& controls) {
@@ -118,6 +122,14 @@ int confirmedGroupCountOf(const PracticeControls& controls) {
 
 int confirmedRepeatOf(const PracticeControls& controls) {
     return confirmedRepeat(toCp1252(controls.Edit1->text()));
+}
+
+int confirmedRandomTextCountOf(const PracticeControls& controls) {
+    return confirmedRandomTextCount(toCp1252(controls.Edit4->text()));
+}
+
+int confirmedWordRepeatOf(const PracticeControls& controls) {
+    return confirmedRepeat(toCp1252(controls.Edit6->text()));
 }
 
 } // namespace dittaro

@@ -1,8 +1,8 @@
 #pragma once
 
-// The key rules of the random-group fields, applied to the window's widgets: the
-// character-set field with its three buttons, "Anzahl:" and the repeat field with their
-// spin buttons. The rules themselves live in material/group_field_rules.h.
+// The key rules of the random-group and random-text fields, applied to the window's
+// widgets: the character-set field with its three buttons, "Anzahl:" and the repeat fields
+// with their spin buttons. The rules themselves live in material/group_field_rules.h.
 
 namespace dittaro {
 
@@ -17,8 +17,13 @@ void installCharacterSetKeys(CharacterSetControls& controls);
 // confirm the value into the field and its spin buttons; the arrows write theirs back.
 void installGroupCountKeys(PracticeControls& controls);
 
+// The random texts' "Anzahl:" (1..40) and their repeat field (1..3), alike.
+void installRandomTextCountKeys(PracticeControls& controls);
+
 // The values as they would be confirmed now (a field may still hold unconfirmed text).
 int confirmedGroupCountOf(const PracticeControls& controls);
 int confirmedRepeatOf(const PracticeControls& controls);
+int confirmedRandomTextCountOf(const PracticeControls& controls);
+int confirmedWordRepeatOf(const PracticeControls& controls);
 
 } // namespace dittaro
