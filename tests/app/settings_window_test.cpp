@@ -224,11 +224,13 @@ TEST_F(SettingsWindowTest, EachStoredValueShowsInItsControl) {
         start();
         c.check(*this);
         finish();
-        // Back to the shipped row for the next case.
+        // Back to the shipped row for the next case: from the databases as built, not the staged
+        // copy a person may have changed while trying the program.
         dir.execute("DELETE FROM kochtrainer; DELETE FROM voreinstellungen;");
         dir.execute(
             "ATTACH DATABASE '" +
-            (std::filesystem::path(DITTARO_BINARY_DIR) / "dist/data/Dittaro_Data.sqlite").string() +
+            (std::filesystem::path(DITTARO_BINARY_DIR) / "pristine-data/Dittaro_Data.sqlite")
+                .string() +
             "' AS shipped; INSERT INTO kochtrainer SELECT * FROM shipped.kochtrainer; "
             "INSERT INTO voreinstellungen SELECT * FROM shipped.voreinstellungen;");
     }
