@@ -91,6 +91,10 @@ private:
     std::unique_ptr<ScopedEnvironment> audio_;
 };
 
+// A real device on a shared machine: the sound server and the sanitizers' slowdown can make a
+// short tone take seconds. Only a stall that outlasts this is a fault.
+constexpr std::chrono::seconds kDeviceLimit{30};
+
 TEST_F(PulseNullSink, PlaysAListToItsEndAtTheDevicePace) {
     ASSERT_TRUE(library.init()) << "PortAudio reaches the null sink";
     std::atomic<int> pitch{800};
@@ -99,7 +103,7 @@ TEST_F(PulseNullSink, PlaysAListToItsEndAtTheDevicePace) {
     tone.setEndHandler([&ends] { ends.fetch_add(1); });
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(tone.play(library, {-400, 2400, -400})); // 400 ms
-    ASSERT_TRUE(waitUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return ends > 0; }, kDeviceLimit));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
@@ -109,10 +113,10 @@ TEST_F(PulseNullSink, LowLatencyReopensTheDeviceAndPlayingGoesOn) {
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
     ASSERT_TRUE(tone.play(library, {-200, 1600, -200}));
     EXPECT_TRUE(library.setBufferMs(AudioLibrary::kKeyboardBufferMs));
-    ASSERT_TRUE(waitUntil([&] { return tone.ended(); }));
+    ASSERT_TRUE(waitUntil([&] { return tone.ended(); }, kDeviceLimit));
     EXPECT_TRUE(library.setBufferMs(AudioLibrary::kNormalBufferMs));
     ASSERT_TRUE(tone.play(library, {-80, 80}));
-    ASSERT_TRUE(waitUntil([&] { return tone.ended(); }));
+    ASSERT_TRUE(waitUntil([&] { return tone.ended(); }, kDeviceLimit));
 }
 
 TEST(PortAudioWithoutDevice, InitFailsWhenChosenAndFallsBackWhenNot) {
