@@ -18,6 +18,7 @@
 #include "common/random.h"
 #include "common/sqlite_database.h"
 #include "engine/sidetone.h"
+#include "engine/timing_rules.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "engine/widgets/timing_controls.h"

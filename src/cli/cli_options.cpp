@@ -102,4 +102,14 @@ const std::string& Options::single(const std::string& what) const {
     return positional_.front();
 }
 
+std::uint64_t seedOption(const std::string& text) {
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (ec != std::errc() || ptr != end) {
+        throw UsageError("--seed takes a whole number from 0 up");
+    }
+    return seed;
+}
+
 } // namespace dittaro::cli

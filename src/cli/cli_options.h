@@ -2,6 +2,7 @@
 
 // A small argument reader shared by the subcommands of dittaro-cli.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,9 @@ namespace dittaro::cli {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The value of --seed: a whole number from 0 up.
+std::uint64_t seedOption(const std::string& text);
 
 class Options {
 public:

@@ -4,7 +4,6 @@
 #include "common/random.h"
 #include "material/random_groups.h"
 
-#include <charconv>
 #include <iostream>
 
 namespace dittaro::cli {
@@ -23,16 +22,6 @@ all exercises, and prints each practice text on its own line.
   --koch-order ORDER --koch-level N
                      Koch mode: draw from the first N characters of ORDER
 )";
-
-std::uint64_t seedOption(const std::string& text) {
-    std::uint64_t seed = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    if (ec != std::errc() || ptr != end) {
-        throw UsageError("--seed takes a whole number from 0 up");
-    }
-    return seed;
-}
 
 } // namespace
 

@@ -13,12 +13,9 @@ using Command = std::function<int(const std::vector<std::string>&, std::ostream&
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
-        {"timing", dittaro::cli::runTiming},
-        {"render", dittaro::cli::runRender},
-        {"groups", dittaro::cli::runGroups},
-        {"mark", dittaro::cli::runMark},
-        {"koch", dittaro::cli::runKoch},
-        {"randomtext", dittaro::cli::runRandomText},
+        {"timing", dittaro::cli::runTiming}, {"render", dittaro::cli::runRender},
+        {"groups", dittaro::cli::runGroups}, {"mark", dittaro::cli::runMark},
+        {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
     };
     return table;
 }

@@ -7,7 +7,6 @@
 #include "material/random_text_import.h"
 #include "material/random_text_library.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -28,16 +27,6 @@ data/Dittaro_Randomtext.sqlite in the current folder).
   export NAME --out FILE     writes the table's lines to FILE (Windows-1252, CR LF)
   delete NAME                deletes the table and its index row
 )";
-
-std::uint64_t seedOption(const std::string& text) {
-    std::uint64_t seed = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    if (ec != std::errc() || ptr != end) {
-        throw UsageError("--seed takes a whole number from 0 up");
-    }
-    return seed;
-}
 
 // The action's arguments after its name, exactly `count` of them.
 const std::vector<std::string>& operands(const Options& options, std::size_t count,

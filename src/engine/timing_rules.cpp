@@ -12,6 +12,17 @@ int ratioDivisorFromNumber(double ratio) {
     return kRatioDivisor3;
 }
 
+double ratioOfItem(int index) {
+    switch (index) {
+    case 1:
+        return 3.5;
+    case 2:
+        return 4.0;
+    default:
+        return 3.0;
+    }
+}
+
 int normalizedRatioDivisor(int divisor) {
     return divisor == kRatioDivisor35 || divisor == kRatioDivisor4 ? divisor : kRatioDivisor3;
 }

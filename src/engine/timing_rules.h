@@ -11,6 +11,9 @@ inline constexpr int kRatioDivisor4 = 5;
 
 // 2.75..3.25 -> 3:1, 3.25..3.75 -> 3.5:1, 3.75..4.25 -> 4:1; anything else 3:1.
 int ratioDivisorFromNumber(double ratio);
+// The ratio of the "Strich / Punkt" choices: 0 = 3, 1 = 3.5, 2 = 4; any other 3.
+double ratioOfItem(int index);
+
 // 5 and 9 are the only other divisors; any other value means 3:1.
 int normalizedRatioDivisor(int divisor);
 

@@ -2,6 +2,7 @@
 
 #include "common/random.h"
 #include "engine/morse_code.h"
+#include "engine/timing_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,17 +24,6 @@ bool isAnswerCharacter(char c) {
 
 CharacterCode codeOf(char c) {
     return TMorse2::plainCodeOf(static_cast<unsigned char>(c));
-}
-
-double ratioOfIndex(int index) {
-    switch (index) {
-    case 1:
-        return 3.5;
-    case 2:
-        return 4.0;
-    default:
-        return 3.0;
-    }
 }
 
 } // namespace
@@ -102,7 +92,7 @@ void KochTrainer::drawToneAndSpeed() {
     tone_ = v.lowestTone + random((v.highestTone - v.lowestTone) / 10 + 1) * 10;
     speed_ = v.lowestSpeed + random((v.highestSpeed - v.lowestSpeed) / 5 + 1) * 5;
     morse_.setCharacterSpeed(speed_);
-    morse_.setRatio(ratioOfIndex(v.ratioIndex));
+    morse_.setRatio(ratioOfItem(v.ratioIndex));
 }
 
 void KochTrainer::present() {

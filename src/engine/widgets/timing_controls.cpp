@@ -15,17 +15,6 @@
 
 namespace dittaro {
 
-double ratioOfItem(int index) {
-    switch (index) {
-    case 1:
-        return 3.5;
-    case 2:
-        return 4.0;
-    default:
-        return 3.0;
-    }
-}
-
 TimingControls::TimingControls(QWidget* parent) {
     GroupBoxTiming = named(new QGroupBox(QStringLiteral(" Timing "), parent), "GroupBoxTiming");
     LabelAbspielen =

@@ -29,9 +29,6 @@ struct TimingValues {
     bool operator==(const TimingValues&) const = default;
 };
 
-// The ratio of the radio group's items: 3, 3.5 and 4.
-double ratioOfItem(int index);
-
 class TimingControls {
 public:
     explicit TimingControls(QWidget* parent);
