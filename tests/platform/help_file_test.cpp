@@ -138,12 +138,20 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
     std::string headerOnly = good.substr(0, 0x60) + noise.substr(0x60);
     std::string zeroedMiddle = good;
     std::fill(zeroedMiddle.begin() + 0x60, zeroedMiddle.end(), '\0');
-    // Found by fuzzing: a control-data version other than 2 leaves the window counted in
-    // bytes (2 here), which chmlib's decompressor refuses before crashing on it.
-    std::string refusedWindow = good;
-    const std::size_t control = refusedWindow.find("LZXC");
+    // Found by fuzzing: figures of the compressed section that chmlib takes unchecked and
+    // crashes on. A control-data version other than 2 leaves the window counted in bytes (2
+    // here), which its decompressor refuses; a reset interval of 0 and a block length of 0
+    // divide by zero.
+    const std::size_t control = good.find("LZXC");
     ASSERT_NE(control, std::string::npos);
+    std::string refusedWindow = good;
     refusedWindow[control + 4] = 3;
+    std::string noResetInterval = good;
+    std::fill_n(noResetInterval.begin() + static_cast<std::ptrdiff_t>(control + 8), 4, '\0');
+    const std::size_t resetTable = good.find(std::string("\x08\0\0\0\x28\0\0\0", 8));
+    ASSERT_NE(resetTable, std::string::npos);
+    std::string noBlockLength = good;
+    std::fill_n(noBlockLength.begin() + static_cast<std::ptrdiff_t>(resetTable + 24), 8, '\0');
 
     struct Case {
         const char* label;
@@ -161,6 +169,8 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
         {"cut after 2000 bytes", good.substr(0, 2000)},
         {"cut in half", good.substr(0, good.size() / 2)},
         {"LZX window the decompressor refuses", refusedWindow},
+        {"reset interval of 0", noResetInterval},
+        {"block length of 0", noBlockLength},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

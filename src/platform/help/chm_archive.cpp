@@ -9,33 +9,59 @@
 namespace dittaro {
 namespace {
 
-std::uint32_t littleEndian32(const unsigned char* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+std::uint64_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
 }
 
-// chmlib takes the LZX window of the compressed section from the control data unchecked and
-// crashes on the first compressed object when its decompressor refuses that window (it
-// accepts 2^15 .. 2^21 bytes). Such a file is refused before anything is decompressed.
-bool hasUsableLzxWindow(chmFile* file) {
+// The first `count` bytes of an uncompressed system object.
+bool readSystemObject(chmFile* file, const char* path, unsigned char* data, std::size_t count) {
     chmUnitInfo info{};
-    if (chm_resolve_object(file, "::DataSpace/Storage/MSCompressed/ControlData", &info) !=
-            CHM_RESOLVE_SUCCESS ||
-        info.space != CHM_UNCOMPRESSED || info.length < 20 || info.length > 256) {
+    if (chm_resolve_object(file, path, &info) != CHM_RESOLVE_SUCCESS ||
+        info.space != CHM_UNCOMPRESSED || info.length < count) {
         return false;
     }
-    unsigned char data[256];
-    const auto length = static_cast<LONGINT64>(info.length);
-    if (chm_retrieve_object(file, &info, data, 0, length) != length ||
-        std::memcmp(data + 4, "LZXC", 4) != 0) {
+    const auto length = static_cast<LONGINT64>(count);
+    return chm_retrieve_object(file, &info, data, 0, length) == length;
+}
+
+// chmlib takes the figures of the compressed section from its control data and reset table
+// unchecked, and crashes on the first compressed object when they are off: an LZX window
+// its decompressor refuses (it accepts 2^15 .. 2^21 bytes), a reset interval shorter than
+// half a window or a block length of 0 (both divide). Such a file is refused before anything
+// is decompressed.
+bool hasUsableCompressedSection(chmFile* file) {
+    unsigned char control[20];
+    if (!readSystemObject(file, "::DataSpace/Storage/MSCompressed/ControlData", control,
+                          sizeof control) ||
+        std::memcmp(control + 4, "LZXC", 4) != 0) {
         return false;
     }
-    const std::uint32_t version = littleEndian32(data + 8);
-    std::uint32_t window = littleEndian32(data + 16);
+    // 32-bit figures, as chmlib computes them (overflow included).
+    const auto version = static_cast<std::uint32_t>(littleEndian(control + 8, 4));
+    auto resetInterval = static_cast<std::uint32_t>(littleEndian(control + 12, 4));
+    auto window = static_cast<std::uint32_t>(littleEndian(control + 16, 4));
     if (version == 2) {
-        window *= 0x8000; // counted in 32 KiB units from version 2 on
+        // counted in 32 KiB units from version 2 on
+        resetInterval *= 0x8000;
+        window *= 0x8000;
     }
     const int bits = ::ffs(static_cast<int>(window)) - 1;
-    return bits >= 15 && bits <= 21;
+    if (bits < 15 || bits > 21 || resetInterval < window / 2) {
+        return false;
+    }
+    unsigned char table[40];
+    if (!readSystemObject(file,
+                          "::DataSpace/Storage/MSCompressed/Transform/"
+                          "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
+                          table, sizeof table)) {
+        return false;
+    }
+    const std::uint64_t blockLength = littleEndian(table + 32, 8);
+    return blockLength > 0 && blockLength <= window;
 }
 
 } // namespace
@@ -55,7 +81,7 @@ std::optional<ChmArchive> ChmArchive::open(const std::filesystem::path& path, st
         error = "\"" + path.string() + "\" is not a readable compiled help file";
         return std::nullopt;
     }
-    if (!hasUsableLzxWindow(file)) {
+    if (!hasUsableCompressedSection(file)) {
         chm_close(file);
         error = "\"" + path.string() + "\" is a damaged compiled help file";
         return std::nullopt;
