@@ -15,5 +15,6 @@ int runGroups(const std::vector<std::string>& args, std::ostream& out);
 int runMark(const std::vector<std::string>& args, std::ostream& out);
 int runKoch(const std::vector<std::string>& args, std::ostream& out);
 int runRandomText(const std::vector<std::string>& args, std::ostream& out);
+int runResult(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

@@ -16,6 +16,7 @@ const std::map<std::string, Command>& commands() {
         {"timing", dittaro::cli::runTiming}, {"render", dittaro::cli::runRender},
         {"groups", dittaro::cli::runGroups}, {"mark", dittaro::cli::runMark},
         {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
+        {"result", dittaro::cli::runResult},
     };
     return table;
 }

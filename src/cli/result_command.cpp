@@ -1,0 +1,78 @@
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+#include "common/cp1252.h"
+#include "exam/result_file.h"
+
+#include <iostream>
+
+namespace dittaro::cli {
+namespace {
+
+constexpr const char* kHelp =
+    R"(usage: dittaro-cli result encode --out FILE LINE1 ... LINE9
+       dittaro-cli result decode FILE
+encode writes an enciphered exam result file from its nine lines: start time, first name,
+speed, exam text, end time, last name, typed text, save time, call sign. The exam text is
+trimmed and the typed text normalised as the exam does; no line may hold a line break.
+decode prints the lines of a result file, one per line; a file that does not give nine
+lines prints nothing and exits with 1.
+)";
+
+int encode(const Options& options) {
+    const auto file = options.value("--out");
+    if (!file) {
+        throw UsageError("--out is required");
+    }
+    const std::vector<std::string>& args = options.positional();
+    if (args.size() != 1 + kResultLineCount) {
+        throw UsageError("encode takes exactly nine lines");
+    }
+    ResultLines lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = utf8ToCp1252(args[i + 1]);
+    }
+    normaliseResultTexts(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find_first_of("\r\n") != std::string::npos) {
+            throw UsageError("line " + std::to_string(i + 1) + " holds a line break");
+        }
+    }
+    writeResultFile(*file, lines);
+    return 0;
+}
+
+int decode(const Options& options, std::ostream& out) {
+    if (options.positional().size() != 2) {
+        throw UsageError("usage: result decode FILE");
+    }
+    const std::string& file = options.positional()[1];
+    const std::vector<std::string> lines = readResultFile(file);
+    if (lines.size() < kResultLineCount) {
+        std::cerr << "dittaro-cli result: " << file << " is not a result file\n";
+        return 1;
+    }
+    for (const std::string& line : lines) {
+        out << cp1252ToUtf8(line) << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+int runResult(const std::vector<std::string>& args, std::ostream& out) {
+    const Options options(args, {"--out"}, {});
+    if (options.helpRequested()) {
+        out << kHelp;
+        return 0;
+    }
+    const std::string action = options.positional().empty() ? "" : options.positional().front();
+    if (action == "encode") {
+        return encode(options);
+    }
+    if (action == "decode") {
+        return decode(options, out);
+    }
+    throw UsageError("an action is required: encode or decode");
+}
+
+} // namespace dittaro::cli
