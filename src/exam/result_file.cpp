@@ -211,13 +211,16 @@ std::vector<std::string> readResultFile(const std::filesystem::path& path) {
     if (!in) {
         throw std::runtime_error("cannot open " + path.string());
     }
-    // One byte more than allowed tells a long file without reading it all.
-    std::string bytes(kMaxResultFileBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Read piece by piece: a long file is known as such without reading it all, and a short
+    // one costs no more than its size.
+    std::string bytes;
+    char piece[1 << 14];
+    while (bytes.size() <= kMaxResultFileBytes && in.read(piece, sizeof piece).gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         throw std::runtime_error("cannot read " + path.string());
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxResultFileBytes) {
         return {};
     }
