@@ -268,6 +268,14 @@ TEST_F(ResultFileTest, AFileThatCannotBeWrittenIsReportedByNameAndLeftAlone) {
     }
 }
 
+TEST_F(ResultFileTest, AResultTooLongToBeReadBackIsNotWritten) {
+    ResultLines lines = sampleLines();
+    lines[kResultTypedText] = std::string(kMaxResultFileBytes, 'x');
+    const fs::path path = dir_ / "long.txt";
+    EXPECT_THROW(writeResultFile(path, lines), std::runtime_error);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(ResultFileTest, ReadsNothingOfAFileTooLongForAResult) {
     const std::string content = encodeResult(sampleLines());
     std::string log(kMaxResultFileBytes + 1, '\n');
