@@ -30,10 +30,12 @@ inline CommandRun runCommand(const std::string& command) {
     return run;
 }
 
+#ifdef DITTARO_CLI
 // dittaro-cli with the given arguments (already shell-quoted) in the given environment,
 // standard error discarded.
 inline CommandRun runCli(const std::string& args, const std::string& environment = "LC_ALL=C") {
     return runCommand(environment + " " + DITTARO_CLI + " " + args + " 2>/dev/null");
 }
+#endif
 
 } // namespace dittaro::test
