@@ -233,10 +233,20 @@ TEST_F(PdfWriterTest, ImageFilesDecodeWithTransparencyOnWhite) {
         {"pixels.bmp", "BMP", 0, ""},
         {"pixels.jpg", "JPEG", 1, ""},
         {"pixels.tif", "TIFF", 4, ""},
+        {"pixels.gif", "GIF", 2, std::string("\xFF\xFF\xFF", 3)}, // the first pixel only
     };
     for (const Case& image : cases) {
-        if (!transparentPixels().save(QString::fromStdString((folder_ / image.file).string()),
-                                      image.format)) {
+        const fs::path file = folder_ / image.file;
+        // Qt writes no GIF: ImageMagick makes one from a PNG.
+        const bool written =
+            std::string(image.format) == "GIF"
+                ? transparentPixels().save(
+                      QString::fromStdString((folder_ / "gif.png").string())) &&
+                      runCommand("convert " + quoted(folder_ / "gif.png") + " " + quoted(file) +
+                                 " 2>&1")
+                              .status == 0
+                : transparentPixels().save(QString::fromStdString(file.string()), image.format);
+        if (!written) {
             continue; // no plugin for this format here
         }
         TPrintPDF pdf;
@@ -249,7 +259,7 @@ TEST_F(PdfWriterTest, ImageFilesDecodeWithTransparencyOnWhite) {
         const std::string pixels = inflated(data.substr(0, data.size() - 2));
         EXPECT_EQ(pixels.size(), 6U) << image.file;
         if (!image.pixels.empty()) {
-            EXPECT_EQ(pixels, image.pixels) << image.file;
+            EXPECT_EQ(pixels.substr(0, image.pixels.size()), image.pixels) << image.file;
         }
     }
 }
