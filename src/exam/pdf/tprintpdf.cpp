@@ -14,7 +14,6 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace dittaro {

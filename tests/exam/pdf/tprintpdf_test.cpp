@@ -72,6 +72,9 @@ TEST_F(PdfWriterTest, TextInOneFontMakesEightObjectsInTheirOrder) {
     pdf_.startDocument();
     pdf_.writeText("Hallo", 10, 20);
     pdf_.writeText("Welt", 20, 20);
+    // No runs, or none of them counted: nothing is written and Courier stays unused.
+    pdf_.writeTextRuns({}, 30, 20);
+    pdf_.writeTextRuns({{"x", 4, TPDFColorSet::poRed}}, 0, 30, 20);
     const ParsedPdf parsed = finish();
 
     ASSERT_EQ(parsed.offsets.size(), 8U);
