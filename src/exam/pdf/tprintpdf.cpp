@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace dittaro {
@@ -53,6 +57,18 @@ std::string deflated(const std::string& data) {
     }
     packed.resize(size);
     return packed;
+}
+
+// Whether another program holds a lock on the file, as viewers do that guard what they show:
+// such a file is not pulled from under them.
+bool lockedElsewhere(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 std::string ref(int object) {
@@ -453,7 +469,7 @@ std::filesystem::path TPrintPDF::saveDocument() {
     std::filesystem::path target = fileName;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-        if (!std::filesystem::remove(target, error) || error) {
+        if (lockedElsewhere(target) || !std::filesystem::remove(target, error) || error) {
             std::filesystem::path stamped = target;
             stamped.replace_extension();
             stamped += "_" + localTimeDigits() + ".pdf";

@@ -5,10 +5,13 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace dittaro {
 namespace {
@@ -317,6 +320,17 @@ TEST_F(PdfWriterTest, TargetThatCannotBeReplacedGetsATimeStampedName) {
     EXPECT_TRUE(std::regex_match(written.filename().string(), std::regex(R"(report_\d{14}\.pdf)")))
         << written;
     EXPECT_NO_THROW(parsePdf(written.string()));
+
+    // So does a file another program holds locked.
+    fs::remove_all(folder_ / "report.pdf");
+    std::ofstream(folder_ / "report.pdf") << "shown";
+    const int held = ::open((folder_ / "report.pdf").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    pdf_.startDocument();
+    pdf_.writeText("x", 0, 0);
+    EXPECT_NE(pdf_.finishDocument(), folder_ / "report.pdf");
+    EXPECT_EQ(test::readBytes((folder_ / "report.pdf").string()), "shown");
+    ::close(held);
 
     // An existing file is replaced.
     fs::remove_all(folder_ / "report.pdf");
