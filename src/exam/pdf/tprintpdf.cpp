@@ -257,21 +257,23 @@ void TPrintPDF::drawImageFile(const std::filesystem::path& path, int imageType, 
 
 void TPrintPDF::drawBitmap(const PdfBitmap& bitmap, double y, double x) {
     const int bytesPerPixel = bitmap.bitsPerPixel / 8;
-    if ((bitmap.bitsPerPixel != 24 && bitmap.bitsPerPixel != 32) || bitmap.width <= 0 ||
-        bitmap.height <= 0 ||
+    if ((bitmap.bitsPerPixel != 24 && bitmap.bitsPerPixel != 32) || imagedpi <= 0 ||
+        bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() <
             static_cast<std::size_t>(bitmap.width) * bitmap.height * bytesPerPixel) {
         return;
     }
     if (stagingFolder_.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dittaro-pdf-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) {
+        std::error_code error;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        std::string pattern = temporary / "dittaro-pdf-XXXXXX";
+        if (error || mkdtemp(pattern.data()) == nullptr) {
             return;
         }
         stagingFolder_ = pattern;
     }
-    const int w = bitmap.width * 72 / imagedpi;
-    const int h = bitmap.height * 72 / imagedpi;
+    const long long w = static_cast<long long>(bitmap.width) * 72 / imagedpi;
+    const long long h = static_cast<long long>(bitmap.height) * 72 / imagedpi;
     const int k = imageCount_ + 1;
 
     const std::size_t pixelCount = static_cast<std::size_t>(bitmap.width) * bitmap.height;
