@@ -281,7 +281,10 @@ TEST_F(PdfWriterTest, ImagesThatCannotBePlacedAreLeftOut) {
     pdf_.drawImageFile(folder_ / "broken.png", 3, 0, 0);
     pdf_.drawImageFile(folder_ / "logo.png", 9, 0, 0);
     pdf_.drawBitmap({1, 1, 16, {0, 0}}, 0, 0);
-    pdf_.drawBitmap({2, 2, 24, {0, 0, 0}}, 0, 0);  // too few pixels
+    pdf_.drawBitmap({2, 2, 24, {0, 0, 0}}, 0, 0); // too few pixels
+    pdf_.imagedpi = 0;                            // no size can be worked out
+    pdf_.drawBitmap({1, 1, 24, {0, 0, 0}}, 0, 0);
+    pdf_.imagedpi = 300;
     pdf_.drawImageFile(folder_ / "logo", 3, 0, 0); // the extension is added: placed
     pdf_.drawBitmap({1, 1, 32, {1, 2, 3, 4}}, 0, 0);
     const ParsedPdf parsed = finish();
