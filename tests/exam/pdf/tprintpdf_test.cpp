@@ -352,7 +352,8 @@ TEST_F(PdfWriterTest, UnwritableTargetIsReportedToTheCaller) {
 }
 
 TEST_F(PdfWriterTest, FullPagePassesQpdfAndReadsBackAsText) {
-    pdf_.title = "Prüfungsbericht";
+    pdf_.title = "Pr\xFC"
+                 "fungsbericht"; // Windows-1252, as all texts of the program
     pdf_.producer = "Dittaro";
     pdf_.page.setLeftMargin(20);
     pdf_.page.setTopMargin(15);
@@ -398,6 +399,8 @@ TEST_F(PdfWriterTest, FullPagePassesQpdfAndReadsBackAsText) {
         EXPECT_THAT(text.out, HasSubstr(line));
     }
     EXPECT_THAT(text.out, HasSubstr("Vergleich: PARIS / PARSI"));
+    const auto info = runCommand("pdfinfo -enc UTF-8 " + quoted(written_) + " 2>&1");
+    EXPECT_THAT(info.out, HasSubstr("Prüfungsbericht"));
 
     // A TrueType font is the font object and its descriptor, right behind it.
     int verdana = 0;
