@@ -48,7 +48,8 @@ ProgramDirectory::ProgramDirectory() : path_(fs::temp_directory_path() / uniqueN
         fs::create_directories(path_ / folder);
     }
     fs::create_symlink(kDist / "libdittaro-audio.so", path_ / "libdittaro-audio.so");
-    for (const char* help : {"hilfe.chm", "help.chm", "aide.chm"}) {
+    for (const char* help : {"hilfe.chm", "help.chm", "aide.chm", "hilfe.chm.sha256",
+                             "help.chm.sha256", "aide.chm.sha256"}) {
         fs::create_symlink(kDist / "doc" / help, path_ / "doc" / help);
     }
     for (const char* database : {"Dittaro_Data.sqlite", "Dittaro_Randomtext.sqlite"}) {

@@ -141,7 +141,7 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
     // Found by fuzzing: figures of the compressed section that chmlib takes unchecked and
     // crashes on. A control-data version other than 2 leaves the window counted in bytes (2
     // here), which its decompressor refuses; a reset interval of 0 and a block length of 0
-    // divide by zero.
+    // divide by zero. Each is refused, with the help file's digest, before chmlib sees it.
     const std::size_t control = good.find("LZXC");
     ASSERT_NE(control, std::string::npos);
     std::string refusedWindow = good;
@@ -175,10 +175,36 @@ TEST_F(DamagedHelpFile, DamagedContentIsReportedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path path = write("damaged.chm", c.bytes);
+        // The digest of the good file: the damage came after the build.
+        std::filesystem::copy_file(kShippedHelp.string() + ".sha256", path.string() + ".sha256",
+                                   fs::copy_options::overwrite_existing);
         std::string error;
         EXPECT_FALSE(HelpFile::open(path, error).has_value());
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
+}
+
+// chmlib crashes on some damaged files before any check of ours could run: only a file as
+// the build wrote it, by the digest beside it, is opened.
+TEST_F(DamagedHelpFile, OnlyAFileMatchingItsBuildDigestIsOpened) {
+    const std::string good = readBytes(kShippedHelp);
+    const std::string digest = readBytes(kShippedHelp.string() + ".sha256");
+    const fs::path path = write("hilfe.chm", good);
+    std::string error;
+    EXPECT_FALSE(HelpFile::open(path, error).has_value()) << "no digest beside it";
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+
+    write("hilfe.chm.sha256", digest);
+    EXPECT_TRUE(HelpFile::open(path, error).has_value()) << error;
+
+    std::string changed = good;
+    changed[changed.size() / 2] ^= 1;
+    write("hilfe.chm", changed);
+    EXPECT_FALSE(HelpFile::open(path, error).has_value()) << "one bit changed";
+
+    write("hilfe.chm", good);
+    write("hilfe.chm.sha256", std::string(64, '0') + "\n");
+    EXPECT_FALSE(HelpFile::open(path, error).has_value()) << "another digest";
 }
 
 } // namespace

@@ -2,66 +2,58 @@
 
 #include <chm_lib.h>
 #include <cstdint>
-#include <cstring>
-#include <strings.h>
+#include <fstream>
+#include <openssl/evp.h>
 #include <system_error>
 
 namespace dittaro {
 namespace {
 
-std::uint64_t littleEndian(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = value << 8 | bytes[i];
+namespace fs = std::filesystem;
+
+// Larger than any help file we build; a larger file is not read into memory.
+constexpr std::uintmax_t kMaxHelpFileSize = 64u << 20;
+
+std::optional<std::string> readWhole(const fs::path& path, std::uintmax_t limit) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > limit) {
+        return std::nullopt;
     }
-    return value;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
-// The first `count` bytes of an uncompressed system object.
-bool readSystemObject(chmFile* file, const char* path, unsigned char* data, std::size_t count) {
-    chmUnitInfo info{};
-    if (chm_resolve_object(file, path, &info) != CHM_RESOLVE_SUCCESS ||
-        info.space != CHM_UNCOMPRESSED || info.length < count) {
-        return false;
+std::string sha256Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        return {};
     }
-    const auto length = static_cast<LONGINT64>(count);
-    return chm_retrieve_object(file, &info, data, 0, length) == length;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
 }
 
-// chmlib takes the figures of the compressed section from its control data and reset table
-// unchecked, and crashes on the first compressed object when they are off: an LZX window
-// its decompressor refuses (it accepts 2^15 .. 2^21 bytes), a reset interval shorter than
-// half a window or a block length of 0 (both divide). Such a file is refused before anything
-// is decompressed.
-bool hasUsableCompressedSection(chmFile* file) {
-    unsigned char control[20];
-    if (!readSystemObject(file, "::DataSpace/Storage/MSCompressed/ControlData", control,
-                          sizeof control) ||
-        std::memcmp(control + 4, "LZXC", 4) != 0) {
+// chmlib crashes on damaged files, inside chm_open and later, in ways no check of ours can
+// foresee (found by fuzzing). Dittaro opens only its own help files, so a file must still
+// match the SHA-256 the build wrote beside it before chmlib sees a byte of it.
+bool matchesBuildDigest(const fs::path& path) {
+    const auto expected = readWhole(path.string() + ".sha256", 1024);
+    const auto bytes = readWhole(path, kMaxHelpFileSize);
+    if (!expected || !bytes) {
         return false;
     }
-    // 32-bit figures, as chmlib computes them (overflow included).
-    const auto version = static_cast<std::uint32_t>(littleEndian(control + 8, 4));
-    auto resetInterval = static_cast<std::uint32_t>(littleEndian(control + 12, 4));
-    auto window = static_cast<std::uint32_t>(littleEndian(control + 16, 4));
-    if (version == 2) {
-        // counted in 32 KiB units from version 2 on
-        resetInterval *= 0x8000;
-        window *= 0x8000;
-    }
-    const int bits = ::ffs(static_cast<int>(window)) - 1;
-    if (bits < 15 || bits > 21 || resetInterval < window / 2) {
-        return false;
-    }
-    unsigned char table[40];
-    if (!readSystemObject(file,
-                          "::DataSpace/Storage/MSCompressed/Transform/"
-                          "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
-                          table, sizeof table)) {
-        return false;
-    }
-    const std::uint64_t blockLength = littleEndian(table + 32, 8);
-    return blockLength > 0 && blockLength <= window;
+    const std::string digest = sha256Hex(*bytes);
+    return !digest.empty() && expected->substr(0, expected->find_first_of(" \t\r\n")) == digest;
 }
 
 } // namespace
@@ -76,14 +68,13 @@ std::optional<ChmArchive> ChmArchive::open(const std::filesystem::path& path, st
         error = "help file \"" + path.string() + "\" is missing or not a file";
         return std::nullopt;
     }
+    if (!matchesBuildDigest(path)) {
+        error = "\"" + path.string() + "\" is damaged or not one of Dittaro's help files";
+        return std::nullopt;
+    }
     chmFile* file = chm_open(path.c_str());
     if (file == nullptr) {
         error = "\"" + path.string() + "\" is not a readable compiled help file";
-        return std::nullopt;
-    }
-    if (!hasUsableCompressedSection(file)) {
-        chm_close(file);
-        error = "\"" + path.string() + "\" is a damaged compiled help file";
         return std::nullopt;
     }
     return ChmArchive(file);

@@ -20,7 +20,8 @@ public:
     // allocate whatever length it claims.
     static constexpr std::size_t kMaxObjectSize = 32u << 20;
 
-    // Empty when the file is missing, unreadable or not a CHM file; the reason goes to error.
+    // Empty when the file is missing, unreadable, not a CHM file, or no longer as the build
+    // wrote it (its SHA-256 beside it in <file>.sha256); the reason goes to error.
     static std::optional<ChmArchive> open(const std::filesystem::path& path, std::string& error);
 
     // Object paths are absolute inside the archive, e.g. "/index.html".

@@ -1,18 +1,24 @@
-// A whole help file as the viewer opens it: the CHM archive, its contents, every topic
-// and the context numbers of its map.
+// A help file as the viewer opens it: the digest the build wrote beside it, then the file's
+// bytes, separated by a NUL byte. Only a file that matches its digest may reach chmlib;
+// such a file is read whole: its contents, every topic and the context numbers of its map.
 
+#include "fuzz/fuzz_input.h"
 #include "fuzz/temporary_file.h"
 #include "platform/help/help_file.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const dittaro::fuzz::TemporaryFile file(
-        std::string_view(reinterpret_cast<const char*>(data), size), ".chm");
+    dittaro::fuzz::FuzzInput input(data, size);
+    const std::string digest = input.text();
+    const dittaro::fuzz::TemporaryFile file(input.remaining(), ".chm");
+    std::ofstream(file.path().string() + ".sha256", std::ios::binary) << digest;
     std::string error;
     const auto help = dittaro::HelpFile::open(file.path(), error);
+    std::filesystem::remove(file.path().string() + ".sha256");
     if (!help) {
         return 0;
     }
