@@ -13,5 +13,7 @@ int runTiming(const std::vector<std::string>& args, std::ostream& out);
 int runRender(const std::vector<std::string>& args, std::ostream& out);
 int runGroups(const std::vector<std::string>& args, std::ostream& out);
 int runMark(const std::vector<std::string>& args, std::ostream& out);
+int runKeying(const std::vector<std::string>& args, std::ostream& out);
+int runDecode(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

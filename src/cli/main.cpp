@@ -17,6 +17,8 @@ const std::map<std::string, Command>& commands() {
         {"render", dittaro::cli::runRender},
         {"groups", dittaro::cli::runGroups},
         {"mark", dittaro::cli::runMark},
+        {"keying", dittaro::cli::runKeying},
+        {"decode", dittaro::cli::runDecode},
     };
     return table;
 }
