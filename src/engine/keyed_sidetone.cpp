@@ -11,15 +11,18 @@ namespace dittaro {
 namespace {
 
 constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
-// Above the longest gap between callbacks: the event has arrived before its sample is
-// rendered. Never below this, never above the cap.
+// One buffer of the device and a margin for the event's own way: the event has arrived
+// before its sample is rendered. Never below this, never above the cap.
 constexpr long long kMinLatencyNs = 2'000'000;
 constexpr long long kMaxLatencyNs = 40'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
-// Callbacks per window of the gap measurement.
+// Callbacks per window of the lateness measurement.
 constexpr int kWindowCalls = 500;
-// A callback this much off the sample clock (a stall, a device restart) anchors it afresh.
-constexpr long long kReanchorNs = 50'000'000;
+// Every callback of a window this late: the device's schedule has moved.
+constexpr long long kBehindNs = 50'000'000;
+// The sample clock and the latency are adjusted only after this long without keying: longer
+// than the gaps within a word even at 40 BpM.
+constexpr long long kQuietSamples = kStreamRate;
 
 } // namespace
 
@@ -34,9 +37,8 @@ KeyedSidetone::~KeyedSidetone() {
 }
 
 bool KeyedSidetone::prepare() {
-    if (stream_ != 0) {
-        audio_.stop(stream_);
-    }
+    const bool wasActive = active_;
+    deactivate();
     table_ = buildToneTable<double>(settings_.overtones ? 1100 : 1000, 1000);
     const int length = std::max(1, rampLength(settings_.hardnessMs, kStreamRate));
     ramp_.resize(static_cast<std::size_t>(length) + 1);
@@ -46,8 +48,8 @@ bool KeyedSidetone::prepare() {
     if (stream_ == 0) {
         stream_ = audio_.createStream(&KeyedSidetone::callback, this);
     }
-    if (active_ && stream_ != 0) {
-        audio_.play(stream_, true);
+    if (wasActive) {
+        activate();
     }
     return stream_ != 0;
 }
@@ -61,7 +63,8 @@ void KeyedSidetone::activate() {
     anchored_ = false;
     on_ = pending_ = false;
     rampStep_ = 0;
-    windowMaxNs_ = previousMaxNs_ = 0;
+    lastEventSample_ = -kQuietSamples - 1;
+    maxBlockNs_ = 0;
     windowCalls_ = 0;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
     active_ = true;
@@ -84,29 +87,39 @@ void KeyedSidetone::push(long long atNs, bool on) {
     head_.store(head + 1, std::memory_order_release);
 }
 
-void KeyedSidetone::anchor(long long nowNs) {
-    if (anchored_) {
-        const long long gap = nowNs - lastCallNs_;
-        windowMaxNs_ = std::max(windowMaxNs_, gap);
-        if (++windowCalls_ >= kWindowCalls) {
-            previousMaxNs_ = windowMaxNs_;
-            windowMaxNs_ = 0;
-            windowCalls_ = 0;
-        }
-    }
-    lastCallNs_ = nowNs;
-    const long long expected = anchorNs_ + (position_ - anchorSample_) * kNsPerSample;
-    // A callback earlier than the sample clock says means the clock was set late: the
-    // earliest callbacks show where the device really is.
-    if (!anchored_ || nowNs < expected || nowNs - expected > kReanchorNs) {
+void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
+    if (!anchored_) {
         anchorNs_ = nowNs;
         anchorSample_ = position_;
         anchored_ = true;
+        windowMinLateNs_ = 0;
+        windowCalls_ = 0;
     }
-    // The latency changes only in silence, so no element is stretched by it.
-    if (!on_ && !pending_ && head_.load(std::memory_order_acquire) == tail_.load()) {
-        const long long gaps = std::max(windowMaxNs_, previousMaxNs_) + kLatencyMarginNs;
-        latencyNs_.store(std::clamp(gaps, kMinLatencyNs, kMaxLatencyNs), std::memory_order_relaxed);
+    // The sample clock is the device's schedule: the earliest a callback has ever come for its
+    // position. A late callback (the machine was busy) leaves it alone, since the events of
+    // the samples it renders arrived in time and are placed by their own times.
+    const long long late = nowNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
+    if (late < 0) {
+        anchorNs_ += late;
+    }
+    // A device that has fallen behind for good (restarted, resumed) moves the clock along.
+    windowMinLateNs_ = windowCalls_ == 0 ? std::max(late, 0LL) : std::min(windowMinLateNs_, late);
+    if (++windowCalls_ >= kWindowCalls) {
+        if (windowMinLateNs_ > kBehindNs) {
+            anchorNs_ += windowMinLateNs_;
+        }
+        windowCalls_ = 0;
+    }
+    // A callback renders its whole buffer ahead of the clock, so an event must be that far in
+    // the future to land on its own sample. The latency changes only after a pause in the
+    // keying, so no element or gap is stretched by it.
+    maxBlockNs_ = std::max(maxBlockNs_, static_cast<long long>(count) * kNsPerSample);
+    const bool quiet = !on_ && rampStep_ == 0 && !pending_ &&
+                       head_.load(std::memory_order_acquire) == tail_.load() &&
+                       position_ - lastEventSample_ > kQuietSamples;
+    if (quiet) {
+        latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
+                         std::memory_order_relaxed);
     }
 }
 
@@ -138,6 +151,7 @@ void KeyedSidetone::render(std::int16_t* out, std::uint32_t count) {
                 break;
             }
             pending_ = false;
+            lastEventSample_ = sample;
             if (next_.on && !on_ && rampStep_ == 0) {
                 phase_ = 0;
             }
@@ -166,8 +180,8 @@ void KeyedSidetone::render(std::int16_t* out, std::uint32_t count) {
 std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t length,
                                       void* user) {
     auto& self = *static_cast<KeyedSidetone*>(user);
-    self.anchor(self.clockNs_());
     const std::uint32_t count = length / 2;
+    self.anchor(self.clockNs_(), count);
     self.render(static_cast<std::int16_t*>(buffer), count);
     return count * 2;
 }

@@ -54,7 +54,7 @@ private:
     static std::uint32_t callback(StreamHandle, void* buffer, std::uint32_t length, void* user);
     void push(long long atNs, bool on);
     void render(std::int16_t* out, std::uint32_t count);
-    void anchor(long long nowNs);
+    void anchor(long long nowNs, std::uint32_t count);
     long long sampleOf(long long atNs) const;
 
     AudioOutput& audio_;
@@ -75,10 +75,11 @@ private:
     long long anchorNs_ = 0; // the clock time of sample anchorSample_
     long long anchorSample_ = 0;
     bool anchored_ = false;
-    long long lastCallNs_ = 0;
-    long long windowMaxNs_ = 0; // the longest gap between callbacks lately
-    long long previousMaxNs_ = 0;
+    long long windowMinLateNs_ = 0; // the least lateness of a callback lately
     int windowCalls_ = 0;
+    long long maxBlockNs_ = 0; // the longest buffer a callback asked for
+    // Where the last start or stop took effect.
+    long long lastEventSample_ = 0;
     bool on_ = false;  // keyed (the tone or its ramp sounds)
     int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;

@@ -81,7 +81,7 @@ constexpr std::array<CodeEntry, 63> kCodeTable = {{
 
 } // namespace
 
-std::string patternOf(const CharacterCode& code) {
+std::string patternOf(const ElementCode& code) {
     std::string pattern;
     for (int i = code.count - 1; i >= 0; --i) {
         pattern += ((code.code >> i) & 1) != 0 ? '-' : '.';

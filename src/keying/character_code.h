@@ -15,7 +15,7 @@ constexpr int kLiveElementLimit = 8;
 
 enum class LetterCase { Upper, Lower };
 
-struct CharacterCode {
+struct ElementCode {
     std::uint16_t code = 1;
     std::uint16_t length = 1;
     int count = 0;
@@ -25,18 +25,18 @@ struct CharacterCode {
         length = static_cast<std::uint16_t>(length * 2);
         ++count;
     }
-    void reset() { *this = CharacterCode{}; }
+    void reset() { *this = ElementCode{}; }
     bool empty() const { return count == 0; }
 };
 
 // The elements as "." and "-".
-std::string patternOf(const CharacterCode& code);
+std::string patternOf(const ElementCode& code);
 
 // The text of a pattern of "." and "-": the table's form, or "[ · - ]" for a pattern the
 // table does not list; empty for an empty pattern.
 std::string decodePattern(std::string_view pattern, LetterCase letterCase);
 
-inline std::string decodeCharacter(const CharacterCode& code, LetterCase letterCase) {
+inline std::string decodeCharacter(const ElementCode& code, LetterCase letterCase) {
     return decodePattern(patternOf(code), letterCase);
 }
 

@@ -63,7 +63,7 @@ private:
     bool dotMemory_ = false;
     bool dashMemory_ = false;
     GapState gapState_ = GapState::None;
-    CharacterCode code_;
+    ElementCode code_;
 
     // The running element: its tone and period deadlines.
     long long elementEndNs_ = 0;

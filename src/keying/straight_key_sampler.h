@@ -53,7 +53,7 @@ private:
     bool wentUp_ = false;
     bool characterPending_ = false;
     bool wordPending_ = false;
-    CharacterCode code_;
+    ElementCode code_;
 };
 
 } // namespace dittaro

@@ -15,7 +15,7 @@ TEST(DecoderThresholds, TruncateTheUnits) {
     EXPECT_EQ(DecoderThresholds::forSpeed(70).fiveUnits, 428);
 }
 
-TEST(CharacterCode, CodesAndTheirTexts) {
+TEST(ElementCode, CodesAndTheirTexts) {
     const struct {
         const char* pattern;
         const char* upper;
@@ -32,7 +32,7 @@ TEST(CharacterCode, CodesAndTheirTexts) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        CharacterCode code;
+        ElementCode code;
         for (const char* e = c.pattern; *e != '\0'; ++e) {
             code.add(*e == '-');
         }
@@ -40,7 +40,7 @@ TEST(CharacterCode, CodesAndTheirTexts) {
         EXPECT_EQ(decodeCharacter(code, LetterCase::Upper), c.upper) << c.pattern;
         EXPECT_EQ(decodeCharacter(code, LetterCase::Lower), c.lower) << c.pattern;
     }
-    CharacterCode a;
+    ElementCode a;
     a.add(false);
     a.add(true);
     EXPECT_EQ(a.code, 5);
