@@ -118,6 +118,10 @@ void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
                        head_.load(std::memory_order_acquire) == tail_.load() &&
                        position_ - lastEventSample_ > kQuietSamples;
     if (quiet) {
+        // Behind for a while now: the device's clock runs slower than ours, or restarted.
+        if (late > kBehindNs) {
+            anchorNs_ += late;
+        }
         latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
                          std::memory_order_relaxed);
     }
