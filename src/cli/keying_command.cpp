@@ -21,7 +21,7 @@ clock with a recording from time 0 and prints the recorded timing text as "Stop"
   --memory M         dot/dash memory (default beides)
   --decoder-bpm S    decoder speed of the straight key, 40..300 (default 60)
   --decode           "permanent decodieren": a second line holds the decoded text
-T is the time in ms from the start; times must not decrease.
+T is the time in ms from the start, at most 3600000; times must not decrease.
 )";
 
 constexpr const char* kDecodeHelp =

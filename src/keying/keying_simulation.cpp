@@ -31,7 +31,8 @@ std::optional<KeyEvent> parseKeyEvent(std::string_view text, bool paddle) {
     }
     KeyEvent event;
     const auto [end, error] = std::from_chars(text.data(), text.data() + colon, event.timeMs);
-    if (error != std::errc() || end != text.data() + colon || event.timeMs < 0) {
+    if (error != std::errc() || end != text.data() + colon || event.timeMs < 0 ||
+        event.timeMs > kMaxKeyEventMs) {
         return std::nullopt;
     }
     const std::string_view name = text.substr(colon + 1);

@@ -19,7 +19,11 @@ struct KeyEvent {
     Kind kind = Kind::DotPressed;
 };
 
-// "T:E" with E one of dot+ dot- dash+ dash- (paddle) or down up (straight key).
+// The simulation counts every millisecond; an hour is as far as an event may lie.
+constexpr long long kMaxKeyEventMs = 3'600'000;
+
+// "T:E" with E one of dot+ dot- dash+ dash- (paddle) or down up (straight key), T at most
+// kMaxKeyEventMs.
 std::optional<KeyEvent> parseKeyEvent(std::string_view text, bool paddle);
 
 struct KeyingResult {

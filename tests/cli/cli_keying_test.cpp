@@ -40,10 +40,11 @@ TEST(CliKeying, PrintsTheRecordingAndTheDecodedText) {
 TEST(CliKeying, RejectsMalformedInputWithStatusTwo) {
     for (const char* args :
          {"keying --keyer 5:down", "keying --straight 5:dot+", "keying --keyer 10:dot+ 5:dot-",
-          "keying --keyer x:dot+", "keying --keyer -5:dot+", "keying --keyer 5dot+",
-          "keying --keyer --straight", "keying 0:dot+", "keying --keyer --bpm 102 0:dot+",
-          "keying --keyer --bpm 250", "keying --keyer --memory both", "decode",
-          "decode --bpm 30 -200", "decode -200 -300"}) {
+          "keying --keyer x:dot+", "keying --keyer -5:dot+",
+          "keying --straight 0:down 99999999999:up", "keying --straight 3600001:down",
+          "keying --keyer 5dot+", "keying --keyer --straight", "keying 0:dot+",
+          "keying --keyer --bpm 102 0:dot+", "keying --keyer --bpm 250",
+          "keying --keyer --memory both", "decode", "decode --bpm 30 -200", "decode -200 -300"}) {
         const auto run = runCli(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
