@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "app/pending_controls.h"
 #include "app/tab_entry.h"
+#include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "keying/key_mapping.h"
 #include "keying/keyer_table.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -279,6 +281,10 @@ void KeyingPractice::showSerialMessage(const std::string& message) {
 }
 
 void KeyingPractice::mouse(MouseButton button, bool pressed) {
+    // The key pictures rest while a replay runs (its stop button is enabled then).
+    if (c_.parts.playback->BitBtn4->isEnabled()) {
+        return;
+    }
     const KeyingControls& k = *c_.parts.keying;
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
         if (const auto paddle = paddleForMouse(button, k.CheckBoxRev->isChecked())) {
