@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace dittaro {
 namespace {
@@ -311,6 +312,11 @@ void KeyingPractice::ctrlKey(bool left, bool pressed) {
 }
 
 bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
+    // Key events reach the window's own QWindow first, whichever widget has the focus. Other
+    // objects' events are not even looked at: some are posted from other threads.
+    if (watched == nullptr || watched != c_.parts.window->windowHandle()) {
+        return false;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
@@ -320,7 +326,7 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
                     event->type() == QEvent::KeyPress);
         }
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void KeyingPractice::keyTransmitter(bool down) {
