@@ -12,6 +12,14 @@ int units(double numerator, int bpm) {
     return static_cast<int>(nearest(numerator / bpm));
 }
 
+// Appended rather than concatenated: GCC 12 warns falsely about "+" + std::to_string in an
+// optimised build.
+std::string token(char sign, int ms) {
+    std::string text(1, sign);
+    text += std::to_string(ms);
+    return text;
+}
+
 KeyerTiming timingFor(int bpm) {
     KeyerTiming t;
     t.dot = units(6000, bpm);
@@ -22,11 +30,11 @@ KeyerTiming timingFor(int bpm) {
     t.dotPeriod = units(12000, bpm);
     t.dashPeriod = units(24000, bpm);
     t.wordWait = units(39000, bpm);
-    t.dotToken = "+" + std::to_string(t.dot);
-    t.dashToken = "+" + std::to_string(t.dash);
-    t.gapToken = "-" + std::to_string(t.elementGap);
-    t.letterGapToken = "-" + std::to_string(t.letterGap);
-    t.wordGapToken = "-" + std::to_string(t.wordGap);
+    t.dotToken = token('+', t.dot);
+    t.dashToken = token('+', t.dash);
+    t.gapToken = token('-', t.elementGap);
+    t.letterGapToken = token('-', t.letterGap);
+    t.wordGapToken = token('-', t.wordGap);
     t.dotWithGapToken = t.dotToken + t.gapToken;
     t.dashWithGapToken = t.dashToken + t.gapToken;
     return t;
