@@ -12,6 +12,7 @@
 #include "engine/wav_render.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/portaudio_device.h"
+#include "pulse_null_sink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -306,52 +307,14 @@ BENCHMARK(SidetoneStartLatencyOnNullDevice)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
-// A private PulseAudio server with a null sink, for machines without a sound card.
-class PulseNullSink {
-public:
-    PulseNullSink() {
-        runtime_ = fs::temp_directory_path() / ("sound_bench_pulse_" + std::to_string(getpid()));
-        fs::create_directories(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=yes", "--exit-idle-time=-1", "-L",
-                   "module-native-protocol-unix", "-L", "module-null-sink sink_name=nullsink",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-            WEXITSTATUS(status) == 0) {
-            std::ifstream(runtime_ / "pulse" / "pid") >> pid_;
-        }
-    }
-    ~PulseNullSink() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-        }
-        std::error_code ignored;
-        fs::remove_all(runtime_, ignored);
-    }
-    bool running() const { return pid_ > 0; }
-
-private:
-    fs::path runtime_;
-    pid_t pid_ = 0;
-};
-
 // What PortAudio reports for the default output at the keyboard-Morse buffer (200 ms)
 // and at the normal one (500 ms).
 void PortAudioReportedOutputLatency(benchmark::State& state) {
     audio::StreamMixer mixer;
-    std::unique_ptr<PulseNullSink> pulse;
+    std::unique_ptr<bench::PulseNullSink> pulse;
     auto device = audio::PortAudioDevice::open(mixer, static_cast<int>(state.range(0)), 44100);
     if (!device) {
-        pulse = std::make_unique<PulseNullSink>();
+        pulse = std::make_unique<bench::PulseNullSink>();
         if (pulse->running()) {
             device = audio::PortAudioDevice::open(mixer, static_cast<int>(state.range(0)), 44100);
             state.SetLabel("private PulseAudio null sink");

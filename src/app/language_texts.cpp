@@ -177,6 +177,21 @@ void applyTexte02(const Row& t, MainWindowParts& parts) {
     m.Koch2->setText(t[25]);
 }
 
+// The keyboard as a key is ours, not the tables': the hint of the keying tab says it.
+QString keyboardKeyHint(int language) {
+    switch (language) {
+    case 2:
+        return QStringLiteral("Keyboard: Left Ctrl = dot paddle, Right Ctrl = dash paddle "
+                              "(straight key: either Ctrl key)");
+    case 3:
+        return QStringLiteral("Clavier : Ctrl gauche = point, Ctrl droite = trait "
+                              "(pioche : l'une ou l'autre touche Ctrl)");
+    default:
+        return QString::fromUtf8("Tastatur: linke Strg-Taste = Punkt, rechte Strg-Taste = "
+                                 "Strich (Handtaste: jede Strg-Taste)");
+    }
+}
+
 void applyTexte06(const Row& t, MainWindowParts& parts) {
     KeyingControls& k = *parts.keying;
     k.RadioGroupSpeicher->setTitle(t[2]);
@@ -188,7 +203,9 @@ void applyTexte06(const Row& t, MainWindowParts& parts) {
     }
     k.setMemoryMode(selected);
     k.CheckBoxRev->setToolTip(t[7]);
-    hint({k.ImagePaddle, k.ImageHandtaste}, t[8]);
+    for (KeyPicture* picture : {k.ImagePaddle, k.ImageHandtaste}) {
+        picture->setHint(t[8]);
+    }
     k.GroupBoxAufzeichnung->setTitle(t[9]);
     k.ButtonDecodieren->setText(t[10]);
     parts.menu->ImportTextdatei->setText(t[15] + QStringLiteral(" (*.txt)"));
@@ -230,6 +247,7 @@ void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, 
     if (texts.texte_06) {
         tabs.setTabText(kKeyingTab, Row(*texts.texte_06)[1]);
     }
+    tabs.setTabToolTip(kKeyingTab, keyboardKeyHint(state.settings.voreinstellungen.Sprache));
 }
 
 } // namespace dittaro

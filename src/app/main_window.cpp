@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/answer_practice.h"
+#include "app/keying_practice.h"
 #include "app/koch_mode_flow.h"
 #include "app/language.h"
 #include "app/language_texts.h"
@@ -33,6 +34,7 @@
 #include "material/widgets/practice_controls.h"
 #include "material/widgets/random_text_library_flow.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/serial/serial_devices.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/digit_edit.h"
@@ -280,6 +282,10 @@ bool MainWindow::create() {
     listening_ = std::make_unique<ListeningPractice>(
         ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
                                  *randomTexts_, [this](int tab) { selectTab(tab); }});
+    keyingPractice_ = std::make_unique<KeyingPractice>(
+        KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
+                              serialDevices_ ? *serialDevices_ : findSerialDevices()});
+    keyingPractice_->start();
     return true;
 }
 
@@ -408,12 +414,18 @@ void MainWindow::hardnessChosen(int ms) {
     if (sidetone_) {
         sidetone_->prepare();
     }
+    if (keyingPractice_) {
+        keyingPractice_->soundChanged();
+    }
 }
 
 void MainWindow::overtonesChanged(bool on) {
     sound_.overtones = on;
     if (sidetone_) {
         sidetone_->prepare();
+    }
+    if (keyingPractice_) {
+        keyingPractice_->soundChanged();
     }
 }
 
@@ -424,11 +436,19 @@ void MainWindow::soundTestChanged(bool on) {
     setControlEnabled(menu_->HaerteDerTastung->menuAction(), !on);
 }
 
+void MainWindow::useSerialPorts(SerialPorts& ports, std::vector<std::string> devices) {
+    serialPorts_ = &ports;
+    serialDevices_ = std::move(devices);
+}
+
 void MainWindow::selectTab(int tab) {
     parts_.tabs->setCurrentIndex(tab);
     tabEntry_.enter(tab);
     if (listening_) {
         listening_->tabEntered(tab);
+    }
+    if (keyingPractice_) {
+        keyingPractice_->tabEntered(tab);
     }
 }
 
@@ -483,6 +503,7 @@ void MainWindow::shutDown() {
         return;
     }
     shutDown_ = true;
+    keyingPractice_.reset();
     listening_.reset();
     soundTest_.reset();
     sidetone_.reset();

@@ -14,13 +14,18 @@
 #include "engine/tmorse.h"
 #include "engine/tmorse2.h"
 #include "platform/audio/audio_library.h"
+#include "platform/serial/posix_serial_ports.h"
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace dittaro {
 
 class AnswerPractice;
+class KeyingPractice;
 class KochModeFlow;
 class KochTrainerSettingsDialog;
 class Dialogs;
@@ -43,6 +48,10 @@ public:
     // saves every setting. Runs once; the destructor runs it if nobody did. Throws
     // SqliteError when the settings cannot be written.
     void shutDown();
+
+    // Before create(): the serial ports and the devices of "COM 1" … "COM 10" to use instead
+    // of the machine's.
+    void useSerialPorts(SerialPorts& ports, std::vector<std::string> devices);
 
     // Selects a tab and runs its entry steps.
     void selectTab(int tab);
@@ -114,6 +123,10 @@ private:
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     std::unique_ptr<ListeningPractice> listening_;
+    PosixSerialPorts systemPorts_;
+    SerialPorts* serialPorts_ = &systemPorts_;
+    std::optional<std::vector<std::string>> serialDevices_;
+    std::unique_ptr<KeyingPractice> keyingPractice_;
 
     bool shown_ = false;
     bool shutDown_ = false;

@@ -49,11 +49,6 @@ void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
     // Timing-file import and export, exams.
     mark({m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei, m.pruefung_korrigieren});
-    // The on-screen keying mode.
-    mark({m.ModusNormal, m.ModusDecodieren, m.ModusGrafik});
-    // The serial port.
-    markAll(m.ComItems);
-    mark({m.DSR, m.CTS, m.RTS});
 
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});
@@ -65,11 +60,9 @@ void markPendingControls(const MainWindowParts& parts) {
     const PlaybackControls& b = *parts.playback;
     mark({b.BitBtn3, b.BitBtn4, b.BitBtn5, parts.keyboard->CheckBoxTastaturmorsen});
 
-    // Keying: keys, keyer, decoder, recording, graph.
+    // Keying: the decoding of a recording, the recording, the graph.
     const KeyingControls& k = *parts.keying;
-    mark({k.PanelTaste, k.RadioGroupSpeicher, k.CheckBoxRev, k.CheckBoxSoftwareKeyer,
-          k.ButtonDecodieren, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer, k.Edit7,
-          k.UpDown5, k.LabelBpMDecoder, k.GroupBoxAufzeichnung, k.PaintBoxGraph, k.ScrollBarGraph});
+    mark({k.ButtonDecodieren, k.GroupBoxAufzeichnung, k.PaintBoxGraph, k.ScrollBarGraph});
 }
 
 bool isPending(const QObject* control) {

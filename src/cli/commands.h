@@ -13,6 +13,8 @@ int runTiming(const std::vector<std::string>& args, std::ostream& out);
 int runRender(const std::vector<std::string>& args, std::ostream& out);
 int runGroups(const std::vector<std::string>& args, std::ostream& out);
 int runMark(const std::vector<std::string>& args, std::ostream& out);
+int runKeying(const std::vector<std::string>& args, std::ostream& out);
+int runDecode(const std::vector<std::string>& args, std::ostream& out);
 int runKoch(const std::vector<std::string>& args, std::ostream& out);
 int runRandomText(const std::vector<std::string>& args, std::ostream& out);
 int runResult(const std::vector<std::string>& args, std::ostream& out);

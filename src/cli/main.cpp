@@ -15,6 +15,7 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"timing", dittaro::cli::runTiming}, {"render", dittaro::cli::runRender},
         {"groups", dittaro::cli::runGroups}, {"mark", dittaro::cli::runMark},
+        {"keying", dittaro::cli::runKeying}, {"decode", dittaro::cli::runDecode},
         {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
         {"result", dittaro::cli::runResult},
     };

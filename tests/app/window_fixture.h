@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "platform/serial/fake_serial_ports.h"
 #include "program_directory.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,12 @@ public:
     // Creation and first showing on the directory as it is now.
     MainWindow& start() {
         window_ = std::make_unique<MainWindow>(ProgramPaths(dir.path()), dialogs);
+        std::vector<std::string> devices;
+        for (int port = 1; port <= 10; ++port) {
+            devices.push_back("/dev/ttyTEST" + std::to_string(port));
+            serialPorts.addDevice(devices.back());
+        }
+        window_->useSerialPorts(serialPorts, devices);
         const bool created = window_->create();
         EXPECT_TRUE(created);
         window_->show();
@@ -59,6 +66,7 @@ public:
 
     ProgramDirectory dir;
     ScriptedDialogs dialogs;
+    FakeSerialPorts serialPorts;
     std::unique_ptr<MainWindow> window_;
 };
 

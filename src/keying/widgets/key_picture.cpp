@@ -1,5 +1,6 @@
 #include "keying/widgets/key_picture.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,6 +15,33 @@ const QColor kKnob(30, 30, 34);
 } // namespace
 
 KeyPicture::KeyPicture(Key key, QWidget* parent) : QWidget(parent), key_(key) {}
+
+void KeyPicture::setHint(const QString& hint) {
+    hint_ = hint;
+    showHint();
+}
+
+void KeyPicture::showHint() {
+    setToolTip(hint_);
+}
+
+void KeyPicture::mousePressEvent(QMouseEvent* event) {
+    setToolTip(QString());
+    mouse(event, true);
+}
+
+void KeyPicture::mouseReleaseEvent(QMouseEvent* event) {
+    mouse(event, false);
+}
+
+void KeyPicture::mouse(QMouseEvent* event, bool pressed) {
+    event->accept();
+    const Qt::MouseButton button = event->button();
+    if (!onMouse || (button != Qt::LeftButton && button != Qt::RightButton)) {
+        return;
+    }
+    onMouse(button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, pressed);
+}
 
 void KeyPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);

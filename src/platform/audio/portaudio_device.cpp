@@ -52,9 +52,13 @@ bool lowLatencyFor(int bufferMs) {
     return bufferMs < 500;
 }
 
-int deviceCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                   PaStreamCallbackFlags, void* user) {
-    static_cast<PortAudioDevice*>(user)->fill(static_cast<std::int16_t*>(output), frames);
+int deviceCallback(const void*, void* output, unsigned long frames,
+                   const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+    auto* device = static_cast<PortAudioDevice*>(user);
+    if (time != nullptr && time->outputBufferDacTime > 0) {
+        device->noteDacLead(time->outputBufferDacTime - time->currentTime);
+    }
+    device->fill(static_cast<std::int16_t*>(output), frames);
     return paContinue;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/audio/resampler.h"
 #include "platform/audio/stream_mixer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,11 @@ public:
     // On PortAudio's thread: the next frames at the device rate.
     void fill(std::int16_t* out, unsigned long frames);
 
+    // How long after its callback the buffer being filled reaches the converter, as
+    // PortAudio reports it (seconds); for measuring the way from a key to the ear.
+    void noteDacLead(double seconds) { dacLead_.store(seconds, std::memory_order_relaxed); }
+    double dacLeadSeconds() const { return dacLead_.load(std::memory_order_relaxed); }
+
 private:
     PortAudioDevice(StreamMixer& mixer, int preferredRate);
     bool start(int bufferMs);
@@ -37,6 +43,7 @@ private:
     bool lowLatency_ = false;
     int rate_ = 0;
     std::unique_ptr<Resampler> resampler_;
+    std::atomic<double> dacLead_{0};
 };
 
 } // namespace dittaro::audio

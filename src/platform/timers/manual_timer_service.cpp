@@ -17,6 +17,15 @@ TimerId ManualTimerService::start(int ms, bool periodic, Callback callback) {
     return queue_.add(nowNs_ + stepNs, periodic ? stepNs : 0, std::move(callback));
 }
 
+TimerId ManualTimerService::startOneShotAt(long long deadlineNs, Callback callback) {
+    const TimerId id = queue_.add(deadlineNs, 0, std::move(callback));
+    return id;
+}
+
+long long ManualTimerService::clockNs() const {
+    return nowNs_.load();
+}
+
 void ManualTimerService::cancel(TimerId id) {
     queue_.cancel(id);
 }

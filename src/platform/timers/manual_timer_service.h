@@ -14,6 +14,8 @@ class ManualTimerService : public TimerService {
 public:
     TimerId startOneShot(int delayMs, Callback callback) override;
     TimerId startPeriodic(int periodMs, Callback callback) override;
+    TimerId startOneShotAt(long long deadlineNs, Callback callback) override;
+    long long clockNs() const override;
     void cancel(TimerId id) override;
 
     // Moves the clock on by `ms`, running each due callback with the clock at its deadline,

@@ -55,6 +55,20 @@ TimerId SteadyTimerService::start(int ms, bool periodic, Callback callback) {
     return id;
 }
 
+TimerId SteadyTimerService::startOneShotAt(long long deadlineNs, Callback callback) {
+    const TimerId id = queue_.add(deadlineNs, 0, std::move(callback));
+    {
+        std::lock_guard lock(wakeMutex_);
+        added_ = true;
+    }
+    wake_.notify_all();
+    return id;
+}
+
+long long SteadyTimerService::clockNs() const {
+    return nowNs();
+}
+
 void SteadyTimerService::cancel(TimerId id) {
     queue_.cancel(id);
 }

@@ -23,6 +23,8 @@ public:
 
     TimerId startOneShot(int delayMs, Callback callback) override;
     TimerId startPeriodic(int periodMs, Callback callback) override;
+    TimerId startOneShotAt(long long deadlineNs, Callback callback) override;
+    long long clockNs() const override;
     void cancel(TimerId id) override;
 
     // Monotonic clock in ns, the clock of the deadlines.

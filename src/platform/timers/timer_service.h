@@ -20,6 +20,12 @@ public:
 
     // Runs `callback` once, `delayMs` (at least 1) after now.
     virtual TimerId startOneShot(int delayMs, Callback callback) = 0;
+    // Runs `callback` once at `deadlineNs` on the service's clock (at once if that has
+    // passed). Chains of elements scheduled this way keep their times however late one
+    // callback ran.
+    virtual TimerId startOneShotAt(long long deadlineNs, Callback callback) = 0;
+    // The service's clock in ns: the clock of the deadlines.
+    virtual long long clockNs() const = 0;
     // Runs `callback` every `periodMs` (at least 1) from now on. The schedule is kept: a tick
     // that comes late is followed by catch-up ticks, so N ticks always span N periods.
     virtual TimerId startPeriodic(int periodMs, Callback callback) = 0;

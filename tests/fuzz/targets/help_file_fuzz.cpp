@@ -1,6 +1,7 @@
 // A help file as the viewer opens it: the digest the build wrote beside it, then the file's
-// bytes, separated by a NUL byte. Only a file that matches its digest may reach chmlib;
-// such a file is read whole: its contents, every topic and the context numbers of its map.
+// bytes, separated by a NUL byte. A file that matches its digest is as the build wrote it
+// and trusted; any other must be refused before chmlib, which crashes on damaged files,
+// reads a byte of it.
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/temporary_file.h"
@@ -8,26 +9,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <openssl/evp.h>
 #include <string>
+
+namespace {
+
+bool isTheDigestOf(const std::string& digest, std::string_view bytes) {
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), sum, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[sum[i] >> 4];
+        hex += kHex[sum[i] & 15];
+    }
+    return digest.substr(0, digest.find_first_of(" \t\r\n")) == hex;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     dittaro::fuzz::FuzzInput input(data, size);
     const std::string digest = input.text();
-    const dittaro::fuzz::TemporaryFile file(input.remaining(), ".chm");
-    std::ofstream(file.path().string() + ".sha256", std::ios::binary) << digest;
-    std::string error;
-    const auto help = dittaro::HelpFile::open(file.path(), error);
-    std::filesystem::remove(file.path().string() + ".sha256");
-    if (!help) {
+    if (isTheDigestOf(digest, input.remaining())) {
         return 0;
     }
-    for (const std::string& page : help->topics()) {
-        help->readTopic(dittaro::HelpTopic{page, {}});
-    }
-    help->readTopic(help->defaultTopic());
-    for (int number : {0, 1, 10, 1000}) {
-        help->topicForContext(number);
+    const dittaro::fuzz::TemporaryFile file(input.remaining(), ".chm");
+    const std::string digestFile = file.path().string() + ".sha256";
+    std::ofstream(digestFile, std::ios::binary) << digest;
+    std::string error;
+    const bool opened = dittaro::HelpFile::open(file.path(), error).has_value();
+    std::filesystem::remove(digestFile);
+    if (opened || error.find(file.path().string()) == std::string::npos) {
+        std::abort(); // a damaged file reached chmlib, or the refusal does not name it
     }
     return 0;
 }

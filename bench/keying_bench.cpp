@@ -1,0 +1,313 @@
+// Keying as the operator hears it. (a, b) Both paddles squeezed at 200 BpM on the real timer
+// thread, the sidetone keyed on the sample clock into the null device at its low latency with a
+// capture of the mixed output. Two figures per run: how far each element's timer calls land
+// from the table length, and how far each element as heard (half-amplitude points of the
+// captured tone) is from it. |difference| in ms, p50 / p99 / max. (c) From a straight-key
+// event to the time PortAudio gives for its first tone sample reaching the converter, on a
+// real device or a private PulseAudio null sink, at the keying tab's low latency.
+
+#include "engine/keyed_sidetone.h"
+#include "keying/keyer_table.h"
+#include "keying/keying_output.h"
+#include "keying/keying_session.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/portaudio_device.h"
+#include "platform/audio/stream_mixer.h"
+#include "platform/timers/steady_timer_service.h"
+#include "pulse_null_sink.h"
+#include "support/tone_spans.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace dittaro;
+namespace fs = std::filesystem;
+
+constexpr int kBpm = 200;
+constexpr int kVolume = 10;
+
+// The keyer's calls, with the time each was made, passed on to the sidetone.
+class TimedOutput : public KeyingOutput {
+public:
+    explicit TimedOutput(KeyedSidetone& sidetone) : sidetone_(sidetone) { calls.reserve(20000); }
+
+    void toneOn(long long atNs) override {
+        calls.push_back({SteadyTimerService::nowNs(), atNs});
+        sidetone_.toneOn(atNs);
+    }
+    void toneOff(long long atNs) override {
+        calls.push_back({SteadyTimerService::nowNs(), atNs});
+        sidetone_.toneOff(atNs);
+    }
+    void keyTransmitter(bool) override {}
+    void decoded(std::string_view) override {}
+
+    // When the keyer made the call, and the time it gave for the tone to start or stop.
+    struct Call {
+        long long ns;
+        long long atNs;
+    };
+    // Written under the keying lock only; a start and a stop in turn.
+    std::vector<Call> calls;
+
+private:
+    KeyedSidetone& sidetone_;
+};
+
+struct Figures {
+    double p50 = 0, p99 = 0, max = 0;
+    double overOneMsPercent = 0; // the share of elements more than 1 ms off
+};
+
+Figures figures(std::vector<double> errors) {
+    Figures f;
+    if (errors.empty()) {
+        return f;
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto at = [&](double q) {
+        return errors[std::min(errors.size() - 1, static_cast<std::size_t>(q * errors.size()))];
+    };
+    f.p50 = at(0.5);
+    f.p99 = at(0.99);
+    f.max = errors.back();
+    const auto over = std::count_if(errors.begin(), errors.end(), [](double e) { return e > 1; });
+    f.overOneMsPercent = 100.0 * static_cast<double>(over) / static_cast<double>(errors.size());
+    return f;
+}
+
+std::vector<std::int16_t> readSamples(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+    }
+    return samples;
+}
+
+void KeyerElementTiming(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const fs::path capture =
+        fs::temp_directory_path() / ("keying_bench_" + std::to_string(getpid()) + ".wav");
+    setenv("DITTARO_AUDIO", ("capture:" + capture.string()).c_str(), 1);
+    Figures timers;
+    Figures heard;
+    std::size_t heardCount = 0;
+    for (auto _ : state) {
+        AudioLibrary library;
+        if (!library.load(DITTARO_DIST_DIR) || !library.init()) {
+            state.SkipWithError("the audio library does not load or start");
+            return;
+        }
+        library.setBufferMs(AudioLibrary::kKeyboardBufferMs);
+        SoundSettings sound;
+        sound.volume = kVolume;
+        SteadyTimerService service;
+        KeyedSidetone sidetone(library, sound, [&service] { return service.clockNs(); });
+        sidetone.prepare();
+        sidetone.activate();
+        TimedOutput output(sidetone);
+        const KeyerTiming& t = keyerTiming(keyerIdFromBpm(kBpm));
+        {
+            KeyingSession session(service, output);
+            KeyingSettings settings;
+            settings.keyerSpeedId = keyerIdFromBpm(kBpm);
+            settings.memoryMode = MemoryMode::None;
+            session.enterTab(settings);
+            // The device's clock settles before the first element.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            session.paddle(Paddle::Dot, true);
+            session.paddle(Paddle::Dash, true);
+            const long long squeezeMs = elements / 2LL * (t.dotPeriod + t.dashPeriod);
+            std::this_thread::sleep_for(std::chrono::milliseconds(squeezeMs));
+            session.paddle(Paddle::Dot, false);
+            session.paddle(Paddle::Dash, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        sidetone.deactivate();
+        library.free();
+
+        // The timer calls against the element's own length.
+        std::vector<double> timerErrors;
+        for (std::size_t i = 0; i + 1 < output.calls.size(); i += 2) {
+            const TimedOutput::Call& on = output.calls[i];
+            const TimedOutput::Call& off = output.calls[i + 1];
+            timerErrors.push_back(std::abs((off.ns - on.ns) - (off.atNs - on.atNs)) / 1e6);
+        }
+        timers = figures(timerErrors);
+
+        // Each element as heard: the captured tone that starts where the element's start
+        // falls, counted from the first one; an element without its own tone (merged with
+        // another or lost) counts with its whole length.
+        const auto spans = test::toneSpans(readSamples(capture), kVolume * 1000);
+        std::vector<double> heardErrors;
+        if (!spans.empty() && !output.calls.empty()) {
+            const long long firstAt = output.calls[0].atNs;
+            std::size_t next = 0;
+            for (std::size_t i = 0; i + 1 < output.calls.size(); i += 2) {
+                const double lengthMs = (output.calls[i + 1].atNs - output.calls[i].atNs) / 1e6;
+                const long expected =
+                    spans[0].first + static_cast<long>((output.calls[i].atNs - firstAt) / 125'000);
+                while (next < spans.size() && spans[next].first < expected - 80) {
+                    ++next;
+                }
+                if (next < spans.size() && std::abs(spans[next].first - expected) <= 80) {
+                    const double heardMs = (spans[next].second - spans[next].first) / 8.0;
+                    heardErrors.push_back(std::abs(heardMs - lengthMs));
+                } else {
+                    heardErrors.push_back(lengthMs);
+                }
+            }
+        }
+        heard = figures(heardErrors);
+        heardCount = spans.size();
+        fs::remove(capture);
+    }
+    state.counters["timer_p50_ms"] = timers.p50;
+    state.counters["timer_p99_ms"] = timers.p99;
+    state.counters["timer_max_ms"] = timers.max;
+    state.counters["timer_over_1ms_pct"] = timers.overOneMsPercent;
+    state.counters["heard_p50_ms"] = heard.p50;
+    state.counters["heard_p99_ms"] = heard.p99;
+    state.counters["heard_max_ms"] = heard.max;
+    state.counters["heard_over_1ms_pct"] = heard.overOneMsPercent;
+    state.counters["elements_heard"] = static_cast<double>(heardCount);
+}
+BENCHMARK(KeyerElementTiming)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The mixer as the sound code's audio output, watching for the first tone sample: the steady
+// time of the callback that renders it and its place in that callback's block.
+class WatchedMixer : public AudioOutput {
+public:
+    explicit WatchedMixer(audio::StreamMixer& mixer) : mixer_(mixer) {}
+
+    StreamHandle createStream(StreamProc proc, void* user) override {
+        proc_ = proc;
+        user_ = user;
+        return mixer_.create(&WatchedMixer::watch, this);
+    }
+    bool play(StreamHandle s, bool restart) override { return mixer_.play(s, restart); }
+    bool stop(StreamHandle s) override { return mixer_.stop(s); }
+    bool pause(StreamHandle s) override { return mixer_.pause(s); }
+    bool isActive(StreamHandle s) override { return mixer_.activity(s) == 1; }
+
+    void arm() { sounded_.store(false); }
+    bool sounded() const { return sounded_.load(std::memory_order_acquire); }
+    long long calls() const { return calls_.load(); }
+    long long samples() const { return samples_.load(); }
+    // The steady time at which the first tone sample is due to leave the callback's block.
+    long long soundedNs() const { return soundedNs_; }
+
+private:
+    static std::uint32_t watch(StreamHandle handle, void* buffer, std::uint32_t length,
+                               void* user) {
+        auto& self = *static_cast<WatchedMixer*>(user);
+        const long long now = SteadyTimerService::nowNs();
+        ++self.calls_;
+        const std::uint32_t result = self.proc_(handle, buffer, length, self.user_);
+        const auto* samples = static_cast<const std::int16_t*>(buffer);
+        const std::uint32_t count = (result & ~kStreamEnd) / 2;
+        self.samples_ += count;
+        if (!self.sounded_.load(std::memory_order_relaxed)) {
+            const auto first = std::find_if(samples, samples + count,
+                                            [](std::int16_t v) { return std::abs(v) > 200; });
+            if (first != samples + count) {
+                self.soundedNs_ = now + (first - samples) * 1'000'000'000LL / kStreamRate;
+                self.sounded_.store(true, std::memory_order_release);
+            }
+        }
+        return result;
+    }
+
+    audio::StreamMixer& mixer_;
+    StreamProc proc_ = nullptr;
+    void* user_ = nullptr;
+    std::atomic<bool> sounded_{false};
+    std::atomic<long long> calls_{0};
+    std::atomic<long long> samples_{0};
+    long long soundedNs_ = 0;
+};
+
+void KeyToSoundAtTheDevice(benchmark::State& state) {
+    audio::StreamMixer mixer;
+    std::unique_ptr<bench::PulseNullSink> pulse;
+    const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
+    auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
+    if (!device) {
+        pulse = std::make_unique<bench::PulseNullSink>();
+        if (pulse->running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
+            state.SetLabel("private PulseAudio null sink");
+        }
+    }
+    if (!device) {
+        state.SkipWithError("no output device");
+        return;
+    }
+    WatchedMixer watched(mixer);
+    SoundSettings sound;
+    sound.volume = kVolume;
+    SteadyTimerService service;
+    KeyedSidetone sidetone(watched, sound, [&service] { return service.clockNs(); });
+    sidetone.prepare();
+    sidetone.activate();
+    TimedOutput output(sidetone);
+    KeyingSession session(service, output);
+    KeyingSettings settings;
+    settings.softwareKeyer = false;
+    session.enterTab(settings);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> pause(150, 250);
+    std::vector<double> delays;
+    for (auto _ : state) {
+        watched.arm();
+        const long long keyed = SteadyTimerService::nowNs();
+        session.straightKey(true);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!watched.sounded() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (!watched.sounded()) {
+            state.SkipWithError(("no tone from the device after " +
+                                 std::to_string(watched.calls()) + " callbacks of " +
+                                 std::to_string(watched.samples()) + " samples, latency " +
+                                 std::to_string(sidetone.latencyNs() / 1000) + " us")
+                                    .c_str());
+            break;
+        }
+        const double ms = (watched.soundedNs() + device->dacLeadSeconds() * 1e9 - keyed) / 1e6;
+        delays.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        session.straightKey(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+    }
+    session.leaveTab();
+    sidetone.deactivate();
+    if (delays.empty()) {
+        return;
+    }
+    std::sort(delays.begin(), delays.end());
+    state.counters["median_ms"] = delays[delays.size() / 2];
+    state.counters["worst_ms"] = delays.back();
+    state.counters["device_latency_ms"] = device->latencySeconds() * 1000;
+    state.counters["sidetone_latency_ms"] = sidetone.latencyNs() / 1e6;
+}
+BENCHMARK(KeyToSoundAtTheDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace

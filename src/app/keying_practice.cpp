@@ -1,0 +1,348 @@
+#include "app/keying_practice.h"
+
+#include "app/main_menu.h"
+#include "app/pending_controls.h"
+#include "app/tab_entry.h"
+#include "engine/widgets/playback_controls.h"
+#include "engine/widgets/speed_entry.h"
+#include "keying/key_mapping.h"
+#include "keying/keyer_table.h"
+#include "keying/widgets/key_picture.h"
+#include "keying/widgets/keying_controls.h"
+#include "platform/audio/audio_library.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/serial/serial_devices.h"
+#include "platform/widgets/digit_edit.h"
+#include "platform/widgets/qt_text.h"
+#include "platform/widgets/up_down.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace dittaro {
+namespace {
+
+constexpr SpeedField kKeyerSpeedField{kMinKeyerBpm, kMaxKeyerBpm, 5, 40};
+constexpr SpeedField kDecoderSpeedField{40, 300, 5, 40};
+// X11's key symbol of the right Ctrl key; the left one is everything else.
+constexpr quint32 kRightControlSymbol = 0xffe4;
+
+void showNumber(QLineEdit* field, UpDown* upDown, int value) {
+    upDown->setPosition(value);
+    field->setText(QString::number(upDown->position()));
+}
+
+bool isTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr;
+}
+
+} // namespace
+
+KeyingPractice::KeyingPractice(KeyingPracticeContext context)
+    : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }) {
+    session_ = std::make_unique<KeyingSession>(timers_, static_cast<KeyingOutput&>(*this));
+    serial_ = std::make_unique<SerialKeying>(c_.ports, c_.devices, *session_,
+                                             [this](const std::string& message) {
+                                                 QMetaObject::invokeMethod(
+                                                     this,
+                                                     [this, message] {
+                                                         serial_->portLost();
+                                                         syncLineOptions();
+                                                         showSerialMessage(message);
+                                                     },
+                                                     Qt::QueuedConnection);
+                                             });
+    sidetone_.prepare();
+    labelPorts();
+    connectControls();
+    qApp->installEventFilter(this);
+}
+
+KeyingPractice::~KeyingPractice() {
+    qApp->removeEventFilter(this);
+    // The port's watcher goes first (it delivers to the session), then the session's timers
+    // (they key RTS on the port, which is closed by then).
+    serial_->close();
+    session_.reset();
+    serial_.reset();
+    sidetone_.deactivate();
+}
+
+void KeyingPractice::labelPorts() {
+    const MainMenu& m = *c_.parts.menu;
+    for (int i = 0; i < kComPorts; ++i) {
+        QAction* item = m.ComItems[static_cast<std::size_t>(i)];
+        const std::string device = serial_->device(i + 1);
+        item->setText(QStringLiteral("COM %1").arg(i + 1) +
+                      (device.empty()
+                           ? QString()
+                           : QStringLiteral("  (%1)").arg(QString::fromStdString(device))));
+        setControlEnabled(item, !device.empty());
+    }
+}
+
+void KeyingPractice::connectControls() {
+    KeyingControls& k = *c_.parts.keying;
+    MainMenu& m = *c_.parts.menu;
+    for (KeyPicture* picture : {k.ImagePaddle, k.ImageHandtaste}) {
+        picture->onMouse = [this](MouseButton button, bool pressed) { mouse(button, pressed); };
+    }
+    connect(k.CheckBoxSoftwareKeyer, &QCheckBox::clicked, this,
+            [this](bool on) { softwareKeyerChanged(on); });
+    connect(k.CheckBoxRev, &QCheckBox::toggled, this, [this](bool on) { serial_->setReverse(on); });
+    for (QRadioButton* item : k.RadioButtonSpeicher) {
+        connect(item, &QRadioButton::toggled, this, [this] {
+            session_->setMemoryMode(static_cast<MemoryMode>(c_.parts.keying->memoryMode()));
+        });
+    }
+    k.Edit11->onConfirm = [this] {
+        keyerSpeedConfirmed(
+            confirmedSpeed(c_.parts.keying->Edit11->text().toStdString(), kKeyerSpeedField));
+    };
+    k.UpDown9->onStep = [this](int position) {
+        c_.parts.keying->Edit11->setFocus();
+        keyerSpeedConfirmed(position);
+    };
+    k.Edit7->onConfirm = [this] {
+        decoderSpeedConfirmed(
+            confirmedSpeed(c_.parts.keying->Edit7->text().toStdString(), kDecoderSpeedField));
+    };
+    k.UpDown5->onStep = [this](int position) {
+        c_.parts.keying->Edit7->setFocus();
+        decoderSpeedConfirmed(position);
+    };
+    connect(m.ModusNormal, &QAction::triggered, this, [this] { modeChosen(1); });
+    connect(m.ModusDecodieren, &QAction::triggered, this, [this] { modeChosen(2); });
+    connect(m.ModusGrafik, &QAction::triggered, this, [this] { modeChosen(3); });
+    connect(m.DSR, &QAction::triggered, this,
+            [this](bool on) { lineOptionToggled(SerialLine::Dsr, on); });
+    connect(m.CTS, &QAction::triggered, this,
+            [this](bool on) { lineOptionToggled(SerialLine::Cts, on); });
+    connect(m.RTS, &QAction::triggered, this,
+            [this](bool on) { lineOptionToggled(SerialLine::Rts, on); });
+    for (int i = 0; i < kComPorts; ++i) {
+        connect(m.ComItems[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { portChosen(i + 1); });
+    }
+}
+
+void KeyingPractice::start() {
+    const MainMenu& m = *c_.parts.menu;
+    const KeyingControls& k = *c_.parts.keying;
+    serial_->setReverse(k.CheckBoxRev->isChecked());
+    session_->setMode(static_cast<KeyingMode>(m.keyingMode()));
+    const std::string error =
+        serial_->start(c_.state.settings.voreinstellungen.COM, m.DSR->isChecked(),
+                       m.CTS->isChecked(), m.RTS->isChecked());
+    syncLineOptions();
+    if (!error.empty()) {
+        showSerialMessage(error);
+    }
+}
+
+KeyingSettings KeyingPractice::currentSettings() const {
+    const KeyingControls& k = *c_.parts.keying;
+    KeyingSettings settings;
+    settings.softwareKeyer = k.CheckBoxSoftwareKeyer->isChecked();
+    settings.keyerSpeedId = keyerIdFromBpm(k.UpDown9->position());
+    settings.memoryMode = static_cast<MemoryMode>(k.memoryMode());
+    settings.decoderBpm = k.UpDown5->position();
+    settings.mode = static_cast<KeyingMode>(c_.parts.menu->keyingMode());
+    return settings;
+}
+
+bool KeyingPractice::keyingTabShown() const {
+    return c_.parts.tabs->currentIndex() == kKeyingTab;
+}
+
+void KeyingPractice::tabEntered(int tab) {
+    const bool keying = tab == kKeyingTab;
+    const KeyingSettings settings = currentSettings();
+    if (keying) {
+        session_->enterTab(settings);
+    } else {
+        session_->leaveTab();
+        leftCtrl_ = rightCtrl_ = false;
+    }
+    serial_->registerTriggers(keying, settings.softwareKeyer);
+    // The sidetone is what the operator hears while keying: the low latency of the device
+    // while the tab shows, the normal buffer again when it is left.
+    if (keying && !lowLatency_) {
+        c_.audio.setBufferMs(AudioLibrary::kKeyboardBufferMs);
+        sidetone_.activate();
+    } else if (!keying && lowLatency_) {
+        sidetone_.deactivate();
+        c_.audio.setBufferMs(AudioLibrary::kNormalBufferMs);
+    }
+    lowLatency_ = keying;
+}
+
+void KeyingPractice::soundChanged() {
+    sidetone_.prepare();
+}
+
+void KeyingPractice::softwareKeyerChanged(bool on) {
+    KeyingControls& k = *c_.parts.keying;
+    int& decoderSpeed = c_.state.settings.voreinstellungen.DecodierSpeed;
+    k.showKey(on);
+    k.ImagePaddle->showHint();
+    k.ImageHandtaste->showHint();
+    // The straight key's decoder speed waits while the keyer sets the decoder speed.
+    if (on) {
+        decoderSpeed = k.UpDown5->position();
+        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
+    } else {
+        showNumber(k.Edit7, k.UpDown5, decoderSpeed);
+    }
+    setControlEnabled(k.Edit7, !on);
+    setControlEnabled(k.UpDown5, !on);
+    setControlEnabled(k.CheckBoxRev, on);
+    for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
+                                                           k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
+        setControlEnabled(widget, on);
+    }
+    session_->setDecoderSpeed(k.UpDown5->position());
+    session_->setSoftwareKeyer(on);
+    if (keyingTabShown()) {
+        serial_->registerTriggers(true, on);
+    }
+}
+
+void KeyingPractice::keyerSpeedConfirmed(int bpm) {
+    KeyingControls& k = *c_.parts.keying;
+    showNumber(k.Edit11, k.UpDown9, bpm);
+    session_->setKeyerSpeedId(keyerIdFromBpm(k.UpDown9->position()));
+    if (k.CheckBoxSoftwareKeyer->isChecked()) {
+        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
+        session_->setDecoderSpeed(k.UpDown5->position());
+    }
+}
+
+void KeyingPractice::decoderSpeedConfirmed(int bpm) {
+    KeyingControls& k = *c_.parts.keying;
+    showNumber(k.Edit7, k.UpDown5, bpm);
+    session_->setDecoderSpeed(k.UpDown5->position());
+}
+
+void KeyingPractice::modeChosen(int mode) {
+    KeyingControls& k = *c_.parts.keying;
+    const bool shown = keyingTabShown();
+    if (mode == 1 || (mode == 2 && shown)) {
+        k.Memo5->clear();
+        k.Memo5->show();
+        k.PaintBoxGraph->hide();
+        k.ScrollBarGraph->hide();
+    } else if (mode == 3 && shown) {
+        k.Memo5->hide();
+        k.PaintBoxGraph->show();
+        k.ScrollBarGraph->show();
+    }
+    session_->setMode(static_cast<KeyingMode>(mode));
+}
+
+void KeyingPractice::lineOptionToggled(SerialLine line, bool on) {
+    const std::string error = serial_->setOption(line, on);
+    syncLineOptions();
+    if (!error.empty()) {
+        showSerialMessage(error);
+    }
+}
+
+void KeyingPractice::portChosen(int number) {
+    c_.parts.menu->ComItems[static_cast<std::size_t>(number - 1)]->setChecked(true);
+    c_.state.settings.voreinstellungen.COM = number;
+    serial_->choosePort(number);
+    syncLineOptions();
+}
+
+void KeyingPractice::syncLineOptions() {
+    const MainMenu& m = *c_.parts.menu;
+    m.DSR->setChecked(serial_->option(SerialLine::Dsr));
+    m.CTS->setChecked(serial_->option(SerialLine::Cts));
+    m.RTS->setChecked(serial_->option(SerialLine::Rts));
+}
+
+void KeyingPractice::showSerialMessage(const std::string& message) {
+    c_.dialogs.information(c_.parts.window, QString::fromStdString(message));
+}
+
+void KeyingPractice::mouse(MouseButton button, bool pressed) {
+    // The key pictures rest while a replay runs (its stop button is enabled then).
+    if (c_.parts.playback->BitBtn4->isEnabled()) {
+        return;
+    }
+    const KeyingControls& k = *c_.parts.keying;
+    if (k.CheckBoxSoftwareKeyer->isChecked()) {
+        if (const auto paddle = paddleForMouse(button, k.CheckBoxRev->isChecked())) {
+            session_->paddle(*paddle, pressed);
+        }
+    } else {
+        session_->straightKey(pressed);
+    }
+}
+
+void KeyingPractice::ctrlKey(bool left, bool pressed) {
+    bool& state = left ? leftCtrl_ : rightCtrl_;
+    // Auto-repeat and the same event seen on its way through the window's widgets.
+    if (state == pressed) {
+        return;
+    }
+    state = pressed;
+    const KeyingControls& k = *c_.parts.keying;
+    if (k.CheckBoxSoftwareKeyer->isChecked()) {
+        session_->paddle(paddleForCtrl(left, k.CheckBoxRev->isChecked()), pressed);
+    } else {
+        session_->straightKey(leftCtrl_ || rightCtrl_);
+    }
+}
+
+bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
+    // Key events reach the window's own QWindow first, whichever widget has the focus. Other
+    // objects' events are not even looked at: some are posted from other threads.
+    if (watched == nullptr || watched != c_.parts.window->windowHandle()) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
+            !isTextField(QApplication::focusWidget()) &&
+            QApplication::activeWindow() == c_.parts.window) {
+            ctrlKey(key->nativeVirtualKey() != kRightControlSymbol,
+                    event->type() == QEvent::KeyPress);
+        }
+    }
+    return false;
+}
+
+void KeyingPractice::keyTransmitter(bool down) {
+    serial_->keyTransmitter(down);
+}
+
+void KeyingPractice::decoded(std::string_view text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = fromCp1252(text)] {
+            QPlainTextEdit* field = c_.parts.keying->Memo5;
+            QTextCursor end = field->textCursor();
+            end.movePosition(QTextCursor::End);
+            end.insertText(text);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace dittaro

@@ -1,0 +1,88 @@
+#pragma once
+
+// Keying practice in the main window: the key pictures, the Ctrl keys and the serial port as
+// keys, "Software Keyer", "Rev.", "Punkt/Strich-Speicher", the keyer and decoder speeds, the
+// on-screen keying mode and the serial menu items, wired to the keying session. It owns the
+// session, its timer thread, the keyed sidetone and the serial port; decoded text and a lost
+// port reach the widgets as queued calls on the user-interface thread.
+
+#include "app/main_window_parts.h"
+#include "app/shell_state.h"
+#include "engine/keyed_sidetone.h"
+#include "keying/key_mapping.h"
+#include "keying/keying_output.h"
+#include "keying/keying_session.h"
+#include "keying/serial_keying.h"
+#include "platform/timers/steady_timer_service.h"
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dittaro {
+
+class AudioLibrary;
+class Dialogs;
+struct SoundSettings;
+
+struct KeyingPracticeContext {
+    Dialogs& dialogs;
+    MainWindowParts& parts;
+    ShellState& state;
+    AudioLibrary& audio;
+    const SoundSettings& sound;
+    SerialPorts& ports;
+    // The device behind each of "COM 1" … "COM 10", from 1 on.
+    std::vector<std::string> devices;
+};
+
+class KeyingPractice : public QObject, public KeyingOutput {
+public:
+    explicit KeyingPractice(KeyingPracticeContext context);
+    // Closes the port with its lines low and stops every timer.
+    ~KeyingPractice() override;
+
+    // After the settings are loaded: the port opens if a line option is on.
+    void start();
+    // After the entry steps of a tab.
+    void tabEntered(int tab);
+    // The keying hardness or the overtones changed.
+    void soundChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectControls();
+    void labelPorts();
+    KeyingSettings currentSettings() const;
+    bool keyingTabShown() const;
+    void softwareKeyerChanged(bool on);
+    void keyerSpeedConfirmed(int bpm);
+    void decoderSpeedConfirmed(int bpm);
+    void modeChosen(int mode);
+    void lineOptionToggled(SerialLine line, bool on);
+    void portChosen(int number);
+    void showSerialMessage(const std::string& message);
+    void syncLineOptions();
+    void mouse(MouseButton button, bool pressed);
+    void ctrlKey(bool left, bool pressed);
+
+    void toneOn(long long atNs) override { sidetone_.toneOn(atNs); }
+    void toneOff(long long atNs) override { sidetone_.toneOff(atNs); }
+    void keyTransmitter(bool down) override;
+    void decoded(std::string_view text) override;
+
+    KeyingPracticeContext c_;
+    SteadyTimerService timers_;
+    KeyedSidetone sidetone_;
+    bool lowLatency_ = false;
+    bool leftCtrl_ = false;
+    bool rightCtrl_ = false;
+    // Last: destroyed first, so no timer or watcher calls into the members above once they go.
+    std::unique_ptr<KeyingSession> session_;
+    std::unique_ptr<SerialKeying> serial_;
+};
+
+} // namespace dittaro

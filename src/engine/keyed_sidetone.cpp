@@ -1,0 +1,193 @@
+#include "engine/keyed_sidetone.h"
+
+#include "common/numeric.h"
+#include "engine/tone_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dittaro {
+namespace {
+
+constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
+// One buffer of the device and a margin for the event's own way: the event has arrived
+// before its sample is rendered. Never below this, never above the cap.
+constexpr long long kMinLatencyNs = 2'000'000;
+constexpr long long kMaxLatencyNs = 40'000'000;
+constexpr long long kLatencyMarginNs = 1'000'000;
+// Callbacks per window of the lateness measurement.
+constexpr int kWindowCalls = 500;
+// Every callback of a window this late: the device's schedule has moved.
+constexpr long long kBehindNs = 50'000'000;
+// The sample clock and the latency are adjusted only after this long without keying: longer
+// than the gaps within a word even at 40 BpM.
+constexpr long long kQuietSamples = kStreamRate;
+
+} // namespace
+
+KeyedSidetone::KeyedSidetone(AudioOutput& audio, const SoundSettings& settings,
+                             std::function<long long()> clockNs)
+    : audio_(audio), settings_(settings), clockNs_(std::move(clockNs)) {}
+
+KeyedSidetone::~KeyedSidetone() {
+    if (stream_ != 0) {
+        audio_.stop(stream_);
+    }
+}
+
+bool KeyedSidetone::prepare() {
+    const bool wasActive = active_;
+    deactivate();
+    table_ = buildToneTable<double>(settings_.overtones ? 1100 : 1000, 1000);
+    const int length = std::max(1, rampLength(settings_.hardnessMs, kStreamRate));
+    ramp_.resize(static_cast<std::size_t>(length) + 1);
+    for (int i = 0; i <= length; ++i) {
+        ramp_[static_cast<std::size_t>(i)] = (1 - std::cos(std::numbers::pi * i / length)) / 2;
+    }
+    if (stream_ == 0) {
+        stream_ = audio_.createStream(&KeyedSidetone::callback, this);
+    }
+    if (wasActive) {
+        activate();
+    }
+    return stream_ != 0;
+}
+
+void KeyedSidetone::activate() {
+    if (stream_ == 0 || active_) {
+        return;
+    }
+    // The callback is not running: its state is ours until play.
+    position_ = 0;
+    anchored_ = false;
+    on_ = pending_ = false;
+    rampStep_ = 0;
+    lastEventSample_ = -kQuietSamples - 1;
+    maxBlockNs_ = 0;
+    windowCalls_ = 0;
+    tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
+    active_ = true;
+    audio_.play(stream_, true);
+}
+
+void KeyedSidetone::deactivate() {
+    if (stream_ != 0 && active_) {
+        audio_.stop(stream_);
+    }
+    active_ = false;
+}
+
+void KeyedSidetone::push(long long atNs, bool on) {
+    const std::uint32_t head = head_.load(std::memory_order_relaxed);
+    if (head - tail_.load(std::memory_order_acquire) >= kQueueSize) {
+        return; // full only when nothing renders: the tab is not shown
+    }
+    queue_[head % kQueueSize] = Event{atNs, on};
+    head_.store(head + 1, std::memory_order_release);
+}
+
+void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
+    if (!anchored_) {
+        anchorNs_ = nowNs;
+        anchorSample_ = position_;
+        anchored_ = true;
+        windowMinLateNs_ = 0;
+        windowCalls_ = 0;
+    }
+    // The sample clock is the device's schedule: the earliest a callback has ever come for its
+    // position. A late callback (the machine was busy) leaves it alone, since the events of
+    // the samples it renders arrived in time and are placed by their own times.
+    const long long late = nowNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
+    if (late < 0) {
+        anchorNs_ += late;
+    }
+    // A device that has fallen behind for good (restarted, resumed) moves the clock along.
+    windowMinLateNs_ = windowCalls_ == 0 ? std::max(late, 0LL) : std::min(windowMinLateNs_, late);
+    if (++windowCalls_ >= kWindowCalls) {
+        if (windowMinLateNs_ > kBehindNs) {
+            anchorNs_ += windowMinLateNs_;
+        }
+        windowCalls_ = 0;
+    }
+    // A callback renders its whole buffer ahead of the clock, so an event must be that far in
+    // the future to land on its own sample. The latency changes only after a pause in the
+    // keying, so no element or gap is stretched by it.
+    maxBlockNs_ = std::max(maxBlockNs_, static_cast<long long>(count) * kNsPerSample);
+    const bool quiet = !on_ && rampStep_ == 0 && !pending_ &&
+                       head_.load(std::memory_order_acquire) == tail_.load() &&
+                       position_ - lastEventSample_ > kQuietSamples;
+    if (quiet) {
+        // Behind for a while now: the device's clock runs slower than ours, or restarted.
+        if (late > kBehindNs) {
+            anchorNs_ += late;
+        }
+        latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
+                         std::memory_order_relaxed);
+    }
+}
+
+long long KeyedSidetone::sampleOf(long long atNs) const {
+    const long long offset = atNs + latencyNs_.load(std::memory_order_relaxed) - anchorNs_;
+    // Rounded up: a time between two samples belongs to the later one.
+    return anchorSample_ +
+           (offset >= 0 ? (offset + kNsPerSample - 1) / kNsPerSample : -((-offset) / kNsPerSample));
+}
+
+void KeyedSidetone::render(std::int16_t* out, std::uint32_t count) {
+    const int pitch =
+        std::clamp(settings_.pitch.load(std::memory_order_relaxed), 0, kToneTablePeriod - 1);
+    const int volume = settings_.volume.load(std::memory_order_relaxed);
+    const int fullRamp = static_cast<int>(ramp_.size()) - 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const long long sample = position_ + i;
+        while (true) {
+            if (!pending_) {
+                const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
+                if (tail == head_.load(std::memory_order_acquire)) {
+                    break;
+                }
+                next_ = queue_[tail % kQueueSize];
+                tail_.store(tail + 1, std::memory_order_release);
+                pending_ = true;
+            }
+            if (sampleOf(next_.atNs) > sample) {
+                break;
+            }
+            pending_ = false;
+            lastEventSample_ = sample;
+            if (next_.on && !on_ && rampStep_ == 0) {
+                phase_ = 0;
+            }
+            on_ = next_.on;
+        }
+        if (on_ && rampStep_ < fullRamp) {
+            ++rampStep_;
+        } else if (!on_ && rampStep_ > 0) {
+            --rampStep_;
+        }
+        if (rampStep_ == 0) {
+            out[i] = 0;
+            continue;
+        }
+        if (phase_ > kToneTablePeriod - 1) {
+            phase_ %= kToneTablePeriod;
+        }
+        const double level = volume * table_[static_cast<std::size_t>(phase_)] *
+                             ramp_[static_cast<std::size_t>(rampStep_)];
+        out[i] = static_cast<std::int16_t>(std::clamp<long long>(nearest(level), -32768, 32767));
+        phase_ += pitch;
+    }
+    position_ += count;
+}
+
+std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t length,
+                                      void* user) {
+    auto& self = *static_cast<KeyedSidetone*>(user);
+    const std::uint32_t count = length / 2;
+    self.anchor(self.clockNs_(), count);
+    self.render(static_cast<std::int16_t*>(buffer), count);
+    return count * 2;
+}
+
+} // namespace dittaro

@@ -1,0 +1,74 @@
+#pragma once
+
+// The keying of the "Gebeübung" tab behind one lock: the keyer, the straight-key sampler
+// and the recording they feed. Key events come from any thread (the GUI, the serial
+// watcher) and are delivered at once under the lock, or dropped while the tab is hidden,
+// while a replay runs, or when they belong to the other kind of key.
+
+#include "keying/keyer.h"
+#include "keying/keying_recording.h"
+#include "keying/keying_types.h"
+#include "keying/straight_key_sampler.h"
+
+#include <mutex>
+#include <string>
+
+namespace dittaro {
+
+class KeyingOutput;
+class TimerService;
+
+struct KeyingSettings {
+    bool softwareKeyer = true;
+    int keyerSpeedId = 16;
+    MemoryMode memoryMode = MemoryMode::Both;
+    int decoderBpm = 60;
+    KeyingMode mode = KeyingMode::Normal;
+};
+
+class KeyingSession {
+public:
+    KeyingSession(TimerService& timers, KeyingOutput& output);
+    // Stops every timer.
+    ~KeyingSession();
+    KeyingSession(const KeyingSession&) = delete;
+    KeyingSession& operator=(const KeyingSession&) = delete;
+
+    // Entering the tab: the decoder limits from the current speed, and with the straight key
+    // a fresh sampler.
+    void enterTab(const KeyingSettings& settings);
+    // Leaving it: the sampler stops and keys held down count as let go.
+    void leaveTab();
+    bool tabShown() const;
+
+    // While the tab shows these take effect at once.
+    void setSoftwareKeyer(bool on);
+    void setKeyerSpeedId(int id);
+    void setMemoryMode(MemoryMode mode);
+    void setDecoderSpeed(int bpm);
+    void setMode(KeyingMode mode);
+    // Cleared while a replay runs: key events are dropped.
+    void setInputEnabled(bool enabled);
+
+    void paddle(Paddle paddle, bool pressed);
+    void straightKey(bool down);
+
+    bool keyerIdle() const;
+
+    void startRecording();
+    std::string stopRecording();
+
+private:
+    void startSampler();
+
+    mutable std::mutex lock_;
+    KeyingRecording recording_;
+    Keyer keyer_;
+    StraightKeySampler sampler_;
+    KeyingSettings settings_;
+    bool tabShown_ = false;
+    bool inputEnabled_ = true;
+    bool keyDown_ = false;
+};
+
+} // namespace dittaro

@@ -1,0 +1,59 @@
+#pragma once
+
+// The straight-key sampler: a 1 ms periodic tick that counts the milliseconds since the last
+// key event (saturating at 3000) and turns each key-down and key-up into a measured element
+// or pause, for the recording and the live decoder. Time is counted in ticks, not read from
+// a clock. Every method except stop() is called under the keying lock; the tick takes it.
+
+#include "keying/character_code.h"
+#include "keying/decoder_thresholds.h"
+#include "keying/keying_types.h"
+#include "platform/timers/timer_service.h"
+
+#include <mutex>
+
+namespace dittaro {
+
+class KeyingOutput;
+class KeyingRecording;
+
+class StraightKeySampler {
+public:
+    static constexpr int kCounterLimit = 3000;
+
+    StraightKeySampler(TimerService& timers, std::mutex& lock, KeyingOutput& output,
+                       KeyingRecording& recording);
+
+    void setThresholds(DecoderThresholds thresholds) { thresholds_ = thresholds; }
+    void setMode(KeyingMode mode) { mode_ = mode; }
+
+    // The counter and both event flags back to their start.
+    void reset();
+    void start();
+    bool running() const { return timer_ != 0; }
+    // Without the lock: after it returns no tick runs.
+    void stop();
+
+    void keyDown();
+    void keyUp();
+
+private:
+    void tick();
+
+    TimerService& timers_;
+    std::mutex& lock_;
+    KeyingOutput& output_;
+    KeyingRecording& recording_;
+
+    DecoderThresholds thresholds_;
+    KeyingMode mode_ = KeyingMode::Normal;
+    TimerId timer_ = 0;
+    int counter_ = 0;
+    bool wentDown_ = false;
+    bool wentUp_ = false;
+    bool characterPending_ = false;
+    bool wordPending_ = false;
+    ElementCode code_;
+};
+
+} // namespace dittaro

@@ -1,0 +1,105 @@
+#include "engine/fake_audio_output.h"
+#include "engine/keyed_sidetone.h"
+#include "support/tone_spans.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace dittaro {
+namespace {
+
+constexpr long long kMs = 1'000'000;
+
+// A device that pulls buffers of `bufferMs` at their real-time pace with jitter; the key
+// events are told the sidetone at their time, or a little after it as a timer thread would.
+struct JitteryDevice {
+    testing::FakeAudioOutput audio;
+    SoundSettings sound;
+    long long nowNs = 0;
+    KeyedSidetone sidetone{audio, sound, [this] { return nowNs; }};
+    std::vector<std::int16_t> heard;
+
+    // Runs to `untilMs`, delivering each (time, on) event when the clock passes it.
+    void run(const std::vector<std::pair<long long, bool>>& events, int bufferMs, int jitterMs,
+             long long untilMs) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> jitter(0, jitterMs * 1000);
+        std::size_t next = 0;
+        const auto deliverUpTo = [&](long long ns) {
+            for (; next < events.size() && events[next].first * kMs <= ns; ++next) {
+                const long long at = events[next].first * kMs;
+                events[next].second ? sidetone.toneOn(at) : sidetone.toneOff(at);
+            }
+        };
+        for (long long t = 0; t < untilMs * kMs; t += bufferMs * kMs) {
+            const long long call = t + jitter(random) * 1000LL;
+            // Every event due by the time of the callback has arrived, up to 0.3 ms late.
+            deliverUpTo(call - 300'000);
+            nowNs = call;
+            const auto block = audio.pull(1, static_cast<std::size_t>(bufferMs) * 8);
+            heard.insert(heard.end(), block.begin(), block.end());
+        }
+    }
+};
+
+TEST(KeyedSidetone, ElementsSoundTheirLengthWhateverTheBuffers) {
+    const struct { int bufferMs, jitterMs; } devices[] = {{1, 0}, {5, 2}, {10, 4}, {20, 3}};
+    // Dots and dashes of 100 BpM, and a straight key's odd lengths.
+    const std::vector<std::pair<long long, long long>> tones = {
+        {100, 160}, {220, 400}, {460, 520}, {580, 760}, {1000, 1047}, {1300, 1511}};
+    for (const auto& d : devices) {
+        JitteryDevice device;
+        device.sound.volume = 20;
+        ASSERT_TRUE(device.sidetone.prepare());
+        device.sidetone.activate();
+        std::vector<std::pair<long long, bool>> events;
+        for (const auto& [on, off] : tones) {
+            events.emplace_back(on, true);
+            events.emplace_back(off, false);
+        }
+        device.run(events, d.bufferMs, d.jitterMs, 2000);
+        const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+        ASSERT_EQ(spans.size(), tones.size()) << d.bufferMs;
+        const long latency = spans[0].first - tones[0].first * 8;
+        EXPECT_GE(latency, 0) << d.bufferMs;
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            // Within 1 ms, and all at one latency.
+            EXPECT_NEAR(spans[i].second - spans[i].first, (tones[i].second - tones[i].first) * 8, 8)
+                << d.bufferMs << " buffer, tone " << i;
+            EXPECT_NEAR(spans[i].first - tones[i].first * 8, latency, 8) << d.bufferMs;
+        }
+    }
+}
+
+TEST(KeyedSidetone, SilentUntilKeyedAndAfterDeactivation) {
+    JitteryDevice device;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({}, 5, 0, 200);
+    EXPECT_TRUE(std::all_of(device.heard.begin(), device.heard.end(),
+                            [](std::int16_t s) { return s == 0; }));
+    device.sidetone.toneOn(device.nowNs);
+    device.sidetone.deactivate();
+    EXPECT_FALSE(device.audio.isActive(1));
+    EXPECT_FALSE(device.sidetone.active());
+}
+
+TEST(KeyedSidetone, StartsAndEndsWithoutAClick) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({{50, true}, {150, false}}, 5, 0, 300);
+    // No step between neighbouring samples is larger than the full tone makes.
+    int largest = 0;
+    for (std::size_t i = 1; i < device.heard.size(); ++i) {
+        largest = std::max(largest, std::abs(device.heard[i] - device.heard[i - 1]));
+    }
+    const int fullStep = static_cast<int>(20 * 1000 * 2 * 3.1416 * 800 / 8000) + 1;
+    EXPECT_LE(largest, fullStep);
+    EXPECT_EQ(device.heard.front(), 0);
+    EXPECT_EQ(device.heard.back(), 0);
+}
+
+} // namespace
+} // namespace dittaro
