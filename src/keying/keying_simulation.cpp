@@ -53,6 +53,24 @@ std::optional<KeyEvent> parseKeyEvent(std::string_view text, bool paddle) {
     return std::nullopt;
 }
 
+void deliver(KeyingSession& session, const KeyEvent& event) {
+    using Kind = KeyEvent::Kind;
+    switch (event.kind) {
+    case Kind::DotPressed:
+    case Kind::DotReleased:
+        session.paddle(Paddle::Dot, event.kind == Kind::DotPressed);
+        break;
+    case Kind::DashPressed:
+    case Kind::DashReleased:
+        session.paddle(Paddle::Dash, event.kind == Kind::DashPressed);
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        session.straightKey(event.kind == Kind::KeyDown);
+        break;
+    }
+}
+
 KeyingResult simulateKeying(const KeyingSettings& settings, const std::vector<KeyEvent>& events) {
     ManualTimerService timers;
     TextOutput output;
@@ -63,21 +81,7 @@ KeyingResult simulateKeying(const KeyingSettings& settings, const std::vector<Ke
         session.startRecording();
         for (const KeyEvent& event : events) {
             timers.advance(static_cast<int>(std::max(0LL, event.timeMs - timers.nowMs())));
-            using Kind = KeyEvent::Kind;
-            switch (event.kind) {
-            case Kind::DotPressed:
-            case Kind::DotReleased:
-                session.paddle(Paddle::Dot, event.kind == Kind::DotPressed);
-                break;
-            case Kind::DashPressed:
-            case Kind::DashReleased:
-                session.paddle(Paddle::Dash, event.kind == Kind::DashPressed);
-                break;
-            case Kind::KeyDown:
-            case Kind::KeyUp:
-                session.straightKey(event.kind == Kind::KeyDown);
-                break;
-            }
+            deliver(session, event);
         }
         // The sampler saturates after 3000 ms, beyond every decoder limit; the keyer rests
         // one word wait after its last element.

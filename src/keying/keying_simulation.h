@@ -26,6 +26,9 @@ constexpr long long kMaxKeyEventMs = 3'600'000;
 // kMaxKeyEventMs.
 std::optional<KeyEvent> parseKeyEvent(std::string_view text, bool paddle);
 
+// Hands one event to the session as the key inputs would.
+void deliver(KeyingSession& session, const KeyEvent& event);
+
 struct KeyingResult {
     std::string timingText; // as "Stop" leaves it
     std::string decoded;    // Windows-1252

@@ -57,21 +57,7 @@ struct KeyingRig {
     void play(const std::vector<KeyEvent>& script, int runOnMs) {
         for (const KeyEvent& event : script) {
             timers.advance(static_cast<int>(event.timeMs - timers.nowMs()));
-            using Kind = KeyEvent::Kind;
-            switch (event.kind) {
-            case Kind::DotPressed:
-            case Kind::DotReleased:
-                session.paddle(Paddle::Dot, event.kind == Kind::DotPressed);
-                break;
-            case Kind::DashPressed:
-            case Kind::DashReleased:
-                session.paddle(Paddle::Dash, event.kind == Kind::DashPressed);
-                break;
-            case Kind::KeyDown:
-            case Kind::KeyUp:
-                session.straightKey(event.kind == Kind::KeyDown);
-                break;
-            }
+            deliver(session, event);
         }
         timers.advance(runOnMs);
     }
