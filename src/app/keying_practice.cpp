@@ -58,14 +58,11 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
     session_ = std::make_unique<KeyingSession>(timers_, static_cast<KeyingOutput&>(*this));
     serial_ = std::make_unique<SerialKeying>(c_.ports, c_.devices, *session_,
                                              [this](const std::string& message) {
-                                                 QMetaObject::invokeMethod(
-                                                     this,
-                                                     [this, message] {
-                                                         serial_->portLost();
-                                                         syncLineOptions();
-                                                         showSerialMessage(message);
-                                                     },
-                                                     Qt::QueuedConnection);
+                                                 guiThread_.post([this, message] {
+                                                     serial_->portLost();
+                                                     syncLineOptions();
+                                                     showSerialMessage(message);
+                                                 });
                                              });
     sidetone_.prepare();
     labelPorts();
@@ -334,15 +331,12 @@ void KeyingPractice::keyTransmitter(bool down) {
 }
 
 void KeyingPractice::decoded(std::string_view text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = fromCp1252(text)] {
-            QPlainTextEdit* field = c_.parts.keying->Memo5;
-            QTextCursor end = field->textCursor();
-            end.movePosition(QTextCursor::End);
-            end.insertText(text);
-        },
-        Qt::QueuedConnection);
+    guiThread_.post([this, text = fromCp1252(text)] {
+        QPlainTextEdit* field = c_.parts.keying->Memo5;
+        QTextCursor end = field->textCursor();
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+    });
 }
 
 } // namespace dittaro

@@ -14,6 +14,7 @@
 #include "keying/keying_session.h"
 #include "keying/serial_keying.h"
 #include "platform/timers/steady_timer_service.h"
+#include "platform/widgets/gui_thread_queue.h"
 
 #include <QObject>
 #include <memory>
@@ -75,6 +76,8 @@ private:
     void decoded(std::string_view text) override;
 
     KeyingPracticeContext c_;
+    // Before the timer thread and the serial watcher, which post to it, so that it outlives them.
+    GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;
     KeyedSidetone sidetone_;
     bool lowLatency_ = false;

@@ -71,9 +71,7 @@ ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std:
         std::make_unique<AudioExportMenu>(c_.paths.directory(), c_.dialogs, c_.parts, c_.state);
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
-        [this](std::function<void()> update) {
-            QMetaObject::invokeMethod(this, std::move(update), Qt::QueuedConnection);
-        });
+        [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
     installCharacterSetKeys(*c_.parts.characterSet);
     installGroupCountKeys(*c_.parts.practice);
     connectControls();

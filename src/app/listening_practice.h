@@ -12,6 +12,7 @@
 #include "engine/listening_player.h"
 #include "material/random_groups.h"
 #include "platform/timers/steady_timer_service.h"
+#include "platform/widgets/gui_thread_queue.h"
 
 #include <QObject>
 #include <functional>
@@ -97,6 +98,8 @@ private:
     bool freshPractice_ = false;
 
     std::unique_ptr<AudioExportMenu> export_;
+    // Before the timer thread and the player, which post to it, so that it outlives them.
+    GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;
     // Last: it is destroyed first, so that nothing posts to this object once it goes.
     std::unique_ptr<ListeningPlayer> player_;

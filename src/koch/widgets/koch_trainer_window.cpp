@@ -126,14 +126,11 @@ KochTrainerWindow::~KochTrainerWindow() {
 }
 
 void KochTrainerWindow::post(std::function<void()> call) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, call = std::move(call)] {
-            if (!closing_) {
-                call();
-            }
-        },
-        Qt::QueuedConnection);
+    guiThread_.post([this, call = std::move(call)] {
+        if (!closing_) {
+            call();
+        }
+    });
 }
 
 void KochTrainerWindow::refresh() {

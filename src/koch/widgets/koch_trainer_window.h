@@ -6,6 +6,7 @@
 
 #include "koch/koch_tone.h"
 #include "koch/koch_trainer.h"
+#include "platform/widgets/gui_thread_queue.h"
 
 #include <QDialog>
 #include <array>
@@ -82,6 +83,8 @@ private:
     KochTrainerTexts texts_;
     KochTrainerSettingsDialog& settings_;
     Dialogs& dialogs_;
+    // Before the tone and the trainer, which post to it, so that it outlives them.
+    GuiThreadQueue guiThread_{this};
     std::unique_ptr<KochTone> tone_;
     std::unique_ptr<KochTrainer> trainer_;
     bool closing_ = false;

@@ -180,13 +180,10 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
                                   if (cancel_) {
                                       throw ImportCancelled();
                                   }
-                                  QMetaObject::invokeMethod(
-                                      this,
-                                      [this, done, total] {
-                                          c_.progress->setRange(0, static_cast<int>(total));
-                                          c_.progress->setValue(static_cast<int>(done));
-                                      },
-                                      Qt::QueuedConnection);
+                                  guiThread_.post([this, done, total] {
+                                      c_.progress->setRange(0, static_cast<int>(total));
+                                      c_.progress->setValue(static_cast<int>(done));
+                                  });
                               });
     } catch (const ImportCancelled&) {
         return;
@@ -195,13 +192,10 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, refused, failure, table] {
-            importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
-                                : QString::fromStdString(failure));
-        },
-        Qt::QueuedConnection);
+    guiThread_.post([this, refused, failure, table] {
+        importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
+                            : QString::fromStdString(failure));
+    });
 }
 
 void RandomTextLibraryFlow::importEnded(const QString& failure) {

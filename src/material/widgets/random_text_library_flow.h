@@ -7,6 +7,7 @@
 // the window responsive; its progress and end reach the widgets as queued calls.
 
 #include "material/random_groups.h"
+#include "platform/widgets/gui_thread_queue.h"
 
 #include <QCursor>
 #include <QObject>
@@ -72,6 +73,8 @@ private:
     std::string selectedTable() const;
 
     RandomTextLibraryContext c_;
+    // Before the worker, which posts to it, so that it outlives the worker's join.
+    GuiThreadQueue guiThread_{this};
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     // The text field's own cursor, back after the hourglass of an import.
