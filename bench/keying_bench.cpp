@@ -88,16 +88,6 @@ Figures figures(std::vector<double> errors) {
     return f;
 }
 
-std::vector<std::int16_t> readSamples(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), {});
-    std::vector<std::int16_t> samples;
-    for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
-        samples.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
-    }
-    return samples;
-}
-
 void KeyerElementTiming(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     const fs::path capture =
@@ -152,7 +142,7 @@ void KeyerElementTiming(benchmark::State& state) {
         // Each element as heard: the captured tone that starts where the element's start
         // falls, counted from the first one; an element without its own tone (merged with
         // another or lost) counts with its whole length.
-        const auto spans = test::toneSpans(readSamples(capture), kVolume * 1000);
+        const auto spans = test::toneSpans(test::captureSamples(capture), kVolume * 1000);
         std::vector<double> heardErrors;
         if (!spans.empty() && !output.calls.empty()) {
             const long long firstAt = output.calls[0].atNs;

@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr int kVolume = 10;
 
-std::vector<std::int16_t> readSamples(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), {});
-    std::vector<std::int16_t> samples;
-    for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
-        samples.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
-    }
-    return samples;
-}
-
 class KeyingWindowTest : public WindowTest {
 protected:
     // The keying tab at 100 BpM (dot 60 ms), no memory, the given key and mode.
@@ -77,7 +67,7 @@ TEST_F(KeyingWindowTest, HeldPaddleSoundsDotsOfTheTableLength) {
     QTest::mouseRelease(paddle(), Qt::LeftButton);
     QTest::qWait(300);
     finish();
-    const auto spans = toneSpans(readSamples(capturePath()), kVolume * 1000);
+    const auto spans = toneSpans(captureSamples(capturePath()), kVolume * 1000);
     // Held for 650 ms: the dots at 0, 120 … 600. The machine is shared, and a thread held up
     // longer than the sidetone's latency moves one element; the typical dot and gap must be
     // exact to the millisecond.

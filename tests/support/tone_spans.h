@@ -8,10 +8,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace dittaro::test {
+
+// The samples of a capture file: 16-bit mono after the 44-byte WAV header.
+inline std::vector<std::int16_t> captureSamples(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+    }
+    return samples;
+}
 
 inline std::vector<std::pair<long, long>> toneSpans(const std::vector<std::int16_t>& samples,
                                                     int fullAmplitude, int period = 10) {
