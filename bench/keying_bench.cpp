@@ -1,10 +1,10 @@
 // Keying as the operator hears it. (a, b) Both paddles squeezed at 200 BpM on the real timer
 // thread, the sidetone keyed on the sample clock into the null device at its low latency with a
-// capture of the mixed output. Two figures per run: how far each element's timer calls land
-// from the table length, and how far each element as heard (half-amplitude points of the
-// captured tone) is from it. |difference| in ms, p50 / p99 / max. (c) From a straight-key
-// event to the time PortAudio gives for its first tone sample reaching the converter, on a
-// real device or a private PulseAudio null sink, at the keying tab's low latency.
+// capture of the mixed output. Two figures per run: how far each element on the transmitter line
+// (switched by the timer thread) is from the table length, and how far each element as heard
+// (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max. (c)
+// From a straight-key event to the time PortAudio gives for its first tone sample reaching the
+// converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency.
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
@@ -20,12 +20,17 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
 #include <random>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -38,29 +43,29 @@ namespace fs = std::filesystem;
 constexpr int kBpm = 200;
 constexpr int kVolume = 10;
 
-// The keyer's calls, with the time each was made, passed on to the sidetone.
+// The keyer's calls: when the transmitter line was switched (the timer thread's timing) and
+// the times the sidetone was given, which it keys on the sample clock.
 class TimedOutput : public KeyingOutput {
 public:
-    explicit TimedOutput(KeyedSidetone& sidetone) : sidetone_(sidetone) { calls.reserve(20000); }
+    explicit TimedOutput(KeyedSidetone& sidetone) : sidetone_(sidetone) {
+        transmitter.reserve(20000);
+        tones.reserve(20000);
+    }
 
     void toneOn(long long atNs) override {
-        calls.push_back({SteadyTimerService::nowNs(), atNs});
+        tones.push_back(atNs);
         sidetone_.toneOn(atNs);
     }
     void toneOff(long long atNs) override {
-        calls.push_back({SteadyTimerService::nowNs(), atNs});
+        tones.push_back(atNs);
         sidetone_.toneOff(atNs);
     }
-    void keyTransmitter(bool) override {}
+    void keyTransmitter(bool) override { transmitter.push_back(SteadyTimerService::nowNs()); }
     void decoded(std::string_view) override {}
 
-    // When the keyer made the call, and the time it gave for the tone to start or stop.
-    struct Call {
-        long long ns;
-        long long atNs;
-    };
     // Written under the keying lock only; a start and a stop in turn.
-    std::vector<Call> calls;
+    std::vector<long long> transmitter;
+    std::vector<long long> tones;
 
 private:
     KeyedSidetone& sidetone_;
@@ -130,12 +135,13 @@ void KeyerElementTiming(benchmark::State& state) {
         sidetone.deactivate();
         library.free();
 
-        // The timer calls against the element's own length.
+        // The transmitter line's elements against the table lengths they were given.
         std::vector<double> timerErrors;
-        for (std::size_t i = 0; i + 1 < output.calls.size(); i += 2) {
-            const TimedOutput::Call& on = output.calls[i];
-            const TimedOutput::Call& off = output.calls[i + 1];
-            timerErrors.push_back(std::abs((off.ns - on.ns) - (off.atNs - on.atNs)) / 1e6);
+        for (std::size_t i = 0; i + 1 < output.transmitter.size() && i + 1 < output.tones.size();
+             i += 2) {
+            const long long line = output.transmitter[i + 1] - output.transmitter[i];
+            const long long table = output.tones[i + 1] - output.tones[i];
+            timerErrors.push_back(std::abs(line - table) / 1e6);
         }
         timers = figures(timerErrors);
 
@@ -144,13 +150,13 @@ void KeyerElementTiming(benchmark::State& state) {
         // another or lost) counts with its whole length.
         const auto spans = test::toneSpans(test::captureSamples(capture), kVolume * 1000);
         std::vector<double> heardErrors;
-        if (!spans.empty() && !output.calls.empty()) {
-            const long long firstAt = output.calls[0].atNs;
+        if (!spans.empty() && !output.tones.empty()) {
+            const long long firstAt = output.tones[0];
             std::size_t next = 0;
-            for (std::size_t i = 0; i + 1 < output.calls.size(); i += 2) {
-                const double lengthMs = (output.calls[i + 1].atNs - output.calls[i].atNs) / 1e6;
+            for (std::size_t i = 0; i + 1 < output.tones.size(); i += 2) {
+                const double lengthMs = (output.tones[i + 1] - output.tones[i]) / 1e6;
                 const long expected =
-                    spans[0].first + static_cast<long>((output.calls[i].atNs - firstAt) / 125'000);
+                    spans[0].first + static_cast<long>((output.tones[i] - firstAt) / 125'000);
                 while (next < spans.size() && spans[next].first < expected - 80) {
                     ++next;
                 }
@@ -177,6 +183,44 @@ void KeyerElementTiming(benchmark::State& state) {
     state.counters["elements_heard"] = static_cast<double>(heardCount);
 }
 BENCHMARK(KeyerElementTiming)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What this machine allows any thread: a bare real-time thread sleeping to the same element
+// ends with clock_nanosleep, measured the same way. The keyer's timer figures cannot be better
+// than this; on a virtual machine whose processors the host deschedules they are far worse
+// than on real hardware.
+void MachineTimerFloor(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const KeyerTiming& t = keyerTiming(keyerIdFromBpm(kBpm));
+    std::vector<double> errors;
+    errors.reserve(static_cast<std::size_t>(elements));
+    for (auto _ : state) {
+        std::thread sleeper([&] {
+            prctl(PR_SET_TIMERSLACK, 1UL);
+            const sched_param realTime{10};
+            pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime);
+            long long start = SteadyTimerService::nowNs();
+            for (int i = 0; i < elements; ++i) {
+                const long long lengthNs = (i % 2 == 0 ? t.dot : t.dash) * 1'000'000LL;
+                const long long end = start + lengthNs;
+                const timespec deadline{static_cast<time_t>(end / 1'000'000'000),
+                                        static_cast<long>(end % 1'000'000'000)};
+                while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) ==
+                       EINTR) {
+                }
+                const long long woke = SteadyTimerService::nowNs();
+                errors.push_back(std::abs((woke - start) - lengthNs) / 1e6);
+                start = woke;
+            }
+        });
+        sleeper.join();
+    }
+    const Figures f = figures(errors);
+    state.counters["p50_ms"] = f.p50;
+    state.counters["p99_ms"] = f.p99;
+    state.counters["max_ms"] = f.max;
+    state.counters["over_1ms_pct"] = f.overOneMsPercent;
+}
+BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The mixer as the sound code's audio output, watching for the first tone sample: the steady
 // time of the callback that renders it and its place in that callback's block.

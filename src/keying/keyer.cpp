@@ -52,11 +52,14 @@ void Keyer::startElement(Element element, long long atNs) {
     const long long toneEndNs = atNs + (dash ? t.dash : t.dot) * kNsPerMs;
     elementEndNs_ = atNs + (dash ? t.dashPeriod : t.dotPeriod) * kNsPerMs;
     output_.keyTransmitter(true);
+    // The sidetone gets the element's end with its start: it then sounds its exact length
+    // even when the timer thread runs late, as it does on a loaded machine.
     output_.toneOn(atNs);
-    toneTimer_ = timers_.startOneShotAt(toneEndNs, [this, toneEndNs] {
+    output_.toneOff(toneEndNs);
+    toneTimer_ = timers_.startOneShotAt(toneEndNs, [this] {
         std::lock_guard lock(lock_);
         if (!closed_) {
-            endTone(toneEndNs);
+            output_.keyTransmitter(false);
         }
     });
     endTimer_ = timers_.startOneShotAt(elementEndNs_, [this] {
@@ -68,11 +71,6 @@ void Keyer::startElement(Element element, long long atNs) {
     if (mode_ == KeyingMode::Decoding && code_.count < kLiveElementLimit) {
         code_.add(dash);
     }
-}
-
-void Keyer::endTone(long long atNs) {
-    output_.keyTransmitter(false);
-    output_.toneOff(atNs);
 }
 
 void Keyer::endElement() {

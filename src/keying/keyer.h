@@ -41,7 +41,6 @@ private:
     enum class GapState { None, Letter, Word };
 
     void startElement(Element element, long long atNs);
-    void endTone(long long atNs);
     void endElement();
     void fallIdle();
     void armWordWait(long long deadlineNs);

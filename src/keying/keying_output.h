@@ -12,8 +12,9 @@ class KeyingOutput {
 public:
     virtual ~KeyingOutput() = default;
 
-    // The tone is to start or stop at this time of the timer clock (ns); it may lie a little
-    // in the past when the call comes late.
+    // The tone is to start or stop at this time of the timer clock (ns): in the past when the
+    // call comes late, in the future when the keyer gives an element's end with its start.
+    // Calls come in the order of their times.
     virtual void toneOn(long long atNs) = 0;
     virtual void toneOff(long long atNs) = 0;
     // RTS keys the transmitter; the output knows whether the line option is on.

@@ -192,5 +192,20 @@ TEST(KeyerInputs, RtsFollowsEveryTone) {
     EXPECT_EQ(rig.output.transmitter, (std::vector<bool>{true, false, true, false}));
 }
 
+// The sidetone learns an element's end when it starts, so a timer thread that runs late
+// cannot stretch the tone; the transmitter line still waits for the timer.
+TEST(KeyerInputs, TheToneEndComesWithItsStart) {
+    KeyingRig rig;
+    KeyingSettings settings;
+    settings.keyerSpeedId = keyerIdFromBpm(100);
+    rig.session.enterTab(settings);
+    rig.session.paddle(Paddle::Dash, true);
+    EXPECT_EQ(rig.output.tones, (Tones{{0, 180}}));
+    EXPECT_EQ(rig.output.transmitter, (std::vector<bool>{true}));
+    rig.session.paddle(Paddle::Dash, false);
+    rig.timers.advance(180);
+    EXPECT_EQ(rig.output.transmitter, (std::vector<bool>{true, false}));
+}
+
 } // namespace
 } // namespace dittaro::test
