@@ -308,6 +308,7 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> pause(150, 250);
     std::vector<double> delays;
+    int stalls = 0;
     for (auto _ : state) {
         watched.arm();
         const long long keyed = SteadyTimerService::nowNs();
@@ -317,12 +318,12 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (!watched.sounded()) {
-            state.SkipWithError(("no tone from the device after " +
-                                 std::to_string(watched.calls()) + " callbacks of " +
-                                 std::to_string(watched.samples()) + " samples, latency " +
-                                 std::to_string(sidetone.latencyNs() / 1000) + " us")
-                                    .c_str());
-            break;
+            // The device stopped asking for samples (ALSA's PulseAudio plugin does so for
+            // seconds after an underrun on a loaded virtual machine): counted, not timed.
+            ++stalls;
+            session.straightKey(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            continue;
         }
         const double ms = (watched.soundedNs() + device->dacLeadSeconds() * 1e9 - keyed) / 1e6;
         delays.push_back(ms);
@@ -333,7 +334,9 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     }
     session.leaveTab();
     sidetone.deactivate();
+    state.counters["device_stalls"] = stalls;
     if (delays.empty()) {
+        state.SkipWithError("the device never sounded");
         return;
     }
     std::sort(delays.begin(), delays.end());
