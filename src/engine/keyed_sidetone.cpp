@@ -16,9 +16,7 @@ constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
 constexpr long long kMinLatencyNs = 2'000'000;
 constexpr long long kMaxLatencyNs = 40'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
-// Callbacks per window of the lateness measurement.
-constexpr int kWindowCalls = 500;
-// Every callback of a window this late: the device's schedule has moved.
+// A callback this late: the device's schedule has moved.
 constexpr long long kBehindNs = 50'000'000;
 // The sample clock and the latency are adjusted only after this long without keying: longer
 // than the gaps within a word even at 40 BpM.
@@ -65,7 +63,6 @@ void KeyedSidetone::activate() {
     rampStep_ = 0;
     lastEventSample_ = -kQuietSamples - 1;
     maxBlockNs_ = 0;
-    windowCalls_ = 0;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
     active_ = true;
     audio_.play(stream_, true);
@@ -92,23 +89,20 @@ void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
         anchorNs_ = nowNs;
         anchorSample_ = position_;
         anchored_ = true;
-        windowMinLateNs_ = 0;
-        windowCalls_ = 0;
     }
     // The sample clock is the device's schedule: the earliest a callback has ever come for its
-    // position. A late callback (the machine was busy) leaves it alone, since the events of
-    // the samples it renders arrived in time and are placed by their own times.
+    // position. A callback a little late (the machine was busy) leaves it alone, since the
+    // events of the samples it renders arrived in time and are placed by their own times.
     const long long late = nowNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
     if (late < 0) {
         anchorNs_ += late;
-    }
-    // A device that has fallen behind for good (restarted, resumed) moves the clock along.
-    windowMinLateNs_ = windowCalls_ == 0 ? std::max(late, 0LL) : std::min(windowMinLateNs_, late);
-    if (++windowCalls_ >= kWindowCalls) {
-        if (windowMinLateNs_ > kBehindNs) {
-            anchorNs_ += windowMinLateNs_;
-        }
-        windowCalls_ = 0;
+    } else if (late > kBehindNs) {
+        // The device stopped for a while (a stall, a restart, a drifting clock) and goes on
+        // from where it was: its schedule starts anew, or every element would wait as long.
+        // A callback that was merely this late is followed by early ones catching up, which
+        // move the clock back.
+        anchorNs_ = nowNs;
+        anchorSample_ = position_;
     }
     // A callback renders its whole buffer ahead of the clock, so an event must be that far in
     // the future to land on its own sample. The latency changes only after a pause in the
@@ -118,10 +112,6 @@ void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
                        head_.load(std::memory_order_acquire) == tail_.load() &&
                        position_ - lastEventSample_ > kQuietSamples;
     if (quiet) {
-        // Behind for a while now: the device's clock runs slower than ours, or restarted.
-        if (late > kBehindNs) {
-            anchorNs_ += late;
-        }
         latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
                          std::memory_order_relaxed);
     }

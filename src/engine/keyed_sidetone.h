@@ -75,8 +75,6 @@ private:
     long long anchorNs_ = 0; // the clock time of sample anchorSample_
     long long anchorSample_ = 0;
     bool anchored_ = false;
-    long long windowMinLateNs_ = 0; // the least lateness of a callback lately
-    int windowCalls_ = 0;
     long long maxBlockNs_ = 0; // the longest buffer a callback asked for
     // Where the last start or stop took effect.
     long long lastEventSample_ = 0;

@@ -20,8 +20,10 @@ struct JitteryDevice {
     std::vector<std::int16_t> heard;
 
     // Runs to `untilMs`, delivering each (time, on) event when the clock passes it.
+    // A stall: from `stallFromMs` the device asks for nothing for `stallMs`, then goes on at
+    // its pace from where it was, as a device does after an underrun.
     void run(const std::vector<std::pair<long long, bool>>& events, int bufferMs, int jitterMs,
-             long long untilMs) {
+             long long untilMs, long long stallFromMs = -1, long long stallMs = 0) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> jitter(0, jitterMs * 1000);
         std::size_t next = 0;
@@ -32,6 +34,9 @@ struct JitteryDevice {
             }
         };
         for (long long t = 0; t < untilMs * kMs; t += bufferMs * kMs) {
+            if (t >= stallFromMs * kMs && t < (stallFromMs + stallMs) * kMs) {
+                continue;
+            }
             const long long call = t + jitter(random) * 1000LL;
             // Every event due by the time of the callback has arrived, up to 0.3 ms late.
             deliverUpTo(call - 300'000);
@@ -69,6 +74,22 @@ TEST(KeyedSidetone, ElementsSoundTheirLengthWhateverTheBuffers) {
             EXPECT_NEAR(spans[i].first - tones[i].first * 8, latency, 8) << d.bufferMs;
         }
     }
+}
+
+// After a device stalled, tones keyed once it runs again sound at the usual latency and
+// length instead of waiting as long as the stall lasted.
+TEST(KeyedSidetone, ADeviceThatStalledIsFollowedAtOnce) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({{100, true}, {160, false}, {2500, true}, {2560, false}}, 5, 2, 3000, 300, 2000);
+    const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+    ASSERT_EQ(spans.size(), 2U);
+    const long latency = spans[0].first - 100 * 8;
+    // 2000 ms of samples were never asked for.
+    EXPECT_NEAR(spans[1].first - (2500 - 2000) * 8, latency, 8);
+    EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
 }
 
 TEST(KeyedSidetone, SilentUntilKeyedAndAfterDeactivation) {
