@@ -63,7 +63,12 @@ void ExamImportWindow::buildWindow() {
         StringGrid1->setItem(row, 0, fixedCell(fromCp1252(kExamCategories[row - 1].caption)));
         StringGrid1->setItem(row, 1, new QTableWidgetItem);
     }
-    StringGrid1->setMinimumSize(320, 9 * 24 + 4);
+    // All nine rows in view, as the grid of the design shows them.
+    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setFixedHeight(kGridRows * 24 + 2 * StringGrid1->frameWidth());
+    StringGrid1->setMinimumWidth(340);
     StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() * 26 / 44);
     StringGrid1->setColumnWidth(1, StringGrid1->viewport()->width() * 18 / 44);
 
