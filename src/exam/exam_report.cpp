@@ -3,10 +3,14 @@
 #include "exam/pdf/pdf_units.h"
 #include "exam/pdf/tprintpdf.h"
 
+#include <string_view>
+
 namespace dittaro {
 namespace {
 
 constexpr std::size_t kLineCharacters = 84;
+// Helvetica-Bold at 10 pt averages about 5.6 pt a character: 90 of them fill the 182 mm.
+constexpr std::size_t kCommentCharacters = 90;
 constexpr double kPrintableWidth = 182;
 
 enum Font : std::uint8_t {
@@ -103,6 +107,42 @@ std::vector<std::vector<std::string>> reportLines(const std::vector<std::string>
     return lines;
 }
 
+std::vector<std::string> commentLines(const std::string& caption, const std::string& comment) {
+    std::vector<std::string> lines(1);
+    std::size_t room = caption.size() < kCommentCharacters ? kCommentCharacters - caption.size()
+                                                           : kCommentCharacters / 2;
+    std::size_t start = 0;
+    while (start < comment.size()) {
+        const std::size_t blank = comment.find(' ', start);
+        std::string_view word(comment.data() + start,
+                              (blank == std::string::npos ? comment.size() : blank) - start);
+        start += word.size() + 1;
+        while (!word.empty()) {
+            std::string& line = lines.back();
+            const std::size_t needed = word.size() + (line.empty() ? 0 : 1);
+            if (needed <= room) {
+                line += (line.empty() ? "" : " ") + std::string(word);
+                room -= needed;
+                break;
+            }
+            if (line.empty() || word.size() > kCommentCharacters) {
+                // Too long for any line: as much as fits here.
+                const std::size_t part = line.empty() ? room : (room > 1 ? room - 1 : 0);
+                if (part > 0) {
+                    line += (line.empty() ? "" : " ") + std::string(word.substr(0, part));
+                    word.remove_prefix(part);
+                }
+            }
+            lines.emplace_back();
+            room = kCommentCharacters;
+        }
+    }
+    if (lines.back().empty() && lines.size() > 1) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
 std::filesystem::path writeExamReport(const ExamReport& report, const std::filesystem::path& file) {
     const MarkingTexts& t = report.texts;
     const ReportFields& f = report.fields;
@@ -162,7 +202,13 @@ std::filesystem::path writeExamReport(const ExamReport& report, const std::files
     const double y4 = y3 + p + 2 * p * h;
     rule(pdf, y4);
     if (!f.comment.empty()) {
-        labelled(pdf, t[kCommentCaption] + ": ", f.comment, TPDFColorSet::poBlack, y4 + 1, 0);
+        const std::string caption = t[kCommentCaption] + ": ";
+        const std::vector<std::string> lines = commentLines(caption, f.comment);
+        labelled(pdf, caption, lines[0], TPDFColorSet::poBlack, y4 + 1, 0);
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            pdf.writeTextRuns({{lines[k], kHelveticaBold, TPDFColorSet::poBlack}},
+                              y4 + 1 + static_cast<double>(k) * h, 0);
+        }
     }
 
     pdf.drawLineWithWidth(true, 1, 53, kPrintableWidth, 53, 0);

@@ -48,6 +48,10 @@ struct ExamReport {
 // counter stay within 84 characters. A word too long for any line stands alone.
 std::vector<std::vector<std::string>> reportLines(const std::vector<std::string>& words);
 
+// The comment's lines after its caption: broken between words, a word longer than a line
+// broken inside, so that a long comment stays on the page instead of running off its edge.
+std::vector<std::string> commentLines(const std::string& caption, const std::string& comment);
+
 // Writes the report and returns the path written: the given one, or a time-stamped name
 // beside it when a file there cannot be replaced. Throws std::runtime_error naming the file
 // when it cannot be written.

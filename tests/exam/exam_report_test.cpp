@@ -44,6 +44,26 @@ TEST(ExamReportLines, WordsWrapAtEightyFourCharacters) {
     EXPECT_EQ(reportLines({}), Lines{});
 }
 
+TEST(ExamReportComment, LongCommentsBreakBetweenWordsAndInsideOverlongOnes) {
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(commentLines("Kommentar: ", "gut"), Texts{"gut"});
+    const std::string w40(40, 'a');
+    const std::string w50(50, 'b');
+    // 90 characters a line, the caption's included.
+    EXPECT_EQ(commentLines("Kommentar: ", w40 + " " + w40), (Texts{w40, w40}));
+    EXPECT_EQ(commentLines("", w40 + " " + w40 + " " + w50), (Texts{w40 + " " + w40, w50}));
+    const std::vector<std::string> split = commentLines("Kommentar: ", std::string(2000, 'k'));
+    ASSERT_EQ(split.size(), 23u);
+    EXPECT_EQ(split[0].size(), 79u);
+    EXPECT_EQ(split[1].size(), 90u);
+    std::size_t total = 0;
+    for (const std::string& line : split) {
+        EXPECT_LE(line.size(), 90u);
+        total += line.size();
+    }
+    EXPECT_EQ(total, 2000u);
+}
+
 class ExamReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,6 +142,8 @@ TEST_F(ExamReportTest, FullReportPassesQpdfAndReadsBack) {
           "Kommentar: Gut (sehr) \\ geprüft ÄÖÜ kkkk"}) {
         EXPECT_THAT(text.out, HasSubstr(expected));
     }
+    // The comment goes on over further lines, 90 characters each.
+    EXPECT_THAT(text.out, HasSubstr(std::string(90, 'k')));
     const auto info = runCommand("pdfinfo -enc UTF-8 " + quoted(written) + " 2>&1");
     EXPECT_THAT(info.out, HasSubstr("Auswertung der Ergebnisdatei Pruefung_dl1abc.txt"));
     EXPECT_THAT(info.out, HasSubstr("Anna (Müller) \\ äöü, DL1ABC"));
