@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/answer_practice.h"
+#include "app/exam_marking_menu.h"
 #include "app/keying_practice.h"
 #include "app/koch_mode_flow.h"
 #include "app/language.h"
@@ -196,6 +197,7 @@ void MainWindow::buildWindow() {
 
 void MainWindow::connectControls() {
     MainMenu& m = *menu_;
+    connectExamMarkingMenus({paths_, dialogs_, parts_, state_});
     connect(parts_.tabs, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0) {
             selectTab(tab);

@@ -47,8 +47,8 @@ template <typename Items> void markAll(const Items& items) {
 
 void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
-    // Timing-file import and export, exams.
-    mark({m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei, m.pruefung_korrigieren});
+    // Timing-file import and export.
+    mark({m.ImportTimingdatei, m.ExportTimingdatei});
 
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});

@@ -18,6 +18,8 @@ const std::map<std::string, Command>& commands() {
         {"keying", dittaro::cli::runKeying}, {"decode", dittaro::cli::runDecode},
         {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
         {"result", dittaro::cli::runResult},
+        {"report", dittaro::cli::runReport},
+        {"exam-password", dittaro::cli::runExamPassword},
     };
     return table;
 }

@@ -36,11 +36,13 @@ std::optional<QString> ScriptedDialogs::nextFile() {
 
 std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const FileDialogOptions& options) {
     calls_.push_back({Kind::OpenFile, {}, options.filter});
+    fileDialogOptions.push_back(options);
     return nextFile();
 }
 
 std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const FileDialogOptions& options) {
     calls_.push_back({Kind::SaveFile, {}, options.filter});
+    fileDialogOptions.push_back(options);
     return nextFile();
 }
 

@@ -27,6 +27,9 @@ public:
     // Runs while a dialog "is shown"; without it the dialog is rejected at once.
     std::function<int(QDialog&)> onExec;
 
+    // The options of every open and save dialog asked for, in order.
+    std::vector<FileDialogOptions> fileDialogOptions;
+
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 

@@ -1,0 +1,136 @@
+#include "exam/exam_marking.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+
+namespace dittaro {
+namespace {
+
+bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+unsigned char lowerCp1252(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return static_cast<unsigned char>(c + 32);
+    }
+    switch (c) {
+    case 0x8A: // Š
+    case 0x8C: // Œ
+    case 0x8E: // Ž
+        return static_cast<unsigned char>(c + 16);
+    case 0x9F: // Ÿ
+        return 0xFF;
+    default:
+        return c;
+    }
+}
+
+bool equalButCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerCp1252(static_cast<unsigned char>(x)) ==
+                      lowerCp1252(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmedBlanks(std::string_view word) {
+    const std::size_t first = word.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return word.substr(first, word.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+std::string lowerCaseCp1252(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(lowerCp1252(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+std::vector<std::string> markingWords(std::string_view text) {
+    std::vector<std::string> words(1);
+    bool inBlanks = false;
+    for (const char c : text) {
+        if (c == ' ' || isLineBreak(c)) {
+            if (!inBlanks) {
+                words.emplace_back();
+            }
+            inBlanks = true;
+        } else {
+            words.back() += c;
+            inBlanks = false;
+        }
+    }
+    return words;
+}
+
+int markingCharacterCount(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                          [](char c) { return c != ' ' && !isLineBreak(c); }));
+}
+
+int wordDistance(std::string_view a, std::string_view b) {
+    if (equalButCase(a, b)) {
+        return 0;
+    }
+    std::vector<int> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), 0);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string ExamMarking::percentage(std::string_view decimalSeparator) const {
+    const double percent = characters == 0 ? 0.0 : characterErrors * 100.0 / characters;
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
+    std::string number(buffer, error == std::errc() ? end : buffer);
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+        number.replace(point, 1, decimalSeparator);
+    }
+    return number + " %";
+}
+
+ExamMarking markExam(std::string_view examText, std::string_view typedText) {
+    ExamMarking marking;
+    marking.characters = markingCharacterCount(examText);
+    marking.examWords = markingWords(examText);
+    marking.typedWords = markingWords(typedText);
+    if (marking.examWords.size() != marking.typedWords.size()) {
+        marking.wordCountDiffers = true;
+        marking.examWords.clear();
+        marking.typedWords.clear();
+        return marking;
+    }
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < marking.examWords.size(); ++i) {
+        std::string& exam = marking.examWords[i];
+        std::string& typed = marking.typedWords[i];
+        const std::size_t length = std::max(exam.size(), typed.size());
+        exam.resize(length, ' ');
+        typed.resize(length, ' ');
+        marking.examText += exam + ' ';
+        marking.typedText += typed + ' ';
+        if (exam != typed) {
+            marking.characterErrors += wordDistance(trimmedBlanks(exam), trimmedBlanks(typed));
+            marking.wrongWords.push_back({offset, length});
+        }
+        offset += length + 1;
+    }
+    return marking;
+}
+
+} // namespace dittaro

@@ -1,0 +1,44 @@
+#include "exam/exam_marking_texts.h"
+
+namespace dittaro {
+
+MarkingTexts germanMarkingTexts() {
+    return {
+        "PDF-Dokument \xF6"
+        "ffnen",
+        "Ergebnisdatei \xF6"
+        "ffnen",
+        "Als PDF speichern",
+        "Anzahl Fehler (W\xF6rter/Gruppen)",
+        "Start",
+        "Ende",
+        "Gespeichert",
+        "Dauer",
+        "Geschwindigkeit",
+        "Pr\xFC"
+        "fling",
+        "Anzahl W\xF6rter/Gruppen",
+        "Kommentar",
+        "VKX-Morsepr\xFC"
+        "fung",
+        "Auswertung der Ergebnisdatei ",
+        "Rufzeichen: ",
+        "Datum: ",
+        "Geschwindigkeit: ",
+        "Start:",
+        "Ende:",
+        "Abgabe:",
+        "Dauer: ",
+        "Gesendeter Pr\xFC"
+        "fungstext",
+        "Mitschrift des Pr\xFC"
+        "flings",
+        "Vergleich (Fehler fett: oben gesendet, unten mitgeschrieben)",
+        "&Fehler anzeigen",
+        "Morsepr\xFC"
+        "fung korrigieren",
+        "Keine Fehler",
+    };
+}
+
+} // namespace dittaro

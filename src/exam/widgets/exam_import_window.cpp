@@ -1,0 +1,175 @@
+#include "exam/widgets/exam_import_window.h"
+
+#include "material/exam_categories.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/widgets/qt_text.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace dittaro {
+namespace {
+
+constexpr int kGridRows = 9;
+
+QTableWidgetItem* fixedCell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(QColor(0xF0, 0xF0, 0xF0));
+    return item;
+}
+
+} // namespace
+
+ExamImportWindow::ExamImportWindow(const ExamImportSetup& setup, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), setup_(setup), dialogs_(dialogs),
+      session_(setup.database, setup.expectedDigest) {
+    buildWindow();
+}
+
+void ExamImportWindow::buildWindow() {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Import von Prüfungstexten"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    Label1 = new QLabel(QStringLiteral("Password:"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(20);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 164")); // "¤"
+    Label1->setBuddy(Edit1);
+    Button1 = new QPushButton(QStringLiteral("&Password check"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Label2 = new QLabel(QStringLiteral("Select Table"), this);
+
+    StringGrid1 = new QTableWidget(kGridRows, 2, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setItem(0, 0, fixedCell({}));
+    StringGrid1->setItem(0, 1, fixedCell(QStringLiteral("Texte")));
+    for (int row = 1; row < kGridRows; ++row) {
+        StringGrid1->setItem(row, 0, fixedCell(fromCp1252(kExamCategories[row - 1].caption)));
+        StringGrid1->setItem(row, 1, new QTableWidgetItem);
+    }
+    // All nine rows in view, as the grid of the design shows them.
+    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setFixedHeight(kGridRows * 24 + 2 * StringGrid1->frameWidth());
+    StringGrid1->setMinimumWidth(340);
+    StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() * 26 / 44);
+    StringGrid1->setColumnWidth(1, StringGrid1->viewport()->width() * 18 / 44);
+
+    Button2 = new QPushButton(QStringLiteral("&Import Table"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Form &Close"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+
+    auto* password = new QHBoxLayout;
+    password->addWidget(Label1);
+    password->addWidget(Edit1, 1);
+    password->addWidget(Button1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+    buttons->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(password);
+    layout->addWidget(Label2);
+    layout->addWidget(StringGrid1, 1);
+    layout->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { checkPassword(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { checkPassword(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { importTable(); });
+    connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* button : {Button1, Button2, Button3}) {
+        button->setAutoDefault(false);
+    }
+
+    Button2->setEnabled(false);
+    StringGrid1->setEnabled(false);
+    StringGrid1->setCurrentCell(1, 1);
+}
+
+void ExamImportWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() - 90);
+    StringGrid1->setColumnWidth(1, 90);
+}
+
+void ExamImportWindow::checkPassword() {
+    const std::string password = toCp1252(Edit1->text());
+    Edit1->clear();
+    if (password.empty()) {
+        return;
+    }
+    std::optional<std::array<std::int64_t, 8>> counts;
+    try {
+        counts = session_.unlock(password);
+    } catch (const std::exception& error) {
+        reportFailure(error);
+        return;
+    }
+    if (!counts) {
+        return;
+    }
+    StringGrid1->setEnabled(true);
+    for (int row = 1; row < kGridRows; ++row) {
+        StringGrid1->item(row, 1)->setText(QString::number((*counts)[row - 1]));
+    }
+    Button2->setEnabled(true);
+    Button1->setEnabled(false);
+    Edit1->setEnabled(false);
+    StringGrid1->setFocus();
+}
+
+void ExamImportWindow::importTable() {
+    const int row = StringGrid1->currentRow();
+    if (!session_.unlocked() || row < 1 || row >= kGridRows) {
+        return;
+    }
+    const ExamCategory& category = kExamCategories[static_cast<std::size_t>(row - 1)];
+    const QString fileName = fromCp1252(category.importFileName);
+    if (!dialogs_.question(this, QStringLiteral("Frage"),
+                           QStringLiteral("Soll die Tabelle \"") + fileName +
+                               QStringLiteral("\" importiert werden?"))) {
+        return;
+    }
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Pruefungsdatei (*_Pruefung.txt)|*_Pruefung.txt");
+    options.defaultSuffix = QStringLiteral("txt");
+    options.fileName = fileName;
+    options.directory = QString::fromStdString(setup_.textsFolder.string());
+    const std::optional<QString> chosen = dialogs_.openFileName(this, options);
+    if (!chosen) {
+        return;
+    }
+    try {
+        const std::optional<std::size_t> lines = session_.importFile(
+            static_cast<std::size_t>(row - 1), std::filesystem::path(chosen->toStdString()));
+        if (lines) {
+            StringGrid1->item(row, 1)->setText(QString::number(*lines));
+        }
+    } catch (const std::exception& error) {
+        reportFailure(error);
+    }
+}
+
+void ExamImportWindow::reportFailure(const std::exception& error) {
+    dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
+}
+
+} // namespace dittaro
