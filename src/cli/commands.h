@@ -18,5 +18,6 @@ int runDecode(const std::vector<std::string>& args, std::ostream& out);
 int runKoch(const std::vector<std::string>& args, std::ostream& out);
 int runRandomText(const std::vector<std::string>& args, std::ostream& out);
 int runResult(const std::vector<std::string>& args, std::ostream& out);
+int runExam(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli
