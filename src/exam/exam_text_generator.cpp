@@ -48,6 +48,9 @@ class Composer {
 public:
     explicit Composer(const std::filesystem::path& database) : db_(database) {}
 
+    // The used flags change together or not at all.
+    void commit() { transaction_.commit(); }
+
     long long used() const { return used_; }
 
     // Groups drawn without replacement: each draw takes a random remaining character, whose
@@ -131,6 +134,7 @@ private:
     }
 
     SqliteDatabase db_;
+    SqliteTransaction transaction_{db_};
     long long used_ = 0;
 };
 
@@ -313,6 +317,7 @@ ExamText generateExamText(int speedClass, int language, const std::filesystem::p
         exam.sections.push_back(rest);
         exam.text += rest + ' ';
     }
+    composer.commit();
     return exam;
 }
 
