@@ -46,17 +46,22 @@ protected:
     }
 
     // Exams of a few seconds: the call signs use up the time budget, so neither a quotation
-    // nor filler follows, and the QSO texts are short.
+    // nor filler follows, and the other texts are short. The text field needs no scroll bar
+    // then: Qt paints large areas on a thread pool of its own, through a handoff that
+    // ThreadSanitizer cannot see.
     void shortExams() {
         SqliteDatabase db(dir.dataDatabase());
         db.execute("UPDATE " + kCallSigns + " SET zeitfaktor = 1000");
-        for (const std::string& qso : {kQsoShort, kQsoLong}) {
-            db.execute("DELETE FROM " + qso);
+        const std::pair<std::string, int> texts[] = {
+            {kQsoShort, 20}, {kQsoLong, 20}, {kEnglishShort, 500}, {kTechnicalGerman, 1000}};
+        for (const auto& [name, zeitfaktor] : texts) {
+            db.execute("DELETE FROM " + name);
             for (int i = 0; i < 3; ++i) {
-                SqliteStatement insert =
-                    db.prepare("INSERT INTO " + qso +
-                               " (textzeile, zeitfaktor, gebraucht) VALUES (:t, 20, 0)");
+                SqliteStatement insert = db.prepare("INSERT INTO " + name +
+                                                    " (textzeile, zeitfaktor, gebraucht) VALUES "
+                                                    "(:t, :z, 0)");
                 insert.bindBlob(":t", scrambleExamLine("qso"));
+                insert.bind(":z", zeitfaktor);
                 insert.run();
             }
         }
@@ -92,6 +97,7 @@ protected:
 };
 
 TEST_F(ExamWindowTest, PruefungStartComposesForTheSpeedClassAndPreparesTheTab) {
+    shortExams();
     start();
     struct Case {
         int bpm;
