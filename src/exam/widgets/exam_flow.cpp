@@ -83,13 +83,13 @@ ExamFlow::ExamFlow(ExamFlowContext context)
     : c_(std::move(context)), personalDialog_(new PersonalDataDialog(c_.window)) {
     connect(c_.play, &QAbstractButton::clicked, this, [this] {
         if (c_.run.playPressed()) {
-            cancelled();
+            showOrdinaryPractice();
         }
     });
     for (QAbstractButton* button : {c_.pause, c_.stop}) {
         connect(button, &QAbstractButton::clicked, this, [this] {
             if (c_.run.cancel()) {
-                cancelled();
+                showOrdinaryPractice();
             }
         });
     }
@@ -120,13 +120,12 @@ void ExamFlow::save() {
     WindowSaveSteps steps(c_, *personalDialog_);
     if (c_.run.save(steps, decimalSeparator()) == SaveOutcome::Saved) {
         c_.controls.Button2->setEnabled(false);
-        c_.controls.GroupBox5->hide();
-        cancelled();
+        showOrdinaryPractice();
     }
 }
 
-// Back to ordinary practice on the "Abspielen" tab.
-void ExamFlow::cancelled() {
+// The exam's group goes; keyboard Morse is offered again.
+void ExamFlow::showOrdinaryPractice() {
     c_.controls.GroupBox5->hide();
     if (c_.keyboardMorseTwin->isVisible()) {
         c_.keyboardMorseTwin->hide();

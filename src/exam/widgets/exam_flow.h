@@ -69,7 +69,7 @@ public:
     void save();
 
 private:
-    void cancelled();
+    void showOrdinaryPractice();
 
     ExamFlowContext c_;
     PersonalDataDialog* personalDialog_;
