@@ -88,7 +88,7 @@ bool AnswerPractice::answerKey(int key, const QString& text) {
         return false;
     }
     AnswerEnterState enterState;
-    enterState.exam = state_.examMode;
+    enterState.exam = state_.exam.active();
     enterState.playbackRunning = !parts_.playback->BitBtn6->isEnabled();
     enterState.wordDisplayShown = p.CheckBoxZeichenAnzeigen->isChecked() && !p.Memo1->isHidden();
     switch (dittaro::answerEnter(enterState)) {

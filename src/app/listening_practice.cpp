@@ -15,6 +15,7 @@
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "exam/widgets/exam_controls.h"
+#include "exam/widgets/exam_flow.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
@@ -91,6 +92,8 @@ void ListeningPractice::connectControls() {
             [this] { start(StartButton::Zufallstexte); });
     connect(p.ButtonTextfeldStart, &QPushButton::clicked, this,
             [this] { start(StartButton::Textfeld); });
+    connect(c_.parts.exam->Button1, &QPushButton::clicked, this,
+            [this] { start(StartButton::Pruefung); });
     connect(b.BitBtn6, &QPushButton::clicked, this, [this] { startPlayback(); });
     connect(b.BitBtn7, &QPushButton::clicked, this, [this] {
         const bool resuming = !buttons_.stop;
@@ -153,7 +156,7 @@ std::string ListeningPractice::interfaceText(const char* table, int column) cons
 }
 
 void ListeningPractice::start(StartButton source) {
-    if (source == StartButton::Pruefung || source == StartButton::None) {
+    if (source == StartButton::None) {
         return;
     }
     PracticeControls& p = *c_.parts.practice;
@@ -174,6 +177,7 @@ void ListeningPractice::start(StartButton source) {
 
     const bool prepared = source == StartButton::Zeichen        ? prepareGroups()
                           : source == StartButton::Zufallstexte ? prepareRandomTexts()
+                          : source == StartButton::Pruefung     ? prepareExam()
                                                                 : prepareTextField();
     if (prepared) {
         prepareStartedPractice();
@@ -257,6 +261,22 @@ bool ListeningPractice::prepareTextField() {
     return true;
 }
 
+bool ListeningPractice::prepareExam() {
+    wordDisplayBlocked_ = true;
+    wordDisplayList_.clear();
+    std::optional<ExamText> exam = c_.exam.compose(c_.parts.timing->values().speed);
+    if (!exam) {
+        abandonStart(std::nullopt);
+        return false;
+    }
+    c_.morse2.groups() = std::move(exam->sections);
+    c_.morse2.convertExamText();
+    const QString text = fromCp1252(exam->text);
+    c_.parts.practice->Memo2->setPlainText(text);
+    c_.parts.keying->Memo4->setPlainText(text);
+    return true;
+}
+
 void ListeningPractice::abandonStart(std::optional<int> messageColumn) {
     if (messageColumn) {
         c_.dialogs.information(c_.parts.window,
@@ -295,6 +315,11 @@ void ListeningPractice::prepareStartedPractice() {
 
     c_.state.exportEnabled = {true, true, export_->available(AudioFormat::Mp3),
                               export_->available(AudioFormat::Ogg)};
+    if (c_.state.lastStart == StartButton::Pruefung) {
+        c_.exam.prepare();
+        // Nothing of an exam is exported while its group is shown.
+        c_.state.exportEnabled = {};
+    }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
     if (c_.state.lastStart == StartButton::Textfeld && c_.parts.textFiles != nullptr &&
@@ -359,7 +384,7 @@ void ListeningPractice::startPlayback() {
     if (wordDisplayBlocked_ && !timingText_.empty()) {
         player_->loadTimingText(timingText_);
     }
-    wordDisplayBlocked_ = c_.state.examMode;
+    wordDisplayBlocked_ = c_.state.exam.active();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
     player_->setDisplayDelay(displayDelayMs(c_.parts.menu->delay()));
     playing_ = true;
@@ -452,6 +477,7 @@ void ListeningPractice::onProgress(int value, int maximum) {
 
 void ListeningPractice::onEnded() {
     playing_ = false;
+    c_.exam.playbackEnded();
 }
 
 } // namespace dittaro

@@ -1,10 +1,11 @@
 #pragma once
 
 // Listening practice in the main window: the start flow of "Zeichen Start", "Zufallstexte
-// Start" and "Textfeld Start", the player of the "Abspielen" tab with its buttons, word display,
-// progress and control lock, the menus of the group and word gaps and of the display delay, and the
-// audio export items. It owns the player, its timer thread and the character pool; the
-// player's events reach the widgets as queued calls on the user-interface thread.
+// Start", "Textfeld Start" and "Prüfung Start", the player of the "Abspielen" tab with its
+// buttons, word display, progress and control lock, the menus of the group and word gaps and
+// of the display delay, and the audio export items. It owns the player, its timer thread and the
+// character pool; the player's events reach the widgets as queued calls on the user-interface
+// thread.
 
 #include "app/main_window_parts.h"
 #include "app/program_paths.h"
@@ -26,6 +27,7 @@ namespace dittaro {
 class AudioExportMenu;
 class AudioOutput;
 class Dialogs;
+class ExamFlow;
 class RandomTextLibraryFlow;
 class TMorse;
 class TMorse2;
@@ -41,6 +43,7 @@ struct ListeningPracticeContext {
     AudioOutput& audio;
     const SoundSettings& sound;
     RandomTextLibraryFlow& randomTexts;
+    ExamFlow& exam;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };
@@ -51,7 +54,7 @@ public:
     // Ends a playback and drops the updates it still had on their way.
     ~ListeningPractice() override;
 
-    // The start flow of one start button; "Prüfung Start" is not served here.
+    // The start flow of one start button.
     void start(StartButton source);
 
     // After the entry steps of a tab: the "Abspielen" tab prepares the playback, every other
@@ -69,6 +72,7 @@ private:
     bool prepareGroups();
     bool prepareRandomTexts();
     bool prepareTextField();
+    bool prepareExam();
     // The message of an interface text column, if any, is shown first.
     void abandonStart(std::optional<int> messageColumn);
     void enableSources(bool enabled);

@@ -26,6 +26,7 @@
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
+#include "exam/widgets/exam_flow.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
@@ -247,8 +248,8 @@ void MainWindow::connectControls() {
         practice_->Memo3->setVisible(!on);
         if (on) {
             exam_->GroupBox5->hide();
-            state_.examMode = false;
-        } else if (state_.examMode) {
+            state_.exam.cancel();
+        } else if (state_.exam.active()) {
             exam_->GroupBox5->show();
         }
     });
@@ -281,9 +282,10 @@ bool MainWindow::create() {
     applyTimingToGenerators();
     status_->sizeFields(state_.speedUnit);
     startSound();
+    createExamFlow();
     listening_ = std::make_unique<ListeningPractice>(
         ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
-                                 *randomTexts_, [this](int tab) { selectTab(tab); }});
+                                 *randomTexts_, *examFlow_, [this](int tab) { selectTab(tab); }});
     keyingPractice_ = std::make_unique<KeyingPractice>(
         KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
                               serialDevices_ ? *serialDevices_ : findSerialDevices()});
@@ -295,12 +297,7 @@ void MainWindow::createRandomTextLibrary() {
     randomTexts_ = std::make_unique<RandomTextLibraryFlow>(RandomTextLibraryContext{
         paths_.randomTextDatabase(), paths_.directory() / "texte", dialogs_, this, *practice_,
         status_->progressBar(),
-        [this](const char* table, int column) {
-            SqliteDatabase db(paths_.dataDatabase(), SqliteDatabase::Mode::ReadOnly);
-            const std::optional<TextRow> row =
-                readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
-            return row ? row->text(column) : std::string();
-        },
+        [this](const char* table, int column) { return interfaceText(table, column); },
         [this] { return state_.settings.voreinstellungen.Sprache; },
         [this](int tables) { state_.randomTextTables = tables; }});
     RandomTextLibraryFlow* library = randomTexts_.get();
@@ -312,6 +309,33 @@ void MainWindow::createRandomTextLibrary() {
     connect(m.ZufallstexttabelleLoeschen, &QAction::triggered, library,
             [library] { library->deleteTable(); });
     library->fillList();
+}
+
+std::string MainWindow::interfaceText(const char* table, int column) const {
+    SqliteDatabase db(paths_.dataDatabase(), SqliteDatabase::Mode::ReadOnly);
+    const std::optional<TextRow> row =
+        readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
+    return row ? row->text(column) : std::string();
+}
+
+void MainWindow::createExamFlow() {
+    examFlow_ = std::make_unique<ExamFlow>(ExamFlowContext{
+        this, dialogs_, *exam_, state_.exam, parts_.tabs, practice_->Memo2, practice_->Memo8,
+        playback_->BitBtn6, playback_->BitBtn7, playback_->BitBtn8,
+        keyboard_->CheckBoxTastaturmorsen, keyboard_->CheckBox15, paths_.dataDatabase(),
+        paths_.directory() / "texte", [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this](const char* table, int column) { return interfaceText(table, column); },
+        [this] { return timing_->values().speed; },
+        [this] {
+            const Voreinstellungen& v = state_.settings.voreinstellungen;
+            return PersonalData{v.Vorname, v.Nachname, v.Rufzeichen};
+        },
+        [this](const PersonalData& person) {
+            Voreinstellungen& v = state_.settings.voreinstellungen;
+            v.Vorname = person.firstName;
+            v.Nachname = person.lastName;
+            v.Rufzeichen = person.callSign;
+        }});
 }
 
 void MainWindow::loadSettings() {

@@ -29,6 +29,7 @@ class KeyingPractice;
 class KochModeFlow;
 class KochTrainerSettingsDialog;
 class Dialogs;
+class ExamFlow;
 class ListeningPractice;
 class RandomTextLibraryFlow;
 class Sidetone;
@@ -91,6 +92,9 @@ private:
     void showAbout();
     void showContextHelp();
     int helpContext(const QWidget* widget) const;
+    void createExamFlow();
+    // Interface text of the current language (Windows-1252).
+    std::string interfaceText(const char* table, int column) const;
 
     ProgramPaths paths_;
     Dialogs& dialogs_;
@@ -122,6 +126,9 @@ private:
     std::unique_ptr<SoundTest> soundTest_;
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
+    // Before the listening practice, which hands it the exam's material and end; it connects
+    // to the play button first.
+    std::unique_ptr<ExamFlow> examFlow_;
     std::unique_ptr<ListeningPractice> listening_;
     PosixSerialPorts systemPorts_;
     SerialPorts* serialPorts_ = &systemPorts_;

@@ -3,7 +3,6 @@
 #include "app/main_menu.h"
 #include "app/main_window_parts.h"
 #include "engine/widgets/playback_controls.h"
-#include "exam/widgets/exam_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "material/widgets/practice_controls.h"
@@ -52,9 +51,6 @@ void markPendingControls(const MainWindowParts& parts) {
 
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});
-
-    // The exam.
-    mark({parts.exam->GroupBox7, parts.exam->GroupBox5});
 
     // Replay, keyboard Morse.
     const PlaybackControls& b = *parts.playback;

@@ -3,6 +3,7 @@
 // The run-time state the main window holds besides its controls.
 
 #include "app/settings.h"
+#include "exam/exam_run.h"
 
 #include <QString>
 #include <array>
@@ -24,7 +25,8 @@ struct ShellState {
     QString speedUnit = QStringLiteral("BpM");
 
     StartButton lastStart = StartButton::None;
-    bool examMode = false;
+    // The exam flag: exam.active().
+    ExamRun exam;
     bool recordingPresent = false;
     // Timing file, audio WAV, MP3, Ogg: every tab change re-applies these.
     std::array<bool, 4> exportEnabled{};

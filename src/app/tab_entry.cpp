@@ -211,7 +211,7 @@ void TabEntry::enterPlaybackTab() {
     for (QPushButton* button : {b.BitBtn1, b.BitBtn2, b.BitBtn6, b.BitBtn7, b.BitBtn8}) {
         button->show();
     }
-    if (state_.examMode) {
+    if (state_.exam.active()) {
         setControlEnabled(p.CheckBoxZeichenAnzeigen, false);
         parts_.keyboard->CheckBox15->show();
         parts_.exam->GroupBox5->show();
@@ -222,7 +222,7 @@ void TabEntry::enterPlaybackTab() {
         parts_.exam->GroupBox5->hide();
     }
     const bool wordsShown =
-        !state_.examMode && !state_.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
+        !state_.exam.active() && !state_.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
     p.Memo1->setVisible(wordsShown);
     p.Memo3->setVisible(!wordsShown);
     p.CheckBoxZeichenAnzeigen->show();
@@ -232,7 +232,7 @@ void TabEntry::enterPlaybackTab() {
 void TabEntry::leavePlaybackTab() {
     const PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
-    state_.examMode = false;
+    state_.exam.cancel();
     parts_.exam->GroupBox5->hide();
     for (QPushButton* button : {b.BitBtn1, b.BitBtn2}) {
         button->setEnabled(false);

@@ -20,5 +20,6 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out);
 int runResult(const std::vector<std::string>& args, std::ostream& out);
 int runReport(const std::vector<std::string>& args, std::ostream& out);
 int runExamPassword(const std::vector<std::string>& args, std::ostream& out);
+int runExam(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

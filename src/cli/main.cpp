@@ -13,13 +13,18 @@ using Command = std::function<int(const std::vector<std::string>&, std::ostream&
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
-        {"timing", dittaro::cli::runTiming}, {"render", dittaro::cli::runRender},
-        {"groups", dittaro::cli::runGroups}, {"mark", dittaro::cli::runMark},
-        {"keying", dittaro::cli::runKeying}, {"decode", dittaro::cli::runDecode},
-        {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
+        {"timing", dittaro::cli::runTiming},
+        {"render", dittaro::cli::runRender},
+        {"groups", dittaro::cli::runGroups},
+        {"mark", dittaro::cli::runMark},
+        {"keying", dittaro::cli::runKeying},
+        {"decode", dittaro::cli::runDecode},
+        {"koch", dittaro::cli::runKoch},
+        {"randomtext", dittaro::cli::runRandomText},
         {"result", dittaro::cli::runResult},
         {"report", dittaro::cli::runReport},
         {"exam-password", dittaro::cli::runExamPassword},
+        {"exam", dittaro::cli::runExam},
     };
     return table;
 }

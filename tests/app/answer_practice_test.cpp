@@ -411,7 +411,11 @@ TEST_F(AnswerPracticeTest, EnterInTheAnswerFieldOnThePlaybackTab) {
         p.CheckBoxZeichenAnzeigen->setChecked(c.wordDisplay);
         state().lastStart = c.lastStart;
         window().selectTab(kPlaybackTab);
-        state().examMode = c.exam;
+        if (c.exam) {
+            state().exam.prepare();
+        } else {
+            state().exam.cancel();
+        }
         window().parts().playback->BitBtn6->setEnabled(c.playbackIdle);
         p.Memo8->setPlainText(QString::fromUtf8(c.answer));
         p.Memo8->moveCursor(QTextCursor::End);

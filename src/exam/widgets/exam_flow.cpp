@@ -1,0 +1,136 @@
+#include "exam/widgets/exam_flow.h"
+
+#include "common/sqlite_database.h"
+#include "exam/widgets/exam_controls.h"
+#include "exam/widgets/personal_data_dialog.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/widgets/qt_text.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace dittaro {
+namespace {
+
+// texte_06: column 15 names a text file in the save dialog's filter, columns 21 to 24 are
+// the labels and the caption of the personal-data dialog.
+constexpr int kTextFileWord = 15;
+constexpr int kFirstNameLabel = 21;
+constexpr int kLastNameLabel = 22;
+constexpr int kCallSignLabel = 23;
+constexpr int kPersonalDataCaption = 24;
+
+char decimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point == QStringLiteral(",") ? ',' : '.';
+}
+
+class WindowSaveSteps : public ExamSaveSteps {
+public:
+    WindowSaveSteps(const ExamFlowContext& c, PersonalDataDialog& dialog)
+        : c_(c), dialog_(dialog) {}
+
+    PersonalData confirmPersonalData() override {
+        const auto text = [this](int column) {
+            return fromCp1252(c_.interfaceText("texte_06", column));
+        };
+        dialog_.setTexts(text(kPersonalDataCaption), text(kFirstNameLabel), text(kLastNameLabel),
+                         text(kCallSignLabel));
+        dialog_.setValues(c_.personalData());
+        c_.dialogs.exec(dialog_);
+        const PersonalData confirmed = dialog_.values();
+        c_.storePersonalData(confirmed);
+        return confirmed;
+    }
+    int speedBpm() override { return c_.speedBpm(); }
+    std::string examText() override { return toCp1252(c_.textField->toPlainText()); }
+    std::string typedText() override { return toCp1252(c_.answerField->toPlainText()); }
+
+    std::optional<std::filesystem::path> chooseFile() override {
+        FileDialogOptions options;
+        options.filter = fromCp1252(c_.interfaceText("texte_06", kTextFileWord)) +
+                         QStringLiteral(" (*.txt)|*.txt");
+        options.defaultSuffix = QStringLiteral("txt");
+        options.directory = QFile::decodeName(QByteArray::fromStdString(c_.resultFolder.string()));
+        const std::optional<QString> file = c_.dialogs.saveFileName(c_.window, options);
+        if (!file) {
+            return std::nullopt;
+        }
+        return std::filesystem::path(QFile::encodeName(*file).toStdString());
+    }
+    void lockTabs(bool locked) override { c_.tabs->setEnabled(!locked); }
+    void writeFile(const std::filesystem::path& path, const ResultLines& lines) override {
+        writeResultFile(path, lines);
+    }
+    void showWriteError(const std::string& message) override {
+        c_.dialogs.information(c_.window, QString::fromStdString(message));
+    }
+
+private:
+    const ExamFlowContext& c_;
+    PersonalDataDialog& dialog_;
+};
+
+} // namespace
+
+ExamFlow::ExamFlow(ExamFlowContext context)
+    : c_(std::move(context)), personalDialog_(new PersonalDataDialog(c_.window)) {
+    connect(c_.play, &QAbstractButton::clicked, this, [this] {
+        if (c_.run.playPressed()) {
+            showOrdinaryPractice();
+        }
+    });
+    for (QAbstractButton* button : {c_.pause, c_.stop}) {
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            if (c_.run.cancel()) {
+                showOrdinaryPractice();
+            }
+        });
+    }
+    connect(c_.controls.Button2, &QPushButton::clicked, this, [this] { save(); });
+}
+
+std::optional<ExamText> ExamFlow::compose(int speedBpm) {
+    try {
+        return generateExamText(examSpeedClass(speedBpm), c_.language(), c_.dataDatabase);
+    } catch (const SqliteError& error) {
+        c_.dialogs.information(c_.window, QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+void ExamFlow::prepare() {
+    c_.run.prepare();
+    c_.controls.Button2->setEnabled(false);
+}
+
+void ExamFlow::playbackEnded() {
+    if (c_.run.playbackEnded()) {
+        c_.controls.Button2->setEnabled(true);
+    }
+}
+
+void ExamFlow::save() {
+    WindowSaveSteps steps(c_, *personalDialog_);
+    if (c_.run.save(steps, decimalSeparator()) == SaveOutcome::Saved) {
+        c_.controls.Button2->setEnabled(false);
+        showOrdinaryPractice();
+    }
+}
+
+// The exam's group goes; keyboard Morse is offered again.
+void ExamFlow::showOrdinaryPractice() {
+    c_.controls.GroupBox5->hide();
+    if (c_.keyboardMorseTwin->isVisible()) {
+        c_.keyboardMorseTwin->hide();
+        c_.keyboardMorse->show();
+    }
+}
+
+} // namespace dittaro

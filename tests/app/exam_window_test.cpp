@@ -1,0 +1,305 @@
+// The exam in the real window: "Prüfung Start" composes the material for the speed class of
+// the playback speed and prepares the "Abspielen" tab, pause, stop and another tab cancel the
+// exam, and a heard exam is saved once as a result file that reads back. Also the
+// personal-data dialog.
+
+#include "app/main_menu.h"
+#include "common/sqlite_database.h"
+#include "engine/widgets/timing_controls.h"
+#include "exam/result_file.h"
+#include "exam/widgets/personal_data_dialog.h"
+#include "material/exam_categories.h"
+#include "material/exam_scrambling.h"
+#include "platform/widgets/qt_text.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <string>
+
+namespace dittaro::test {
+namespace {
+
+std::string table(std::size_t category) {
+    return std::string(kExamCategories[category].tableName);
+}
+const std::string kCallSigns = table(0);
+const std::string kQsoLong = table(1);
+const std::string kQsoShort = table(2);
+const std::string kTechnicalGerman = table(3);
+const std::string kEnglishShort = table(6);
+
+class ExamWindowTest : public WindowTest {
+protected:
+    // The window starts on the "Hörübung" tab at the fastest speed.
+    void SetUp() override {
+        WindowTest::SetUp();
+        dir.execute("UPDATE voreinstellungen SET GeschwindigkeitID = 176, TabIndex = 1, "
+                    "ZeichenAnzeigen = 0, Vorname = 'Erika', Nachname = '', Rufzeichen = ''");
+    }
+
+    // Exams of a few seconds: the call signs use up the time budget, so neither a quotation
+    // nor filler follows, and the other texts are short. The text field needs no scroll bar
+    // then: Qt paints large areas on a thread pool of its own, through a handoff that
+    // ThreadSanitizer cannot see.
+    void shortExams() {
+        SqliteDatabase db(dir.dataDatabase());
+        db.execute("UPDATE " + kCallSigns + " SET zeitfaktor = 1000");
+        const std::pair<std::string, int> texts[] = {
+            {kQsoShort, 20}, {kQsoLong, 20}, {kEnglishShort, 500}, {kTechnicalGerman, 1000}};
+        for (const auto& [name, zeitfaktor] : texts) {
+            db.execute("DELETE FROM " + name);
+            for (int i = 0; i < 3; ++i) {
+                SqliteStatement insert = db.prepare("INSERT INTO " + name +
+                                                    " (textzeile, zeitfaktor, gebraucht) VALUES "
+                                                    "(:t, :z, 0)");
+                insert.bindBlob(":t", scrambleExamLine("qso"));
+                insert.bind(":z", zeitfaktor);
+                insert.run();
+            }
+        }
+    }
+
+    long long usedRows(const std::string& name) {
+        return dir.integer("SELECT Count(*) FROM " + name + " WHERE gebraucht = 1");
+    }
+
+    void setSpeed(int bpm) {
+        TimingValues values = window().parts().timing->values();
+        values.speed = bpm;
+        window().parts().timing->setValues(values);
+    }
+
+    QPushButton* button(const char* name) { return find<QPushButton>(name); }
+    QWidget* widget(const char* name) { return find<QWidget>(name); }
+    bool examShown() { return widget("GroupBox5")->isVisible(); }
+
+    void startExam() {
+        button("Button1")->click();
+        QApplication::processEvents();
+    }
+    void play() {
+        ASSERT_TRUE(button("BitBtn6")->isEnabled());
+        button("BitBtn6")->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return button("BitBtn8")->isEnabled(); }, 5000));
+    }
+    void waitForEnd(int ms) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return button("BitBtn6")->isEnabled(); }, ms))
+            << "the playback did not end";
+    }
+};
+
+TEST_F(ExamWindowTest, PruefungStartComposesForTheSpeedClassAndPreparesTheTab) {
+    shortExams();
+    start();
+    struct Case {
+        int bpm;
+        const char* qsoTable;
+        bool englishShort;
+        bool technical;
+    };
+    // Classes 60, 80, 80, 100, 100, 120.
+    const Case cases[] = {{75, "short", false, false}, {80, "short", true, false},
+                          {95, "short", true, false},  {100, "long", true, false},
+                          {115, "long", true, false},  {120, "long", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        for (const ExamCategory& category : kExamCategories) {
+            dir.execute("UPDATE " + std::string(category.tableName) + " SET gebraucht = 0");
+        }
+        window().selectTab(kPracticeTab);
+        setSpeed(c.bpm);
+        startExam();
+
+        EXPECT_EQ(usedRows(kCallSigns), 5);
+        EXPECT_EQ(usedRows(kQsoShort), c.qsoTable == std::string("short") ? 1 : 0);
+        EXPECT_EQ(usedRows(kQsoLong), c.qsoTable == std::string("long") ? 1 : 0);
+        EXPECT_EQ(usedRows(kEnglishShort), c.englishShort ? 1 : 0);
+        EXPECT_EQ(usedRows(kTechnicalGerman), c.technical ? 1 : 0);
+
+        EXPECT_EQ(window().currentTab(), kPlaybackTab);
+        EXPECT_TRUE(window().state().exam.active());
+        EXPECT_TRUE(examShown());
+        EXPECT_FALSE(button("Button2")->isEnabled());
+        EXPECT_TRUE(button("BitBtn6")->isEnabled());
+        EXPECT_FALSE(find<QCheckBox>("CheckBoxZeichenAnzeigen")->isEnabled());
+        EXPECT_TRUE(widget("Memo3")->isVisible());
+        EXPECT_FALSE(widget("Memo1")->isVisible());
+        EXPECT_TRUE(widget("CheckBox15")->isVisible());
+        EXPECT_FALSE(widget("CheckBox15")->isEnabled());
+        EXPECT_FALSE(widget("CheckBoxTastaturmorsen")->isVisible());
+        for (QAction* item : window().parts().menu->exportItems()) {
+            EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+        }
+        EXPECT_FALSE(find<QPlainTextEdit>("Memo2")->toPlainText().trimmed().isEmpty());
+    }
+    // Leaving the tab before playing cancels too.
+    window().selectTab(kPracticeTab);
+    EXPECT_FALSE(window().state().exam.active());
+    window().selectTab(kPlaybackTab);
+    EXPECT_FALSE(examShown());
+}
+
+TEST_F(ExamWindowTest, PauseStopAndAnotherTabCancelTheExam) {
+    shortExams();
+    start();
+    enum class Action { Pause, Stop, OtherTab };
+    for (const Action action : {Action::Pause, Action::Stop, Action::OtherTab}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        window().selectTab(kPracticeTab);
+        startExam();
+        play();
+        EXPECT_EQ(window().state().exam.phase(), ExamPhase::Playing);
+        EXPECT_GT(window().state().exam.startTime(), 40000.0);
+        switch (action) {
+        case Action::Pause:
+            button("BitBtn7")->click();
+            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(examShown());
+            // Resumed, it stays ordinary practice.
+            button("BitBtn7")->click();
+            EXPECT_FALSE(window().state().exam.active());
+            button("BitBtn8")->click();
+            break;
+        case Action::Stop:
+            button("BitBtn8")->click();
+            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(examShown());
+            EXPECT_TRUE(widget("CheckBoxTastaturmorsen")->isVisible());
+            EXPECT_FALSE(widget("CheckBox15")->isVisible());
+            break;
+        case Action::OtherTab:
+            window().selectTab(kSettingsTab);
+            EXPECT_FALSE(window().state().exam.active());
+            break;
+        }
+        if (window().currentTab() == kPlaybackTab) {
+            waitForEnd(5000);
+        }
+        EXPECT_FALSE(button("Button2")->isEnabled());
+    }
+}
+
+TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
+    shortExams();
+    start();
+    startExam();
+    const std::string examText = toCp1252(find<QPlainTextEdit>("Memo2")->toPlainText().trimmed());
+    play();
+    find<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("  12345 \n qyb\t ä"));
+    waitForEnd(90000);
+    ASSERT_TRUE(button("Button2")->isEnabled());
+    EXPECT_GT(window().state().exam.endTime(), window().state().exam.startTime());
+
+    // The dialog closed by its close box with its fields emptied: "?" for each; the file
+    // dialog cancelled: the exam may be saved later.
+    dialogs.onExec = [](QDialog& dialog) {
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+        }
+        dialog.reject();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    button("Button2")->click();
+    const Voreinstellungen& v = window().state().settings.voreinstellungen;
+    EXPECT_EQ(v.Vorname, "?");
+    EXPECT_EQ(v.Nachname, "?");
+    EXPECT_EQ(v.Rufzeichen, "?");
+    EXPECT_TRUE(button("Button2")->isEnabled());
+    EXPECT_TRUE(examShown());
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_TRUE(dialogs.calls().back().text.endsWith(QStringLiteral(" (*.txt)|*.txt")));
+
+    dialogs.onExec = [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), "?");
+        dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("Anna"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("Muster"));
+        auto* callSign = dialog.findChild<QLineEdit*>(QStringLiteral("Edit3"));
+        callSign->clear();
+        QTest::keyClicks(callSign, QStringLiteral("dl1abc"));
+        EXPECT_EQ(callSign->text(), QStringLiteral("DL1ABC"));
+        QTest::keyClick(callSign, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return dialog.result();
+    };
+    const std::filesystem::path file = dir.path() / "texte/anna.txt";
+    dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
+    button("Button2")->click();
+
+    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(examShown());
+    EXPECT_FALSE(button("Button2")->isEnabled());
+    EXPECT_TRUE(window().parts().tabs->isEnabled());
+    EXPECT_EQ(v.Vorname, "Anna");
+    EXPECT_EQ(v.Rufzeichen, "DL1ABC");
+
+    const std::vector<std::string> lines = readResultFile(file);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[1], "Anna");
+    EXPECT_EQ(lines[2], "900");
+    EXPECT_EQ(lines[3], examText);
+    EXPECT_EQ(lines[5], "Muster");
+    EXPECT_EQ(lines[6], "12345 qyb \xE4");
+    EXPECT_EQ(lines[8], "DL1ABC");
+    const auto start = parseTimeStamp(lines[0]);
+    const auto end = parseTimeStamp(lines[4]);
+    const auto save = parseTimeStamp(lines[7]);
+    ASSERT_TRUE(start && end && save);
+    EXPECT_GT(*start, 40000.0);
+    EXPECT_LT(*start, *end);
+    EXPECT_LE(*end, *save);
+
+    // Saved once: another play is ordinary practice.
+    play();
+    EXPECT_FALSE(window().state().exam.active());
+    button("BitBtn8")->click();
+    waitForEnd(5000);
+    finish();
+    EXPECT_EQ(dir.text("SELECT Vorname || '|' || Nachname || '|' || Rufzeichen FROM "
+                       "voreinstellungen"),
+              "Anna|Muster|DL1ABC");
+}
+
+TEST_F(ExamWindowTest, ADatabaseErrorAbandonsTheStartWithItsMessage) {
+    dir.execute("DROP TABLE " + kQsoShort);
+    start();
+    setSpeed(75);
+    startExam();
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
+    EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("no such table")));
+    EXPECT_EQ(window().currentTab(), kPracticeTab);
+    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_TRUE(button("Button1")->isEnabled());
+    EXPECT_FALSE(widget("Memo3")->isVisible());
+}
+
+TEST(PersonalDataDialogTest, FieldsTakeTwentyTwoCharactersAndTheCallSignInCapitals) {
+    ensureApplication();
+    PersonalDataDialog dialog(nullptr);
+    dialog.setValues({"Erika", "Mustermann", "dk0xy"});
+    EXPECT_EQ(dialog.Edit1->maxLength(), 22);
+    EXPECT_EQ(dialog.Edit2->maxLength(), 22);
+    EXPECT_EQ(dialog.Edit3->maxLength(), 22);
+    dialog.Edit3->clear();
+    QTest::keyClicks(dialog.Edit3, QStringLiteral("hb9/"));
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, QString::fromUtf8("ö"));
+    QApplication::sendEvent(dialog.Edit3, &umlaut);
+    EXPECT_EQ(dialog.Edit3->text(), QString::fromUtf8("HB9/Ö"));
+    dialog.Edit2->clear();
+    const PersonalData values = dialog.values();
+    EXPECT_EQ(values.firstName, "Erika");
+    EXPECT_EQ(values.lastName, "?");
+    EXPECT_EQ(values.callSign, "HB9/\xD6");
+}
+
+} // namespace
+} // namespace dittaro::test
