@@ -17,7 +17,7 @@ const std::map<std::string, Command>& commands() {
         {"groups", dittaro::cli::runGroups}, {"mark", dittaro::cli::runMark},
         {"keying", dittaro::cli::runKeying}, {"decode", dittaro::cli::runDecode},
         {"koch", dittaro::cli::runKoch},     {"randomtext", dittaro::cli::runRandomText},
-        {"result", dittaro::cli::runResult},
+        {"result", dittaro::cli::runResult}, {"cw1", dittaro::cli::runCw1},
     };
     return table;
 }
