@@ -61,8 +61,9 @@ public:
     // The Koch characters in training have changed without a click on the level buttons.
     void characterPoolStale() { pool_.empty(); }
 
-    // The current timing text: of the text field's practice, or of an export that needed one.
-    const std::string& timingText() const { return timingText_; }
+    // With a timing text or a practice of more than 3 entries: the export items enabled,
+    // the encoders' only when they were found.
+    void unlockExportItems();
 
 private:
     void connectControls();
@@ -76,7 +77,6 @@ private:
     void preparePlayback();
     void startPlayback();
     void applyButtons();
-    void unlockExportItems();
     void examGroups();
     std::string interfaceText(const char* table, int column) const;
 
@@ -90,7 +90,6 @@ private:
 
     ListeningPracticeContext c_;
     CharacterPool pool_;
-    std::string timingText_;
     std::vector<std::string> wordDisplayList_;
     bool wordDisplayBlocked_ = false;
     ListeningButtons buttons_;

@@ -31,6 +31,7 @@ class KochTrainerSettingsDialog;
 class Dialogs;
 class ListeningPractice;
 class RandomTextLibraryFlow;
+class RecordingFlow;
 class Sidetone;
 class SoundTest;
 class TextFileMenu;
@@ -127,6 +128,7 @@ private:
     SerialPorts* serialPorts_ = &systemPorts_;
     std::optional<std::vector<std::string>> serialDevices_;
     std::unique_ptr<KeyingPractice> keyingPractice_;
+    std::unique_ptr<RecordingFlow> recording_;
 
     bool shown_ = false;
     bool shutDown_ = false;

@@ -2,10 +2,8 @@
 
 #include "app/main_menu.h"
 #include "app/main_window_parts.h"
-#include "engine/widgets/playback_controls.h"
 #include "exam/widgets/exam_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
-#include "keying/widgets/keying_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"
@@ -47,8 +45,8 @@ template <typename Items> void markAll(const Items& items) {
 
 void markPendingControls(const MainWindowParts& parts) {
     const MainMenu& m = *parts.menu;
-    // Timing-file import and export, exams.
-    mark({m.ImportTimingdatei, m.Pruefungstextdatei1, m.ExportTimingdatei, m.pruefung_korrigieren});
+    // Exams.
+    mark({m.Pruefungstextdatei1, m.pruefung_korrigieren});
 
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});
@@ -56,13 +54,8 @@ void markPendingControls(const MainWindowParts& parts) {
     // The exam.
     mark({parts.exam->GroupBox7, parts.exam->GroupBox5});
 
-    // Replay, keyboard Morse.
-    const PlaybackControls& b = *parts.playback;
-    mark({b.BitBtn3, b.BitBtn4, b.BitBtn5, parts.keyboard->CheckBoxTastaturmorsen});
-
-    // Keying: the decoding of a recording, the recording, the graph.
-    const KeyingControls& k = *parts.keying;
-    mark({k.ButtonDecodieren, k.GroupBoxAufzeichnung, k.PaintBoxGraph, k.ScrollBarGraph});
+    // Keyboard Morse.
+    mark({parts.keyboard->CheckBoxTastaturmorsen});
 }
 
 bool isPending(const QObject* control) {

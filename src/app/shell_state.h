@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 
 namespace dittaro {
 
@@ -26,6 +27,11 @@ struct ShellState {
     StartButton lastStart = StartButton::None;
     bool examMode = false;
     bool recordingPresent = false;
+    // The current timing text (Windows-1252): of the text field's practice, a recording, an
+    // imported timing file or an exported practice; empty when there is none. Decodable
+    // when it was recorded, made from random characters or imported marked so.
+    std::string timingText;
+    bool decodable = false;
     // Timing file, audio WAV, MP3, Ogg: every tab change re-applies these.
     std::array<bool, 4> exportEnabled{};
     QString textFileName;   // status field 3

@@ -1,6 +1,7 @@
 #include "keying/widgets/keying_controls.h"
 
 #include "keying/widgets/key_picture.h"
+#include "keying/widgets/timing_graph_view.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/named.h"
@@ -30,10 +31,7 @@ KeyingControls::KeyingControls(QWidget* parent) {
     Memo4->setTabChangesFocus(true);
     Memo5 = named(new QPlainTextEdit(parent), "Memo5");
     Memo5->setReadOnly(true);
-    PaintBoxGraph = named(new QFrame(parent), "PaintBoxGraph");
-    PaintBoxGraph->setFrameShape(QFrame::StyledPanel);
-    PaintBoxGraph->setAutoFillBackground(true);
-    PaintBoxGraph->setBackgroundRole(QPalette::Base);
+    PaintBoxGraph = named(new TimingGraphView(parent), "PaintBoxGraph");
     ScrollBarGraph = named(new QScrollBar(Qt::Horizontal, parent), "ScrollBarGraph");
     ScrollBarGraph->setRange(32, 32);
     ScrollBarGraph->setPageStep(32);
