@@ -264,11 +264,6 @@ void RecordingFlow::decode() {
 }
 
 void RecordingFlow::replaySpeedChanged() {
-    // Only "Gebeübung" shows the duration at the speed factor; the other tabs set the factor
-    // back to 100 % on their entry.
-    if (c_.parts.tabs->currentIndex() != kKeyingTab) {
-        return;
-    }
     // The total of what the replay plays: the timing text first, as the replay takes it.
     long long total = 0;
     if (!c_.state.timingText.empty()) {
@@ -278,7 +273,13 @@ void RecordingFlow::replaySpeedChanged() {
     } else {
         return;
     }
-    showDuration(scaledDurationText(total, c_.parts.playback->TrackBar4->value()));
+    c_.state.timingDuration =
+        QString::fromStdString(scaledDurationText(total, c_.parts.playback->TrackBar4->value()));
+    // The settings and practice tabs keep the field empty; the others show it on entry.
+    const int tab = c_.parts.tabs->currentIndex();
+    if (tab == kPlaybackTab || tab == kKeyingTab) {
+        c_.parts.status->set(1, c_.state.timingDuration);
+    }
 }
 
 bool RecordingFlow::replayable() const {
