@@ -147,7 +147,7 @@ void RecordingFlow::stopRecording() {
     setControlEnabled(c_.parts.playback->BitBtn3, true);
     c_.state.decodable = true;
     setControlEnabled(k.ButtonDecodieren, true);
-    showDuration(scaledDurationText(timingTextTotalMs(recorded) - kTrailingPauseMs,
+    showDuration(scaledDurationText(playedTotalMs(recorded) - kTrailingPauseMs,
                                     c_.parts.playback->TrackBar4->value()));
     c_.state.timingText = recorded;
     setControlEnabled(c_.parts.menu->ImportTimingdatei, true);
@@ -238,7 +238,7 @@ void RecordingFlow::importTimingFile() {
         b.TrackBar4->setValue(kNormalSpeedFactor);
     }
     b.refreshReplaySpeedLabel();
-    showDuration(scaledDurationText(timingTextTotalMs(c_.state.timingText), kNormalSpeedFactor));
+    showDuration(scaledDurationText(playedTotalMs(c_.state.timingText), kNormalSpeedFactor));
     c_.listening.unlockExportItems();
     const int tab = c_.parts.tabs->currentIndex();
     if (tab == kSettingsTab || tab == kPracticeTab || tab == kPlaybackTab) {
@@ -267,7 +267,7 @@ void RecordingFlow::replaySpeedChanged() {
     // The total of what the replay plays: the timing text first, as the replay takes it.
     long long total = 0;
     if (!c_.state.timingText.empty()) {
-        total = timingTextTotalMs(c_.state.timingText);
+        total = playedTotalMs(c_.state.timingText);
     } else if (c_.morse2.sampleList().size() > 2) {
         total = c_.morse2.totalMs();
     } else {

@@ -5,6 +5,7 @@
 #include "engine/tmorse2.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace dittaro {
 namespace {
@@ -80,6 +81,14 @@ PlaybackSequence sequenceFromTimingText(std::string_view timingText) {
     sequence.hold = 2 * shortestTone;
     sequence.progressMaximum = last;
     return sequence;
+}
+
+long long playedTotalMs(std::string_view timingText) {
+    long long total = 0;
+    for (const int ms : parseTimingText(timingText)) {
+        total += std::abs(limited(ms));
+    }
+    return total;
 }
 
 std::optional<PlaybackSequence> replayFromTimingText(std::string_view timingText, int factor) {

@@ -37,6 +37,10 @@ std::optional<PlaybackSequence> sequenceFromLists(const TMorse2& generator);
 // such gaps so that the last word ends like the others.
 PlaybackSequence sequenceFromTimingText(std::string_view timingText);
 
+// The sum of the absolute values of the tokens as they play, each at most
+// kLongestElementMs: the duration of a timing text of whatever origin.
+long long playedTotalMs(std::string_view timingText);
+
 // The replay at speed factor p (5 .. 15, 10 = 100 %): every duration times 10 / p. Every
 // silence lets pause and stop act. Nothing for a timing text without tokens or for lists of
 // fewer than 3 entries.

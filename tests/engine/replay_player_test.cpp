@@ -134,6 +134,9 @@ TEST(ReplayPlayer, ScalingCapsWhatOneTokenCanMean) {
     EXPECT_EQ(sequence->ms, (std::vector<int>{-400, 2 * kLongestElementMs, -400}));
     EXPECT_EQ(sequence->samples[1], 2 * kLongestElementMs * 8);
     EXPECT_FALSE(replayFromTimingText("no tokens", 10));
+    // Played at normal speed too, and counted so in the duration.
+    EXPECT_EQ(sequenceFromTimingText("-200+99999999999-200").samples[1], kLongestElementMs * 8);
+    EXPECT_EQ(playedTotalMs("-200+99999999999-200 -60000"), 400 + kLongestElementMs + 60000);
     EXPECT_FALSE(replayFromLists({"-1000", "+100"}, {-8000, 800}, 10));
     const auto lists = replayFromLists({"-1000", "+100", "-500"}, {-8000, 800, -4000}, 15);
     ASSERT_TRUE(lists);

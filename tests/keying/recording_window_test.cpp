@@ -149,6 +149,28 @@ TEST_F(RecordingWindowTest, DecodierenLowerCasesOnlyAToZ) {
     EXPECT_FALSE(window().state().decodable);
 }
 
+TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
+    startOnKeyingTab();
+    std::string text = "-200";
+    for (int i = 0; i < 20000; ++i) {
+        text += "+99999999999-600";
+    }
+    text += "-200";
+    const fs::path file = dir.path() / "cw1" / "huge.cw1";
+    writeTimingFile(file, text, true);
+    importFile(file);
+    // Each tone counts as one minute: 20000 x 60.6 s + 0.4 s.
+    EXPECT_EQ(status(1), "20200 Min 0 Sek");
+    button("ButtonDecodieren")->click();
+    const QString decoded = decoderField()->toPlainText();
+    EXPECT_EQ(decoded.size(), 2 * 20000);
+    EXPECT_TRUE(decoded.startsWith("t t t"));
+    button("BitBtn3")->click();
+    EXPECT_TRUE(button("BitBtn4")->isEnabled());
+    button("BitBtn4")->click();
+    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+}
+
 TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) {
     startOnKeyingTab();
     record({{100, 50}});
