@@ -21,12 +21,15 @@ void scramble(std::string& bytes, std::size_t from) {
     }
 }
 
-// 1 .. 250, never a line feed or a carriage return.
+// 1 .. 250 without a line feed or a carriage return, each of the 248 equally likely.
 char headerByte(const std::function<int(int)>& randomByte) {
-    int value = 0;
-    do {
-        value = randomByte(250) + 1;
-    } while (value == 10 || value == 13);
+    int value = randomByte(248) + 1;
+    if (value >= 10) {
+        ++value;
+    }
+    if (value >= 13) {
+        ++value;
+    }
     return static_cast<char>(value);
 }
 

@@ -41,11 +41,17 @@ TEST(TimingFile, ScramblesTheTextAfterThreeHeaderBytes) {
 }
 
 TEST(TimingFile, HeaderBytesAreNeverLineBreaks) {
-    // random(250) + 1: 9 and 12 would give a line feed and a carriage return.
-    const std::string bytes = encodeTimingFile("-200", false, sequence({9, 12, 249, 0}));
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 250);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 1);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[2]), kNotDecodableFlag);
+    // random(248) + 1, stepping over 10 and 13.
+    const struct {
+        int drawn;
+        int header;
+    } cases[] = {{0, 1}, {8, 9}, {9, 11}, {10, 12}, {11, 14}, {247, 250}};
+    for (const auto& c : cases) {
+        const std::string bytes = encodeTimingFile("-200", false, sequence({c.drawn}));
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), c.header) << c.drawn;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[1]), c.header) << c.drawn;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[2]), kNotDecodableFlag);
+    }
 }
 
 TEST(TimingFile, RoundTripKeepsTokensAndFlag) {
