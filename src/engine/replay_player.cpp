@@ -80,6 +80,8 @@ void ReplayPlayer::start(PlaybackSequence sequence) {
             hooks_.rts(false);
         }
         if (!linePlaying_) {
+            // Nothing to play: over before it began.
+            postEnded();
             return;
         }
         generation = generation_;
@@ -87,19 +89,22 @@ void ReplayPlayer::start(PlaybackSequence sequence) {
     }
     const StreamHandle stream = audio_.createStream(&ReplayPlayer::streamCallback, this);
     const bool playing = stream != 0 && audio_.play(stream, true);
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) {
-        // Stopped or started anew while the stream was being created.
-        if (stream != 0) {
-            audio_.stop(stream);
+    {
+        std::lock_guard lock(mutex_);
+        if (generation == generation_) {
+            stream_ = stream;
+            if (!playing) {
+                // No sound device: the line still follows the recording.
+                tone_.generator().start({});
+                endSound();
+            }
+            return;
         }
-        return;
     }
-    stream_ = stream;
-    if (!playing) {
-        // No sound device: the line still follows the recording.
-        tone_.generator().start({});
-        endSound();
+    // Halted while the stream was being created; stopped outside the lock, which its
+    // callback takes.
+    if (stream != 0) {
+        audio_.stop(stream);
     }
 }
 
