@@ -129,32 +129,25 @@ std::uint32_t ReplayPlayer::fill(void* buffer, std::uint32_t length) {
 }
 
 void ReplayPlayer::rtsTick(std::uint64_t generation) {
-    TimerId finished = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (generation != generation_ || !linePlaying_ || pauseRequest_) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_ || !linePlaying_ || pauseRequest_) {
+        return;
+    }
+    if (rtsRemaining_ == 0) {
+        if (rtsPosition_ + 1 >= sequence_.ms.size()) {
+            endLine();
+            // From its own callback the cancel does not wait, and under the lock nobody can
+            // destroy the player before the timer is known to be gone.
+            timers_.cancel(std::exchange(rtsTimer_, 0));
             return;
         }
-        if (rtsRemaining_ == 0) {
-            if (rtsPosition_ + 1 >= sequence_.ms.size()) {
-                endLine();
-                finished = std::exchange(rtsTimer_, 0);
-            } else {
-                ++rtsPosition_;
-                rtsRemaining_ = sequence_.ms[rtsPosition_];
-                if (hooks_.rts) {
-                    hooks_.rts(rtsRemaining_ >= 0);
-                }
-            }
-        }
-        if (finished == 0) {
-            rtsRemaining_ += rtsRemaining_ < 0 ? 1 : -1;
+        ++rtsPosition_;
+        rtsRemaining_ = sequence_.ms[rtsPosition_];
+        if (hooks_.rts) {
+            hooks_.rts(rtsRemaining_ >= 0);
         }
     }
-    // From its own callback: the timer does not fire again.
-    if (finished != 0) {
-        timers_.cancel(finished);
-    }
+    rtsRemaining_ += rtsRemaining_ < 0 ? 1 : -1;
 }
 
 void ReplayPlayer::endLine() {

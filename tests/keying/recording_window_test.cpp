@@ -8,6 +8,7 @@
 #include "keying/widgets/key_picture.h"
 #include "keying/widgets/timing_graph_view.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -233,7 +234,8 @@ TEST_F(RecordingWindowTest, GraphShowsTheKeyedElements) {
         3000));
     // The first mark is drawn at x 5W/100 .. 8W/100 from the base line up to the top (98 %
     // of the height above a base line at 98 %), blue or red by its group.
-    const QImage image = graph->grab().toImage();
+    QImage image(graph->size(), QImage::Format_RGB32);
+    graph->render(&image);
     const int x = (2 * graph->width() + 3 * graph->width()) / 100 + 1;
     const QColor expected =
         graph->shownSlots(32)[1].colour == 1 ? QColor(51, 51, 255) : QColor(255, 17, 17);

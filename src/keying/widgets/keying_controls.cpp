@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 
 namespace dittaro {
@@ -33,6 +35,12 @@ KeyingControls::KeyingControls(QWidget* parent) {
     Memo5->setReadOnly(true);
     PaintBoxGraph = named(new TimingGraphView(parent), "PaintBoxGraph");
     ScrollBarGraph = named(new QScrollBar(Qt::Horizontal, parent), "ScrollBarGraph");
+    // The plain Windows look: Fusion draws this long groove with antialiased lines, which Qt
+    // fills on its thread pool, a handoff that ThreadSanitizer cannot follow.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+        plain->setParent(ScrollBarGraph);
+        ScrollBarGraph->setStyle(plain);
+    }
     ScrollBarGraph->setRange(32, 32);
     ScrollBarGraph->setPageStep(32);
     ScrollBarGraph->setSingleStep(2);
