@@ -110,7 +110,7 @@ TimingFileContent readTimingFile(const std::filesystem::path& path) {
     }
     if (size > kLongestTimingFile) {
         throw fileError(Failure::Read, path,
-                        "longer than " + std::to_string(kLongestTimingFile >> 20) + " MB");
+                        "> " + std::to_string(kLongestTimingFile >> 20) + " MB");
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);

@@ -172,6 +172,21 @@ TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
 }
 
+TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
+    startOnKeyingTab();
+    const fs::path file = dir.path() / "cw1" / "riesig.cw1";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.seekp(100 << 20);
+        out.put('+');
+    }
+    importFile(file);
+    ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
+    EXPECT_TRUE(dialogs.calls().back().text.contains("\"riesig.cw1\""));
+    EXPECT_TRUE(window().state().timingText.empty());
+    EXPECT_TRUE(status(2).isEmpty());
+}
+
 TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) {
     startOnKeyingTab();
     record({{100, 50}});
