@@ -172,6 +172,26 @@ TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
 }
 
+TEST_F(RecordingWindowTest, APracticeOfRandomCharactersExportsDecodable) {
+    startOnKeyingTab();
+    // Nothing to export yet: no dialog.
+    menu().ExportTimingdatei->trigger();
+    EXPECT_TRUE(dialogs.calls().empty());
+    window().selectTab(1);
+    button("ButtonZeichenStart")->click();
+    ASSERT_EQ(window().currentTab(), 2);
+    const fs::path file = dir.path() / "cw1" / "zeichen.cw1";
+    dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
+    menu().ExportTimingdatei->trigger();
+    const TimingFileContent written = readTimingFile(file);
+    ASSERT_TRUE(written.timingText);
+    EXPECT_TRUE(written.decodable);
+    // The timing list joined with blanks, from its leading pause on.
+    EXPECT_EQ(written.timingText->front(), '-');
+    EXPECT_NE(written.timingText->find(" +"), std::string::npos);
+    EXPECT_EQ(*written.timingText, window().state().timingText + "\r\n");
+}
+
 TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     startOnKeyingTab();
     const fs::path file = dir.path() / "cw1" / "riesig.cw1";
