@@ -9,6 +9,7 @@
 #include "keying/keyer_table.h"
 #include "keying/widgets/key_picture.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/timing_graph_view.h"
 #include "platform/audio/audio_library.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/serial/serial_devices.h"
@@ -123,6 +124,11 @@ void KeyingPractice::connectControls() {
         c_.parts.keying->Edit7->setFocus();
         decoderSpeedConfirmed(position);
     };
+    k.PaintBoxGraph->shownSlots = [this](int lastSlot) { return session_->graphShown(lastSlot); };
+    k.PaintBoxGraph->german = [this] { return c_.state.settings.voreinstellungen.Sprache == 1; };
+    connect(k.PaintBoxGraph->clearItem(), &QAction::triggered, this, [this] { clearGraph(); });
+    connect(k.ScrollBarGraph, &QScrollBar::valueChanged, this,
+            [this](int value) { c_.parts.keying->PaintBoxGraph->setLastSlot(value); });
     connect(m.ModusNormal, &QAction::triggered, this, [this] { modeChosen(1); });
     connect(m.ModusDecodieren, &QAction::triggered, this, [this] { modeChosen(2); });
     connect(m.ModusGrafik, &QAction::triggered, this, [this] { modeChosen(3); });
@@ -156,6 +162,8 @@ KeyingSettings KeyingPractice::currentSettings() const {
     const KeyingControls& k = *c_.parts.keying;
     KeyingSettings settings;
     settings.softwareKeyer = k.CheckBoxSoftwareKeyer->isChecked();
+    k.PaintBoxGraph->setStraightKey(!settings.softwareKeyer);
+    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
     settings.keyerSpeedId = keyerIdFromBpm(k.UpDown9->position());
     settings.memoryMode = static_cast<MemoryMode>(k.memoryMode());
     settings.decoderBpm = k.UpDown5->position();
@@ -208,6 +216,8 @@ void KeyingPractice::softwareKeyerChanged(bool on) {
     }
     setControlEnabled(k.Edit7, !on);
     setControlEnabled(k.UpDown5, !on);
+    k.PaintBoxGraph->setStraightKey(!on);
+    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
     setControlEnabled(k.CheckBoxRev, on);
     for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
                                                            k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
@@ -234,6 +244,27 @@ void KeyingPractice::decoderSpeedConfirmed(int bpm) {
     KeyingControls& k = *c_.parts.keying;
     showNumber(k.Edit7, k.UpDown5, bpm);
     session_->setDecoderSpeed(k.UpDown5->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
+    // The bars drawn so far were measured against the old speed.
+    if (keyingTabShown() && c_.parts.menu->keyingMode() == 3) {
+        clearGraph();
+        showGraph(true);
+    }
+}
+
+void KeyingPractice::clearGraph() {
+    KeyingControls& k = *c_.parts.keying;
+    session_->clearGraph(false);
+    k.ScrollBarGraph->setRange(TimingGraph::kShown, TimingGraph::kShown);
+    k.ScrollBarGraph->setValue(TimingGraph::kShown);
+    k.PaintBoxGraph->setLastSlot(TimingGraph::kShown);
+}
+
+void KeyingPractice::showGraph(bool shown) {
+    KeyingControls& k = *c_.parts.keying;
+    k.Memo5->setVisible(!shown);
+    k.PaintBoxGraph->setVisible(shown);
+    k.ScrollBarGraph->setVisible(shown);
 }
 
 void KeyingPractice::modeChosen(int mode) {
@@ -241,13 +272,12 @@ void KeyingPractice::modeChosen(int mode) {
     const bool shown = keyingTabShown();
     if (mode == 1 || (mode == 2 && shown)) {
         k.Memo5->clear();
-        k.Memo5->show();
-        k.PaintBoxGraph->hide();
-        k.ScrollBarGraph->hide();
+        showGraph(false);
     } else if (mode == 3 && shown) {
-        k.Memo5->hide();
-        k.PaintBoxGraph->show();
-        k.ScrollBarGraph->show();
+        session_->clearGraph(true);
+        k.ScrollBarGraph->setRange(TimingGraph::kShown, TimingGraph::kShown);
+        k.ScrollBarGraph->setValue(TimingGraph::kShown);
+        showGraph(true);
     }
     session_->setMode(static_cast<KeyingMode>(mode));
 }
@@ -336,6 +366,32 @@ void KeyingPractice::decoded(std::string_view text) {
         QTextCursor end = field->textCursor();
         end.movePosition(QTextCursor::End);
         end.insertText(text);
+    });
+}
+
+void KeyingPractice::straightKeyWentDown() {
+    guiThread_.post([this] {
+        KeyingControls& k = *c_.parts.keying;
+        const int mode = c_.parts.menu->keyingMode();
+        if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
+            setControlEnabled(k.ButtonDecodieren, false);
+            k.Memo5->clear();
+            if (mode == 3) {
+                showGraph(true);
+            }
+        }
+    });
+}
+
+void KeyingPractice::graphChanged(bool grown) {
+    guiThread_.post([this, grown] {
+        KeyingControls& k = *c_.parts.keying;
+        if (grown) {
+            const int length = session_->graphLength();
+            k.ScrollBarGraph->setMaximum(length);
+            k.ScrollBarGraph->setValue(length);
+        }
+        k.PaintBoxGraph->update();
     });
 }
 

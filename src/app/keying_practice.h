@@ -51,6 +51,13 @@ public:
     // The keying hardness or the overtones changed.
     void soundChanged();
 
+    // The recording, the sampler and the graph of the tab, for its recording and replay.
+    KeyingSession& session() { return *session_; }
+    // The transmitter line, as the keyer keys it.
+    void setRts(bool high) { serial_->keyTransmitter(high); }
+    // "Clear" of the graph: slots 1 to 32, the scroll bar back to its start.
+    void clearGraph();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +81,9 @@ private:
     void toneOff(long long atNs) override { sidetone_.toneOff(atNs); }
     void keyTransmitter(bool down) override;
     void decoded(std::string_view text) override;
+    void straightKeyWentDown() override;
+    void graphChanged(bool grown) override;
+    void showGraph(bool shown);
 
     KeyingPracticeContext c_;
     // Before the timer thread and the serial watcher, which post to it, so that it outlives them.

@@ -143,7 +143,7 @@ void ListeningPractice::connectControls() {
             const int language = c_.state.settings.voreinstellungen.Sprache;
             export_->setLanguage(language, interfaceText("texte_01", kAudioFileWord));
             const ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
-            export_->run(format, timingText_, c_.morse2.timingList(), sound);
+            export_->run(format, c_.state.timingText, c_.morse2.timingList(), sound);
         });
     }
 }
@@ -172,7 +172,8 @@ void ListeningPractice::start(StartButton source) {
     c_.morse2.setSpeed(c_.parts.timing->values().speed);
     c_.morse2.clearLists();
     c_.morse.setText({});
-    timingText_.clear();
+    c_.state.timingText.clear();
+    c_.state.decodable = false;
     wordDisplayBlocked_ = false;
 
     const bool prepared = source == StartButton::Zeichen        ? prepareGroups()
@@ -256,7 +257,7 @@ bool ListeningPractice::prepareTextField() {
     // the converter.
     c_.morse.setText(practice.textToConvert);
     c_.morse.convert();
-    timingText_ = c_.morse.timingText();
+    c_.state.timingText = c_.morse.timingText();
     wordDisplayList_ = std::move(practice.wordDisplayList);
     return true;
 }
@@ -308,7 +309,7 @@ void ListeningPractice::prepareStartedPractice() {
     // whole seconds and shows nothing below half a second.
     const std::string duration =
         c_.state.lastStart == StartButton::Textfeld
-            ? scaledDurationText(timingTextTotalMs(timingText_), b.TrackBar4->value())
+            ? scaledDurationText(timingTextTotalMs(c_.state.timingText), b.TrackBar4->value())
             : durationText(c_.morse2.totalMs());
     c_.state.timingDuration = QString::fromStdString(duration);
     c_.parts.status->set(1, c_.state.timingDuration);
@@ -358,8 +359,8 @@ void ListeningPractice::preparePlayback() {
     bool loaded = false;
     if (generated(c_.state.lastStart)) {
         loaded = player_->loadGenerated(c_.morse2);
-    } else if (!timingText_.empty()) {
-        player_->loadTimingText(timingText_);
+    } else if (!c_.state.timingText.empty()) {
+        player_->loadTimingText(c_.state.timingText);
         loaded = true;
     }
     player_->setWords(wordDisplayList_);
@@ -381,8 +382,8 @@ void ListeningPractice::startPlayback() {
     QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
     keyboardMorse->setChecked(false);
     setControlEnabled(keyboardMorse, false);
-    if (wordDisplayBlocked_ && !timingText_.empty()) {
-        player_->loadTimingText(timingText_);
+    if (wordDisplayBlocked_ && !c_.state.timingText.empty()) {
+        player_->loadTimingText(c_.state.timingText);
     }
     wordDisplayBlocked_ = c_.state.exam.active();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
@@ -432,7 +433,7 @@ void ListeningPractice::onControlsLocked(bool locked) {
 }
 
 void ListeningPractice::unlockExportItems() {
-    if (timingText_.empty() && c_.morse2.sampleList().size() <= 3) {
+    if (c_.state.timingText.empty() && c_.morse2.sampleList().size() <= 3) {
         return;
     }
     c_.state.exportEnabled = {true, true, export_->available(AudioFormat::Mp3),

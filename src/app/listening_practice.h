@@ -64,8 +64,9 @@ public:
     // The Koch characters in training have changed without a click on the level buttons.
     void characterPoolStale() { pool_.empty(); }
 
-    // The current timing text: of the text field's practice, or of an export that needed one.
-    const std::string& timingText() const { return timingText_; }
+    // With a timing text or a practice of more than 3 entries: the export items enabled,
+    // the encoders' only when they were found.
+    void unlockExportItems();
 
 private:
     void connectControls();
@@ -80,7 +81,6 @@ private:
     void preparePlayback();
     void startPlayback();
     void applyButtons();
-    void unlockExportItems();
     void examGroups();
     std::string interfaceText(const char* table, int column) const;
 
@@ -94,7 +94,6 @@ private:
 
     ListeningPracticeContext c_;
     CharacterPool pool_;
-    std::string timingText_;
     std::vector<std::string> wordDisplayList_;
     bool wordDisplayBlocked_ = false;
     ListeningButtons buttons_;

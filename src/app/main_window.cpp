@@ -10,6 +10,7 @@
 #include "app/listening_practice.h"
 #include "app/main_menu.h"
 #include "app/pending_controls.h"
+#include "app/recording_flow.h"
 #include "app/settings_store.h"
 #include "app/startup_checks.h"
 #include "app/status_bar.h"
@@ -290,6 +291,9 @@ bool MainWindow::create() {
         KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
                               serialDevices_ ? *serialDevices_ : findSerialDevices()});
     keyingPractice_->start();
+    recording_ = std::make_unique<RecordingFlow>(
+        RecordingFlowContext{paths_, dialogs_, parts_, state_, morse2_, audio_, sound_,
+                             *keyingPractice_, *listening_, [this](int tab) { selectTab(tab); }});
     return true;
 }
 
@@ -476,6 +480,9 @@ void MainWindow::selectTab(int tab) {
     if (keyingPractice_) {
         keyingPractice_->tabEntered(tab);
     }
+    if (recording_) {
+        recording_->tabEntered(tab);
+    }
 }
 
 int MainWindow::currentTab() const {
@@ -529,6 +536,7 @@ void MainWindow::shutDown() {
         return;
     }
     shutDown_ = true;
+    recording_.reset();
     keyingPractice_.reset();
     listening_.reset();
     soundTest_.reset();

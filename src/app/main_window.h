@@ -32,6 +32,7 @@ class Dialogs;
 class ExamFlow;
 class ListeningPractice;
 class RandomTextLibraryFlow;
+class RecordingFlow;
 class Sidetone;
 class SoundTest;
 class TextFileMenu;
@@ -134,6 +135,7 @@ private:
     SerialPorts* serialPorts_ = &systemPorts_;
     std::optional<std::vector<std::string>> serialDevices_;
     std::unique_ptr<KeyingPractice> keyingPractice_;
+    std::unique_ptr<RecordingFlow> recording_;
 
     bool shown_ = false;
     bool shutDown_ = false;

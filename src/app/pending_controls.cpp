@@ -2,9 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/main_window_parts.h"
-#include "engine/widgets/playback_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
-#include "keying/widgets/keying_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"
@@ -45,20 +43,9 @@ template <typename Items> void markAll(const Items& items) {
 } // namespace
 
 void markPendingControls(const MainWindowParts& parts) {
-    const MainMenu& m = *parts.menu;
-    // Timing-file import and export.
-    mark({m.ImportTimingdatei, m.ExportTimingdatei});
-
     // Keyboard Morse.
     mark({parts.ButtonTastaturmorsen});
-
-    // Replay, keyboard Morse.
-    const PlaybackControls& b = *parts.playback;
-    mark({b.BitBtn3, b.BitBtn4, b.BitBtn5, parts.keyboard->CheckBoxTastaturmorsen});
-
-    // Keying: the decoding of a recording, the recording, the graph.
-    const KeyingControls& k = *parts.keying;
-    mark({k.ButtonDecodieren, k.GroupBoxAufzeichnung, k.PaintBoxGraph, k.ScrollBarGraph});
+    mark({parts.keyboard->CheckBoxTastaturmorsen});
 }
 
 bool isPending(const QObject* control) {

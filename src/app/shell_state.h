@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 
 namespace dittaro {
 
@@ -28,6 +29,11 @@ struct ShellState {
     // The exam flag: exam.active().
     ExamRun exam;
     bool recordingPresent = false;
+    // The current timing text (Windows-1252): of the text field's practice, a recording, an
+    // imported timing file or an exported practice; empty when there is none. Decodable
+    // when it was recorded, made from random characters or imported marked so.
+    std::string timingText;
+    bool decodable = false;
     // Timing file, audio WAV, MP3, Ogg: every tab change re-applies these.
     std::array<bool, 4> exportEnabled{};
     QString textFileName;   // status field 3

@@ -10,6 +10,7 @@
 #include "exam/widgets/exam_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/timing_graph_view.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"

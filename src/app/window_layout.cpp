@@ -7,6 +7,7 @@
 #include "keying/widgets/key_picture.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/timing_graph_view.h"
 #include "koch/widgets/koch_controls.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"

@@ -4,6 +4,7 @@
 #include "keying/keyer_table.h"
 #include "keying/keying_simulation.h"
 #include "keying/timing_decoder.h"
+#include "keying/timing_file.h"
 
 #include <ostream>
 
@@ -26,8 +27,11 @@ T is the time in ms from the start, at most 3600000; times must not decrease.
 
 constexpr const char* kDecodeHelp =
     R"(usage: dittaro-cli decode [--bpm S] TIMINGTEXT
+       dittaro-cli decode [--bpm S] --cw1 FILE
 Decodes a timing text as "Decodieren" does and prints the lower-cased result.
   --bpm S            decoder speed, 40..300 (default 60)
+  --cw1 FILE         the timing text of a timing file; a file not marked decodable
+                     prints nothing and exits with status 1
 )";
 
 MemoryMode memoryMode(const std::string& name) {
@@ -95,13 +99,31 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runDecode(const std::vector<std::string>& args, std::ostream& out) {
-    const Options options(args, {"--bpm"}, {});
+    const Options options(args, {"--bpm", "--cw1"}, {});
     if (options.helpRequested()) {
         out << kDecodeHelp;
         return 0;
     }
     const int bpm = multipleOfFive(options, "--bpm", 60, 300);
-    const std::string& timingText = options.single("TIMINGTEXT");
+    std::string timingText;
+    if (const std::optional<std::string> file = options.value("--cw1")) {
+        if (!options.positional().empty()) {
+            throw UsageError("give either TIMINGTEXT or --cw1 FILE");
+        }
+        TimingFileContent content;
+        try {
+            content = readTimingFile(*file);
+        } catch (const std::runtime_error& error) {
+            const std::string message = cp1252ToUtf8(error.what());
+            throw UsageError(message.substr(message.find('\n') + 1));
+        }
+        if (!content.decodable || !content.timingText) {
+            return 1;
+        }
+        timingText = *content.timingText;
+    } else {
+        timingText = options.single("TIMINGTEXT");
+    }
     out << cp1252ToUtf8(lowerCaseLetters(decodeTimingText(timingText, bpm))) << '\n';
     return 0;
 }

@@ -25,6 +25,7 @@ const std::map<std::string, Command>& commands() {
         {"report", dittaro::cli::runReport},
         {"exam-password", dittaro::cli::runExamPassword},
         {"exam", dittaro::cli::runExam},
+        {"cw1", dittaro::cli::runCw1},
     };
     return table;
 }

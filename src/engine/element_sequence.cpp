@@ -1,7 +1,6 @@
 #include "engine/element_sequence.h"
 
 #include "common/numeric.h"
-#include "common/regex.h"
 
 #include <climits>
 #include <cstdlib>
@@ -15,19 +14,18 @@ std::string token(char sign, long long ms) {
     return out;
 }
 
-int parseToken(std::string_view token) {
+} // namespace
+
+int tokenMagnitude(std::string_view digits) {
     long long value = 0;
-    for (char c : token.substr(1)) {
+    for (char c : digits) {
         value = value * 10 + (c - '0');
         if (value > INT_MAX) {
-            value = INT_MAX;
-            break;
+            return INT_MAX;
         }
     }
-    return static_cast<int>(token.front() == '-' ? -value : value);
+    return static_cast<int>(value);
 }
-
-} // namespace
 
 std::string toneToken(long long ms) {
     return token('+', ms);
@@ -37,11 +35,11 @@ std::string silenceToken(long long ms) {
 }
 
 std::vector<int> parseTimingText(std::string_view timingText) {
-    static const Regex token(R"([\+\-](\d+))");
     std::vector<int> values;
-    for (const RegexMatch& match : token.findAll(timingText)) {
-        values.push_back(parseToken(match.groups[0]));
-    }
+    forEachTimingToken(timingText, [&values](char sign, std::string_view digits) {
+        const int magnitude = tokenMagnitude(digits);
+        values.push_back(sign == '-' ? -magnitude : magnitude);
+    });
     return values;
 }
 

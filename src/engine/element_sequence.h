@@ -13,6 +13,31 @@ namespace dittaro {
 std::string toneToken(long long ms);
 std::string silenceToken(long long ms);
 
+// Calls `token(sign, digits)` for every "[+-]digits" token in order, as the pattern
+// "[\+\-](\d+)" finds them; other bytes are ignored. In one pass and without a copy, so
+// that a text of millions of tokens costs no more than its length.
+template <typename Token> void forEachTimingToken(std::string_view text, Token&& token) {
+    const auto digit = [&text](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if ((text[i] == '+' || text[i] == '-') && digit(i + 1)) {
+            std::size_t end = i + 1;
+            while (digit(end)) {
+                ++end;
+            }
+            token(text[i], text.substr(i + 1, end - i - 1));
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The digits of a token as a number; beyond the range of int it saturates.
+int tokenMagnitude(std::string_view digits);
+
 // Reads every "[+-]digits" token; other bytes are ignored. Values beyond the
 // range of int saturate instead of overflowing.
 std::vector<int> parseTimingText(std::string_view timingText);

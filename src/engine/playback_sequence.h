@@ -12,6 +12,10 @@ namespace dittaro {
 
 class TMorse2;
 
+// What one token can mean when it is played: a longer tone or silence (a damaged or foreign
+// timing text, "+99999999999") plays for one minute.
+constexpr int kLongestElementMs = 60'000;
+
 struct PlaybackSequence {
     std::vector<int> ms;      // signed: tone positive, silence negative
     std::vector<int> samples; // parallel, at 8000 per second
@@ -32,5 +36,16 @@ std::optional<PlaybackSequence> sequenceFromLists(const TMorse2& generator);
 // shortest gap longer than two shortest tones, and a closing silence is stretched to two
 // such gaps so that the last word ends like the others.
 PlaybackSequence sequenceFromTimingText(std::string_view timingText);
+
+// The sum of the absolute values of the tokens as they play, each at most
+// kLongestElementMs: the duration of a timing text of whatever origin.
+long long playedTotalMs(std::string_view timingText);
+
+// The replay at speed factor p (5 .. 15, 10 = 100 %): every duration times 10 / p. Every
+// silence lets pause and stop act. Nothing for a timing text without tokens or for lists of
+// fewer than 3 entries.
+std::optional<PlaybackSequence> replayFromTimingText(std::string_view timingText, int factor);
+std::optional<PlaybackSequence> replayFromLists(const std::vector<std::string>& timingList,
+                                                const std::vector<int>& sampleList, int factor);
 
 } // namespace dittaro

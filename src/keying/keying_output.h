@@ -21,6 +21,11 @@ public:
     virtual void keyTransmitter(bool down) = 0;
     // Text for the decoder field: a decoded character or a space.
     virtual void decoded(std::string_view text) = 0;
+    // The straight key went down: the window may take the decoder field or graph back from
+    // what "Decodieren" showed.
+    virtual void straightKeyWentDown() {}
+    // A bar was added to the timing graph; `grown` when the graph is longer than it shows.
+    virtual void graphChanged(bool /*grown*/) {}
 };
 
 } // namespace dittaro

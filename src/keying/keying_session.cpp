@@ -5,7 +5,8 @@
 namespace dittaro {
 
 KeyingSession::KeyingSession(TimerService& timers, KeyingOutput& output)
-    : keyer_(timers, lock_, output, recording_), sampler_(timers, lock_, output, recording_) {}
+    : keyer_(timers, lock_, output, recording_),
+      sampler_(timers, lock_, output, recording_, graph_) {}
 
 KeyingSession::~KeyingSession() {
     sampler_.stop();
@@ -22,6 +23,7 @@ void KeyingSession::enterTab(const KeyingSettings& settings) {
     keyer_.setMode(settings.mode);
     sampler_.setMode(settings.mode);
     sampler_.setThresholds(DecoderThresholds::forSpeed(settings.decoderBpm));
+    sampler_.setGraphSpeed(settings.decoderBpm);
     startSampler();
 }
 
@@ -76,6 +78,7 @@ void KeyingSession::setDecoderSpeed(int bpm) {
     std::lock_guard lock(lock_);
     settings_.decoderBpm = bpm;
     sampler_.setThresholds(DecoderThresholds::forSpeed(bpm));
+    sampler_.setGraphSpeed(bpm);
 }
 
 void KeyingSession::setMode(KeyingMode mode) {
@@ -131,6 +134,41 @@ void KeyingSession::startRecording() {
 std::string KeyingSession::stopRecording() {
     std::lock_guard lock(lock_);
     return recording_.stop();
+}
+
+bool KeyingSession::recording() const {
+    std::lock_guard lock(lock_);
+    return recording_.running();
+}
+
+void KeyingSession::suspendSampler() {
+    sampler_.stop();
+}
+
+void KeyingSession::resumeSampler() {
+    std::lock_guard lock(lock_);
+    if (tabShown_ && !settings_.softwareKeyer) {
+        sampler_.start();
+    }
+}
+
+void KeyingSession::clearGraph(bool allSlots) {
+    std::lock_guard lock(lock_);
+    if (allSlots) {
+        graph_.clearAll();
+    } else {
+        graph_.clearShown();
+    }
+}
+
+int KeyingSession::graphLength() const {
+    std::lock_guard lock(lock_);
+    return graph_.length();
+}
+
+std::array<GraphSlot, TimingGraph::kShown> KeyingSession::graphShown(int lastSlot) const {
+    std::lock_guard lock(lock_);
+    return graph_.shown(lastSlot);
 }
 
 } // namespace dittaro

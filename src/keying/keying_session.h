@@ -9,7 +9,9 @@
 #include "keying/keying_recording.h"
 #include "keying/keying_types.h"
 #include "keying/straight_key_sampler.h"
+#include "keying/timing_graph.h"
 
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -57,12 +59,23 @@ public:
 
     void startRecording();
     std::string stopRecording();
+    bool recording() const;
+
+    // A replay runs: the sampler rests until it ends or pauses.
+    void suspendSampler();
+    void resumeSampler();
+
+    // The timing graph: every slot or "Clear" (slots 1 to 32), the length back to 1.
+    void clearGraph(bool allSlots);
+    int graphLength() const;
+    std::array<GraphSlot, TimingGraph::kShown> graphShown(int lastSlot) const;
 
 private:
     void startSampler();
 
     mutable std::mutex lock_;
     KeyingRecording recording_;
+    TimingGraph graph_;
     Keyer keyer_;
     StraightKeySampler sampler_;
     KeyingSettings settings_;

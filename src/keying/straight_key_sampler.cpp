@@ -2,12 +2,13 @@
 
 #include "keying/keying_output.h"
 #include "keying/keying_recording.h"
+#include "keying/timing_graph.h"
 
 namespace dittaro {
 
 StraightKeySampler::StraightKeySampler(TimerService& timers, std::mutex& lock, KeyingOutput& output,
-                                       KeyingRecording& recording)
-    : timers_(timers), lock_(lock), output_(output), recording_(recording) {}
+                                       KeyingRecording& recording, TimingGraph& graph)
+    : timers_(timers), lock_(lock), output_(output), recording_(recording), graph_(graph) {}
 
 void StraightKeySampler::reset() {
     counter_ = 0;
@@ -43,6 +44,7 @@ void StraightKeySampler::keyDown() {
     output_.keyTransmitter(true);
     output_.toneOn(timers_.clockNs());
     wentDown_ = true;
+    output_.straightKeyWentDown();
 }
 
 void StraightKeySampler::keyUp() {
@@ -70,6 +72,9 @@ void StraightKeySampler::tick() {
         wentDown_ = false;
         characterPending_ = wordPending_ = false;
         recording_.append('-', counter_);
+        if (mode_ == KeyingMode::Graph) {
+            graph_.pauseEnded(counter_, graphBpm_);
+        }
         counter_ = 0;
     } else if (wentUp_) {
         wentUp_ = false;
@@ -78,6 +83,9 @@ void StraightKeySampler::tick() {
             code_.add(counter_ > thresholds_.twoUnits);
         }
         recording_.append('+', counter_);
+        if (mode_ == KeyingMode::Graph) {
+            output_.graphChanged(graph_.markEnded(counter_, graphBpm_));
+        }
         counter_ = 0;
     }
 }

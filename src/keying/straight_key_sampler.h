@@ -16,15 +16,18 @@ namespace dittaro {
 
 class KeyingOutput;
 class KeyingRecording;
+class TimingGraph;
 
 class StraightKeySampler {
 public:
     static constexpr int kCounterLimit = 3000;
 
     StraightKeySampler(TimerService& timers, std::mutex& lock, KeyingOutput& output,
-                       KeyingRecording& recording);
+                       KeyingRecording& recording, TimingGraph& graph);
 
     void setThresholds(DecoderThresholds thresholds) { thresholds_ = thresholds; }
+    // The decoder speed the graph's bars are measured against.
+    void setGraphSpeed(int bpm) { graphBpm_ = bpm; }
     void setMode(KeyingMode mode) { mode_ = mode; }
 
     // The counter and both event flags back to their start.
@@ -44,8 +47,10 @@ private:
     std::mutex& lock_;
     KeyingOutput& output_;
     KeyingRecording& recording_;
+    TimingGraph& graph_;
 
     DecoderThresholds thresholds_;
+    int graphBpm_ = 60;
     KeyingMode mode_ = KeyingMode::Normal;
     TimerId timer_ = 0;
     int counter_ = 0;

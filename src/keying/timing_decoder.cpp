@@ -1,19 +1,27 @@
 #include "keying/timing_decoder.h"
 
-#include "common/regex.h"
+#include "engine/element_sequence.h"
 #include "keying/character_code.h"
 #include "keying/decoder_thresholds.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace dittaro {
 
 std::string decodeTimingText(std::string_view timingText, int decoderBpm) {
-    static const Regex token(R"([\+\-](\d+))");
+    struct Token {
+        bool keyDown;
+        int ms;
+    };
+    std::vector<Token> tokens;
+    forEachTimingToken(timingText, [&tokens](char sign, std::string_view digits) {
+        // Digits beyond what an int holds are as long as the longest pause.
+        tokens.push_back({sign == '+', tokenMagnitude(digits)});
+    });
     const DecoderThresholds limits = DecoderThresholds::forSpeed(decoderBpm);
-    const std::vector<RegexMatch> tokens = token.findAll(timingText);
     std::size_t first = 1;
-    if (first < tokens.size() && timingText[tokens[first].offset] == '-') {
+    if (first < tokens.size() && !tokens[first].keyDown) {
         ++first;
     }
     std::string text;
@@ -21,14 +29,12 @@ std::string decodeTimingText(std::string_view timingText, int decoderBpm) {
     // character of more than 15 elements shows as its pattern instead of overflowing.
     std::string pattern;
     for (std::size_t i = first; i + 1 < tokens.size(); ++i) {
-        // Digits beyond what an int holds are as long as the longest pause.
-        const std::string& digits = tokens[i].groups[1];
-        const long long ms = digits.size() > 9 ? 999'999'999LL : std::stoll(digits);
-        if (timingText[tokens[i].offset] == '+') {
-            pattern += ms > limits.twoUnits ? '-' : '.';
-        } else if (ms > limits.twoUnits) {
+        const Token& token = tokens[i];
+        if (token.keyDown) {
+            pattern += token.ms > limits.twoUnits ? '-' : '.';
+        } else if (token.ms > limits.twoUnits) {
             text += decodePattern(pattern, LetterCase::Upper);
-            if (ms > limits.fiveUnits) {
+            if (token.ms > limits.fiveUnits) {
                 text += ' ';
             }
             pattern.clear();

@@ -1,7 +1,10 @@
 #include "support/command_run.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,43 @@ TEST(CliKeying, RejectsMalformedInputWithStatusTwo) {
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
     }
+}
+
+TEST(CliCw1, WritesReadsAndDecodesTimingFiles) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("cli_cw1_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string a = (folder / "a.cw1").string();
+    const std::string b = (folder / "b.cw1").string();
+    const std::string junk = (folder / "junk.cw1").string();
+    const std::string tiny = (folder / "tiny.cw1").string();
+    std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\xAD\x00\xFF+-+", 8);
+    std::ofstream(tiny, std::ios::binary) << "abc";
+    const struct {
+        std::string args;
+        int status;
+        std::string out;
+    } steps[] = {
+        {"cw1 write " + a + " --decodable -- -200+60-60+180-200", 0, ""},
+        {"cw1 read " + a, 0, "decodable\n-200+60-60+180-200\n"},
+        {"decode --bpm 100 --cw1 " + a, 0, "a\n"},
+        {"cw1 write " + b + " -- -200+60-200", 0, ""},
+        {"cw1 read " + b, 0, "not decodable\n-200+60-200\n"},
+        {"decode --cw1 " + b, 1, ""},
+        {"decode --cw1 " + junk, 0, "\n"},
+        {"cw1 read " + tiny, 1, "not decodable\n"},
+        {"cw1 read " + (folder / "none.cw1").string(), 2, ""},
+        {"cw1 write " + (folder / "no" / "c.cw1").string() + " -- -200", 2, ""},
+        {"decode --cw1 " + a + " -- -200", 2, ""},
+        {"cw1 read", 2, ""},
+        {"cw1 copy " + a, 2, ""},
+    };
+    for (const auto& step : steps) {
+        const auto run = runCli(step.args);
+        EXPECT_EQ(run.status, step.status) << step.args;
+        EXPECT_EQ(run.out, step.out) << step.args;
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "keying/widgets/keying_controls.h"
 
 #include "keying/widgets/key_picture.h"
+#include "keying/widgets/timing_graph_view.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/named.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 
 namespace dittaro {
@@ -30,11 +33,14 @@ KeyingControls::KeyingControls(QWidget* parent) {
     Memo4->setTabChangesFocus(true);
     Memo5 = named(new QPlainTextEdit(parent), "Memo5");
     Memo5->setReadOnly(true);
-    PaintBoxGraph = named(new QFrame(parent), "PaintBoxGraph");
-    PaintBoxGraph->setFrameShape(QFrame::StyledPanel);
-    PaintBoxGraph->setAutoFillBackground(true);
-    PaintBoxGraph->setBackgroundRole(QPalette::Base);
+    PaintBoxGraph = named(new TimingGraphView(parent), "PaintBoxGraph");
     ScrollBarGraph = named(new QScrollBar(Qt::Horizontal, parent), "ScrollBarGraph");
+    // The plain Windows look: Fusion draws this long groove with antialiased lines, which Qt
+    // fills on its thread pool, a handoff that ThreadSanitizer cannot follow.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+        plain->setParent(ScrollBarGraph);
+        ScrollBarGraph->setStyle(plain);
+    }
     ScrollBarGraph->setRange(32, 32);
     ScrollBarGraph->setPageStep(32);
     ScrollBarGraph->setSingleStep(2);

@@ -21,6 +21,7 @@ namespace dittaro {
 
 class DigitEdit;
 class KeyPicture;
+class TimingGraphView;
 class UpDown;
 
 class KeyingControls {
@@ -39,7 +40,7 @@ public:
     KeyPicture* ImageHandtaste;
     QPlainTextEdit* Memo4;
     QPlainTextEdit* Memo5;
-    QFrame* PaintBoxGraph;
+    TimingGraphView* PaintBoxGraph;
     QScrollBar* ScrollBarGraph;
 
     QGroupBox* RadioGroupSpeicher;

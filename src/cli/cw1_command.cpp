@@ -1,0 +1,69 @@
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+#include "common/cp1252.h"
+#include "keying/timing_file.h"
+
+#include <ostream>
+
+namespace dittaro::cli {
+namespace {
+
+constexpr const char* kCw1Help =
+    R"(usage: dittaro-cli cw1 write FILE [--decodable] TIMINGTEXT
+       dittaro-cli cw1 read FILE
+write: writes TIMINGTEXT as a timing file (.cw1), marked decodable with --decodable.
+read:  prints "decodable" or "not decodable" and, on the second line, the timing text
+       (without the line break that ends it in the file); exit 1 for a file of 3 bytes or
+       fewer, which holds no timing text.
+)";
+
+std::string withoutFinalLineBreak(std::string text) {
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+        text.resize(text.size() - 2);
+    }
+    return text;
+}
+
+// A file that cannot be read or written is unreadable input: exit 2 with its message.
+[[noreturn]] void fileProblem(const std::exception& error) {
+    std::string message = cp1252ToUtf8(error.what());
+    // The second line is the English one.
+    const std::size_t lineBreak = message.find('\n');
+    throw UsageError(lineBreak == std::string::npos ? message : message.substr(lineBreak + 1));
+}
+
+} // namespace
+
+int runCw1(const std::vector<std::string>& args, std::ostream& out) {
+    const Options options(args, {}, {"--decodable"});
+    if (options.helpRequested()) {
+        out << kCw1Help;
+        return 0;
+    }
+    const std::vector<std::string>& words = options.positional();
+    if (words.size() == 3 && words[0] == "write") {
+        try {
+            writeTimingFile(words[1], utf8ToCp1252(words[2]), options.has("--decodable"));
+        } catch (const std::runtime_error& error) {
+            fileProblem(error);
+        }
+        return 0;
+    }
+    if (words.size() == 2 && words[0] == "read" && !options.has("--decodable")) {
+        TimingFileContent content;
+        try {
+            content = readTimingFile(words[1]);
+        } catch (const std::runtime_error& error) {
+            fileProblem(error);
+        }
+        out << (content.decodable ? "decodable" : "not decodable") << '\n';
+        if (!content.timingText) {
+            return 1;
+        }
+        out << cp1252ToUtf8(withoutFinalLineBreak(*content.timingText)) << '\n';
+        return 0;
+    }
+    throw UsageError("give 'write FILE [--decodable] TIMINGTEXT' or 'read FILE'");
+}
+
+} // namespace dittaro::cli

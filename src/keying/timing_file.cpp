@@ -1,0 +1,127 @@
+#include "keying/timing_file.h"
+
+#include "common/cp1252.h"
+#include "common/random.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace dittaro {
+namespace {
+
+constexpr std::array<unsigned char, 4> kKey{0x5E, 0x91, 0xC7, 0x4B};
+constexpr std::size_t kHeaderBytes = 3;
+
+void scramble(std::string& bytes, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ kKey[(i - from) % 4]);
+    }
+}
+
+// 1 .. 250 without a line feed or a carriage return, each of the 248 equally likely.
+char headerByte(const std::function<int(int)>& randomByte) {
+    int value = randomByte(248) + 1;
+    if (value >= 10) {
+        ++value;
+    }
+    if (value >= 13) {
+        ++value;
+    }
+    return static_cast<char>(value);
+}
+
+enum class Failure { Write, Read };
+
+std::runtime_error fileError(Failure failure, const std::filesystem::path& path,
+                             const std::string& reason) {
+    std::string name("\"");
+    name.append(utf8ToCp1252(path.filename().string())).append("\"");
+    std::string because;
+    if (!reason.empty()) {
+        because.append(" (").append(utf8ToCp1252(reason)).append(")");
+    }
+    const bool write = failure == Failure::Write;
+    std::string text("Die Datei ");
+    text.append(name)
+        .append(write ? " konnte nicht geschrieben werden" : " konnte nicht gelesen werden")
+        .append(because)
+        .append(".\n")
+        .append(write ? "Could not write the file " : "Could not read the file ")
+        .append(name)
+        .append(because)
+        .append(".");
+    return std::runtime_error(text);
+}
+
+std::string systemReason() {
+    return errno != 0 ? std::strerror(errno) : std::string();
+}
+
+} // namespace
+
+std::string encodeTimingFile(std::string_view timingText, bool decodable,
+                             const std::function<int(int)>& randomByte) {
+    std::string bytes;
+    bytes.reserve(timingText.size() + kHeaderBytes + 2);
+    bytes += headerByte(randomByte);
+    bytes += headerByte(randomByte);
+    bytes += static_cast<char>(decodable ? kDecodableFlag : kNotDecodableFlag);
+    bytes.append(timingText);
+    bytes.append("\r\n");
+    scramble(bytes, kHeaderBytes);
+    return bytes;
+}
+
+TimingFileContent decodeTimingFile(std::string_view bytes) {
+    TimingFileContent content;
+    if (bytes.size() <= kHeaderBytes) {
+        return content;
+    }
+    content.decodable = static_cast<unsigned char>(bytes[2]) == kDecodableFlag;
+    std::string text(bytes);
+    scramble(text, kHeaderBytes);
+    content.timingText = text.substr(kHeaderBytes);
+    return content;
+}
+
+void writeTimingFile(const std::filesystem::path& path, std::string_view timingText,
+                     bool decodable) {
+    const std::string bytes =
+        encodeTimingFile(timingText, decodable, [](int n) { return random(n); });
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+    }
+    if (!out) {
+        throw fileError(Failure::Write, path, systemReason());
+    }
+}
+
+TimingFileContent readTimingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        throw fileError(Failure::Read, path, error.message());
+    }
+    if (size > kLongestTimingFile) {
+        throw fileError(Failure::Read, path,
+                        "> " + std::to_string(kLongestTimingFile >> 20) + " MB");
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (in) {
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (!in) {
+        throw fileError(Failure::Read, path, systemReason());
+    }
+    return decodeTimingFile(bytes);
+}
+
+} // namespace dittaro
