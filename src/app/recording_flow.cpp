@@ -96,7 +96,7 @@ void RecordingFlow::tabEntered(int tab) {
     const PlaybackControls& b = *c_.parts.playback;
     const bool offered = c_.state.timingText.size() > 10 || c_.morse2.sampleList().size() >= 3;
     if (!replay_->playing()) {
-        setControlEnabled(b.BitBtn3, offered && !c_.state.examMode);
+        setControlEnabled(b.BitBtn3, offered && !c_.state.exam.active());
     }
 }
 
