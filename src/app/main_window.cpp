@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/answer_practice.h"
 #include "app/exam_marking_menu.h"
+#include "app/keyboard_morse_mode.h"
 #include "app/keying_practice.h"
 #include "app/koch_mode_flow.h"
 #include "app/language.h"
@@ -294,6 +295,8 @@ bool MainWindow::create() {
     recording_ = std::make_unique<RecordingFlow>(
         RecordingFlowContext{paths_, dialogs_, parts_, state_, morse2_, audio_, sound_,
                              *keyingPractice_, *listening_, [this](int tab) { selectTab(tab); }});
+    keyboardMorse_ = std::make_unique<KeyboardMorseMode>(
+        KeyboardMorseContext{parts_, state_, audio_, sound_, [this](int tab) { selectTab(tab); }});
     return true;
 }
 
@@ -519,6 +522,9 @@ void MainWindow::firstShowing() {
         playback_->TrackBar4->setValue(v.relGeschw);
     } else if (tab == kPlaybackTab) {
         status_->set(4, QString());
+        if (keyboardMorse_) {
+            keyboardMorse_->switchOnFromCheckBox();
+        }
     } else if (tab == kPracticeTab) {
         status_->set(4, speedStatusText(timing_->values().speed, state_.speedUnit));
         practice_->ButtonZeichenStart->setFocus();
@@ -537,6 +543,7 @@ void MainWindow::shutDown() {
     }
     shutDown_ = true;
     recording_.reset();
+    keyboardMorse_.reset();
     keyingPractice_.reset();
     listening_.reset();
     soundTest_.reset();

@@ -25,6 +25,7 @@
 namespace dittaro {
 
 class AnswerPractice;
+class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
 class KochTrainerSettingsDialog;
@@ -136,6 +137,7 @@ private:
     std::optional<std::vector<std::string>> serialDevices_;
     std::unique_ptr<KeyingPractice> keyingPractice_;
     std::unique_ptr<RecordingFlow> recording_;
+    std::unique_ptr<KeyboardMorseMode> keyboardMorse_;
 
     bool shown_ = false;
     bool shutDown_ = false;

@@ -76,6 +76,8 @@ void TabEntry::enter(int tab) {
 }
 
 void TabEntry::commonSteps() {
+    // Unticking runs the switch-off steps of keyboard Morse.
+    parts_.keyboard->CheckBoxTastaturmorsen->setChecked(false);
     const PracticeControls& p = *parts_.practice;
     const KeyingControls& k = *parts_.keying;
     const PlaybackControls& b = *parts_.playback;

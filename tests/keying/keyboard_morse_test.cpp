@@ -1,7 +1,6 @@
-#include "keying/keyboard_morse.h"
-
 #include "engine/fake_audio_output.h"
 #include "engine/sound_settings.h"
+#include "keying/keyboard_morse.h"
 #include "platform/timers/manual_timer_service.h"
 #include "support/tone_spans.h"
 
@@ -123,8 +122,8 @@ TEST_F(KeyboardMorseTest, RefusedCharactersAndALoneSpaceLeaveNothingBehind) {
         const char* name;
         unsigned char key;
         bool taken;
-    } cases[] = {{"#", '#', false}, {"euro sign", 0x80, false}, {"Enter", '\r', false},
-                 {"Backspace", '\b', false}, {"Tab", '\t', false}, {"space", ' ', true}};
+    } cases[] = {{"#", '#', false},          {"euro sign", 0x80, false}, {"Enter", '\r', false},
+                 {"Backspace", '\b', false}, {"Tab", '\t', false},       {"space", ' ', true}};
     for (const auto& c : cases) {
         EXPECT_EQ(morse.keyPressed(c.key, false), c.taken) << c.name;
         EXPECT_TRUE(morse.queue().empty()) << c.name;
@@ -137,7 +136,8 @@ TEST_F(KeyboardMorseTest, RefusedCharactersAndALoneSpaceLeaveNothingBehind) {
     EXPECT_TRUE(morse.playing()) << "the next character is sent at once";
 }
 
-TEST_F(KeyboardMorseTest, SwitchedOffWhilePlayingTheSoundPlaysOutAndTheQueueWaitsForTheNextSwitchOn) {
+TEST_F(KeyboardMorseTest,
+       SwitchedOffWhilePlayingTheSoundPlaysOutAndTheQueueWaitsForTheNextSwitchOn) {
     type("a");
     run(20);
     type("bc");

@@ -1,0 +1,146 @@
+// Keyboard Morse in the real window: typed into its field, the characters sound through the
+// audio library's capture device; the switch on and off arranges the "Abspielen" tab and the
+// status bar, and a tab change switches it off.
+
+#include "app/status_bar.h"
+#include "app/window_fixture.h"
+#include "support/tone_spans.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace dittaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kVolume = 10;
+constexpr int kSamplesPerMs = 8;
+
+class KeyboardMorseWindowTest : public WindowTest {
+protected:
+    // At 60 BpM (dot 100 ms), sound into a capture file; on "Abspielen" with keyboard Morse on
+    // when `keyboardMorse`, else on the settings tab.
+    void startWindow(bool keyboardMorse) {
+        dir.execute(std::string("UPDATE voreinstellungen SET TabIndex = ") +
+                    (keyboardMorse ? "2" : "0") +
+                    ", TastaturMorsen = " + (keyboardMorse ? "1" : "0") +
+                    ", GeschwindigkeitID = 8, Farnsworth = 0, PunktStrichID = 0, KochMethode = "
+                    "0, Frequency = 800, Volume = " +
+                    std::to_string(kVolume));
+        qputenv("DITTARO_AUDIO", QByteArray("capture:") + capture().string().c_str());
+        start();
+        qputenv("DITTARO_AUDIO", "null");
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+    fs::path capture() const { return dir.path() / "wav/capture.wav"; }
+
+    QPlainTextEdit* field() { return find<QPlainTextEdit>("MemoTastatur"); }
+    QCheckBox* checkBox() { return find<QCheckBox>("CheckBoxTastaturmorsen"); }
+    bool hidden(const char* name) { return find<QWidget>(name)->isHidden(); }
+    QString status(int field) { return window().parts().status->text(field); }
+
+    // As the platform delivers a key: to the window, which hands it to the focus widget.
+    void key(int code, const QString& text, bool autoRepeat = false) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, code, Qt::NoModifier, text, autoRepeat);
+            QApplication::sendEvent(window().windowHandle(), &event);
+        }
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            key(Qt::Key_unknown, QString(c));
+        }
+    }
+
+    // Ends the window so that the capture is complete: the lengths of the tones heard, in ms.
+    std::vector<long> tonesHeard() {
+        finish();
+        std::vector<long> lengths;
+        for (const auto& [from, to] : toneSpans(captureSamples(capture()), kVolume * 1000)) {
+            lengths.push_back((to - from + kSamplesPerMs / 2) / kSamplesPerMs);
+        }
+        return lengths;
+    }
+};
+
+void expectTones(const std::vector<long>& heard, const std::vector<long>& expected) {
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_NEAR(heard[i], expected[i], 5) << i;
+    }
+}
+
+TEST_F(KeyboardMorseWindowTest, StartedOnItsTabWhatIsTypedIsShownAndSounds) {
+    startWindow(true);
+    EXPECT_TRUE(checkBox()->isChecked());
+    ASSERT_FALSE(hidden("MemoTastatur"));
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_FALSE(hidden("Memo2"));
+    for (const char* name : {"Memo1", "Memo3", "Memo8"}) {
+        EXPECT_TRUE(hidden(name)) << name;
+    }
+    EXPECT_TRUE(window().parts().status->progressBar()->isHidden());
+    for (const char* name : {"BitBtn6", "BitBtn1", "BitBtn2", "CheckBoxZeichenAnzeigen"}) {
+        EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(status(4), "60 BpM");
+    EXPECT_EQ(status(7), "3 : 1");
+
+    // "#", "€" and a character without a Windows-1252 form are neither shown nor sent; the
+    // held e repeats in vain.
+    type("e#\u20AC\u0142");
+    for (int i = 0; i < 5; ++i) {
+        key(Qt::Key_E, "e", true);
+    }
+    type(" t");
+    // None of the editing keys changes the text or leaves the field.
+    for (int editing : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Up, Qt::Key_Home,
+                        Qt::Key_PageUp, Qt::Key_Tab, Qt::Key_Return}) {
+        key(editing, editing == Qt::Key_Return ? "\r" : QString());
+    }
+    EXPECT_EQ(field()->toPlainText(), "e t");
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    // e, then the word gap and t after e's check.
+    QTest::qWait(2500);
+    expectTones(tonesHeard(), {100, 300});
+}
+
+TEST_F(KeyboardMorseWindowTest, UntickedTheTabIsAsOnEntryAgain) {
+    startWindow(true);
+    clickBox(checkBox());
+    EXPECT_FALSE(checkBox()->isChecked());
+    EXPECT_TRUE(hidden("MemoTastatur"));
+    EXPECT_TRUE(hidden("Memo2"));
+    EXPECT_FALSE(hidden("Memo8"));
+    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("Memo8"));
+    EXPECT_FALSE(window().parts().status->progressBar()->isHidden());
+    EXPECT_TRUE(find<QWidget>("CheckBoxZeichenAnzeigen")->isEnabled());
+    EXPECT_TRUE(checkBox()->isEnabled());
+}
+
+TEST_F(KeyboardMorseWindowTest, ATabChangeWhilePlayingSwitchesItOffAndDropsWhatWasQueued) {
+    startWindow(false);
+    QPushButton* button = find<QPushButton>("ButtonTastaturmorsen");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(window().currentTab(), 2);
+    ASSERT_TRUE(checkBox()->isChecked());
+    type("abc");
+    window().selectTab(0);
+    EXPECT_FALSE(checkBox()->isChecked());
+    QTest::qWait(2500);
+    button->click();
+    EXPECT_EQ(field()->toPlainText(), "");
+    type("e");
+    QTest::qWait(600);
+    // a (dot, dash), then e: b and c were not sent.
+    expectTones(tonesHeard(), {100, 300, 100});
+}
+
+} // namespace
+} // namespace dittaro::test
