@@ -45,11 +45,29 @@ protected:
     QString status(int field) { return window().parts().status->text(field); }
 
     // As the platform delivers a key: to the window, which hands it to the focus widget.
-    void key(int code, const QString& text, bool autoRepeat = false) {
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, code, Qt::NoModifier, text, autoRepeat);
-            QApplication::sendEvent(window().windowHandle(), &event);
+    void send(QEvent::Type type, int code, const QString& text, bool autoRepeat = false,
+              quint32 scanCode = 0, quint64 timestamp = 0) {
+        QKeyEvent event(type, code, Qt::NoModifier, scanCode, 0, 0, text, autoRepeat);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(window().windowHandle(), &event);
+    }
+    void key(int code, const QString& text) {
+        send(QEvent::KeyPress, code, text);
+        send(QEvent::KeyRelease, code, text);
+    }
+    // A key held down: the repeats marked as such, then as X11 sends them unmarked, a release
+    // and a press of the same time.
+    void holdKey(int code, const QString& text) {
+        constexpr quint32 scanCode = 26;
+        send(QEvent::KeyPress, code, text, false, scanCode, 1000);
+        for (quint64 time = 1500; time < 1800; time += 40) {
+            send(QEvent::KeyPress, code, text, true, scanCode, time);
         }
+        for (quint64 time = 1800; time < 2000; time += 40) {
+            send(QEvent::KeyRelease, code, text, false, scanCode, time);
+            send(QEvent::KeyPress, code, text, false, scanCode, time);
+        }
+        send(QEvent::KeyRelease, code, text, false, scanCode, 2100);
     }
     void type(const QString& text) {
         for (const QChar c : text) {
@@ -93,11 +111,8 @@ TEST_F(KeyboardMorseWindowTest, StartedOnItsTabWhatIsTypedIsShownAndSounds) {
 
     // "#", "€" and a character without a Windows-1252 form are neither shown nor sent; the
     // held e repeats in vain.
-    type("e#\u20AC\u0142");
-    for (int i = 0; i < 5; ++i) {
-        key(Qt::Key_E, "e", true);
-    }
-    type(" t");
+    holdKey(Qt::Key_E, "e");
+    type("#\u20AC\u0142 t");
     // None of the editing keys changes the text or leaves the field.
     for (int editing : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Up, Qt::Key_Home,
                         Qt::Key_PageUp, Qt::Key_Tab, Qt::Key_Return}) {

@@ -51,11 +51,22 @@ bool KeyboardMorseField::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // X11 repeats a held key as a release and a press of the same time, which the
+        // platform does not always mark as a repeat.
+        const bool repeat =
+            key->isAutoRepeat() ||
+            (key->nativeScanCode() != 0 && key->nativeScanCode() == lastRelease_.scanCode &&
+             key->timestamp() == lastRelease_.timestamp);
         if (!key->text().isEmpty()) {
-            typed(key->text(), key->isAutoRepeat());
+            typed(key->text(), repeat);
             return true;
         }
         return isEditingKey(key->key());
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        lastRelease_ = {key->nativeScanCode(), key->timestamp()};
+        return false;
     }
     case QEvent::ShortcutOverride: {
         // The field takes Tab and the editing keys itself, before any shortcut sees them.

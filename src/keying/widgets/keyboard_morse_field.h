@@ -28,6 +28,10 @@ private:
 
     QPlainTextEdit* field_;
     OnCharacter onCharacter_;
+    struct KeyRelease {
+        quint32 scanCode = 0;
+        quint64 timestamp = 0;
+    } lastRelease_;
 };
 
 } // namespace dittaro
