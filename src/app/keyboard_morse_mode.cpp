@@ -27,9 +27,11 @@ KeyboardMorseMode::KeyboardMorseMode(KeyboardMorseContext context)
       morse_(c_.audio, c_.sound, timers_,
              [this](std::function<void()> task) { guiThread_.post(std::move(task)); }) {
     KeyboardMorseControls& k = *c_.parts.keyboard;
-    new KeyboardMorseField(k.MemoTastatur, [this](unsigned char c, bool autoRepeat) {
+    auto* field = new KeyboardMorseField(k.MemoTastatur, [this](unsigned char c, bool autoRepeat) {
         return morse_.keyPressed(c, autoRepeat);
     });
+    // Goes with this object, so that the field never calls keyboard Morse once it has gone.
+    field->setParent(this);
     connect(k.CheckBoxTastaturmorsen, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
             switchOn();
