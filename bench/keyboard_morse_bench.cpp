@@ -118,7 +118,7 @@ void KeyPressToFirstToneSample(benchmark::State& state) {
             QApplication::sendEvent(&field, &release);
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (!output.sounded() && std::chrono::steady_clock::now() < giveUp) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             if (!output.sounded()) {
                 state.SkipWithError("no tone from the generator");
