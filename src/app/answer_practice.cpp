@@ -1,7 +1,6 @@
 #include "app/answer_practice.h"
 
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/practice_texts.h"
 #include "app/tab_entry.h"
 #include "engine/widgets/playback_controls.h"
@@ -121,7 +120,7 @@ void AnswerPractice::backToPractice() {
         }
         state_.lastStart = StartButton::None;
     } else {
-        setControlEnabled(p.ButtonFehlerAnzeigen, true);
+        p.ButtonFehlerAnzeigen->setEnabled(true);
         p.ButtonFehlerAnzeigen->setFocus();
     }
 }

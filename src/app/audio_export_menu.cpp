@@ -2,7 +2,6 @@
 
 #include "app/main_menu.h"
 #include "app/main_window_parts.h"
-#include "app/pending_controls.h"
 #include "app/shell_state.h"
 #include "app/status_bar.h"
 #include "platform/dialogs/dialogs.h"
@@ -51,12 +50,12 @@ std::optional<std::filesystem::path> AudioExportMenu::askTarget(AudioFormat,
 
 void AudioExportMenu::setExporting(bool exporting) {
     const MainMenu& m = *parts_.menu;
-    setControlEnabled(parts_.tabs, !exporting);
-    setControlEnabled(m.HaerteDerTastung->menuAction(), !exporting);
-    setControlEnabled(m.ImportTimingdatei, !exporting);
+    parts_.tabs->setEnabled(!exporting);
+    m.HaerteDerTastung->menuAction()->setEnabled(!exporting);
+    m.ImportTimingdatei->setEnabled(!exporting);
     const auto items = m.exportItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        setControlEnabled(items[i], !exporting && state_.exportEnabled[i]);
+        items[i]->setEnabled(!exporting && state_.exportEnabled[i]);
     }
     if (!exporting) {
         parts_.status->progressBar()->setValue(0);

@@ -1,7 +1,6 @@
 #include "app/keyboard_morse_mode.h"
 
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
 #include "app/tab_entry.h"
@@ -75,12 +74,12 @@ void KeyboardMorseMode::switchOn() {
         {values.speed, values.farnsworthSpeed, values.farnsworth, ratioOfItem(values.ratioIndex)});
 
     for (QAction* item : c_.parts.menu->exportItems()) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
     const PlaybackControls& b = *c_.parts.playback;
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn1, b.BitBtn2, b.BitBtn6,
                                                             p.CheckBoxZeichenAnzeigen}) {
-        setControlEnabled(control, false);
+        control->setEnabled(false);
     }
     p.Memo1->hide();
     p.Memo3->hide();

@@ -1,7 +1,6 @@
 #include "app/keying_practice.h"
 
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/tab_entry.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
@@ -90,7 +89,7 @@ void KeyingPractice::labelPorts() {
                       (device.empty()
                            ? QString()
                            : QStringLiteral("  (%1)").arg(QString::fromStdString(device))));
-        setControlEnabled(item, !device.empty());
+        item->setEnabled(!device.empty());
     }
 }
 
@@ -214,14 +213,14 @@ void KeyingPractice::softwareKeyerChanged(bool on) {
     } else {
         showNumber(k.Edit7, k.UpDown5, decoderSpeed);
     }
-    setControlEnabled(k.Edit7, !on);
-    setControlEnabled(k.UpDown5, !on);
+    k.Edit7->setEnabled(!on);
+    k.UpDown5->setEnabled(!on);
     k.PaintBoxGraph->setStraightKey(!on);
     k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
-    setControlEnabled(k.CheckBoxRev, on);
+    k.CheckBoxRev->setEnabled(on);
     for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
                                                            k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
-        setControlEnabled(widget, on);
+        widget->setEnabled(on);
     }
     session_->setDecoderSpeed(k.UpDown5->position());
     session_->setSoftwareKeyer(on);
@@ -374,7 +373,7 @@ void KeyingPractice::straightKeyWentDown() {
         KeyingControls& k = *c_.parts.keying;
         const int mode = c_.parts.menu->keyingMode();
         if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
-            setControlEnabled(k.ButtonDecodieren, false);
+            k.ButtonDecodieren->setEnabled(false);
             k.Memo5->clear();
             if (mode == 3) {
                 showGraph(true);

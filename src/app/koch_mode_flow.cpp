@@ -1,7 +1,6 @@
 #include "app/koch_mode_flow.h"
 
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/tab_entry.h"
 #include "engine/widgets/tone_controls.h"
 #include "koch/koch_order.h"
@@ -78,11 +77,11 @@ void KochModeFlow::show() {
     koch.showOrder(fromCp1252(state.order), state.level, state.on);
     showCharacterSetMode(c_.parts.characterSet->Edit2, state.on);
     const KochButtons buttons = kochButtons(state);
-    setControlEnabled(koch.ButtonKochHoch, buttons.raise);
-    setControlEnabled(p.ButtonKochHoch2, buttons.raise);
-    setControlEnabled(koch.ButtonKochRunter, buttons.lower);
-    setControlEnabled(p.ButtonKochRunter2, buttons.lower);
-    setControlEnabled(koch.ButtonMix, buttons.mix);
+    koch.ButtonKochHoch->setEnabled(buttons.raise);
+    p.ButtonKochHoch2->setEnabled(buttons.raise);
+    koch.ButtonKochRunter->setEnabled(buttons.lower);
+    p.ButtonKochRunter2->setEnabled(buttons.lower);
+    koch.ButtonMix->setEnabled(buttons.mix);
     c_.tabEntry.refreshKochField();
 }
 

@@ -3,7 +3,6 @@
 #include "app/audio_export_menu.h"
 #include "app/language.h"
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
 #include "app/text_file_menu.h"
@@ -294,10 +293,10 @@ void ListeningPractice::enableSources(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{
              p.GroupBoxZufallszeichen, p.GroupBoxTextfeld, exam.GroupBox7, p.ButtonZeichenStart,
              p.ButtonTextfeldStart, p.ButtonZufallstexteStart, exam.Button1}) {
-        setControlEnabled(control, enabled);
+        control->setEnabled(enabled);
     }
     // The random texts need a table to draw from.
-    setControlEnabled(p.GroupBoxZufallstexte, enabled && c_.state.randomTextTables > 0);
+    p.GroupBoxZufallstexte->setEnabled(enabled && c_.state.randomTextTables > 0);
 }
 
 void ListeningPractice::prepareStartedPractice() {
@@ -326,12 +325,12 @@ void ListeningPractice::prepareStartedPractice() {
     if (c_.state.lastStart == StartButton::Textfeld && c_.parts.textFiles != nullptr &&
         c_.parts.textFiles->importingOnKeyingTab()) {
         // A text imported on the "Gebeübung" tab is practised there.
-        setControlEnabled(b.BitBtn3, true);
+        b.BitBtn3->setEnabled(true);
         c_.selectTab(kKeyingTab);
         b.BitBtn3->setFocus();
     } else {
         c_.selectTab(kPlaybackTab);
-        setControlEnabled(b.BitBtn6, true);
+        b.BitBtn6->setEnabled(true);
         b.BitBtn6->setFocus();
     }
     enableSources(true);
@@ -351,7 +350,7 @@ void ListeningPractice::tabEntered(int tab) {
     freshPractice_ = false;
     applyButtons();
     if (wordDisplayBlocked_) {
-        setControlEnabled(c_.parts.practice->CheckBoxZeichenAnzeigen, false);
+        c_.parts.practice->CheckBoxZeichenAnzeigen->setEnabled(false);
     }
 }
 
@@ -381,7 +380,7 @@ void ListeningPractice::startPlayback() {
     }
     QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
     keyboardMorse->setChecked(false);
-    setControlEnabled(keyboardMorse, false);
+    keyboardMorse->setEnabled(false);
     if (wordDisplayBlocked_ && !c_.state.timingText.empty()) {
         player_->loadTimingText(c_.state.timingText);
     }
@@ -394,11 +393,11 @@ void ListeningPractice::startPlayback() {
 
 void ListeningPractice::applyButtons() {
     const PlaybackControls& b = *c_.parts.playback;
-    setControlEnabled(b.BitBtn6, buttons_.start);
-    setControlEnabled(b.BitBtn7, buttons_.pause);
-    setControlEnabled(b.BitBtn8, buttons_.stop);
-    setControlEnabled(b.BitBtn1, buttons_.steps);
-    setControlEnabled(b.BitBtn2, buttons_.steps);
+    b.BitBtn6->setEnabled(buttons_.start);
+    b.BitBtn7->setEnabled(buttons_.pause);
+    b.BitBtn8->setEnabled(buttons_.stop);
+    b.BitBtn1->setEnabled(buttons_.steps);
+    b.BitBtn2->setEnabled(buttons_.steps);
 }
 
 void ListeningPractice::examGroups() {
@@ -412,24 +411,24 @@ void ListeningPractice::onControlsLocked(bool locked) {
     if (locked) {
         c_.state.exportEnabled = {};
         for (QAction* item : m.exportItems()) {
-            setControlEnabled(item, false);
+            item->setEnabled(false);
         }
         QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
         keyboardMorse->setChecked(false);
-        setControlEnabled(keyboardMorse, false);
+        keyboardMorse->setEnabled(false);
     } else {
         unlockExportItems();
-        setControlEnabled(c_.parts.keyboard->CheckBoxTastaturmorsen, true);
+        c_.parts.keyboard->CheckBoxTastaturmorsen->setEnabled(true);
         if (!c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
             c_.parts.status->progressBar()->setValue(0);
         }
     }
     for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
                           m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
-        setControlEnabled(item, !locked);
+        item->setEnabled(!locked);
     }
-    setControlEnabled(c_.parts.playback->TrackBar4,
-                      !locked && c_.parts.tabs->currentIndex() == kKeyingTab);
+    c_.parts.playback->TrackBar4->setEnabled(!locked &&
+                                             c_.parts.tabs->currentIndex() == kKeyingTab);
 }
 
 void ListeningPractice::unlockExportItems() {
@@ -444,7 +443,7 @@ void ListeningPractice::unlockExportItems() {
     if (tab == kPlaybackTab || tab == kKeyingTab) {
         const auto items = c_.parts.menu->exportItems();
         for (std::size_t i = 0; i < items.size(); ++i) {
-            setControlEnabled(items[i], c_.state.exportEnabled[i]);
+            items[i]->setEnabled(c_.state.exportEnabled[i]);
         }
     }
 }
@@ -455,7 +454,7 @@ void ListeningPractice::onButtons(const ListeningButtons& buttons) {
 }
 
 void ListeningPractice::onHardnessMenuEnabled(bool enabled) {
-    setControlEnabled(c_.parts.menu->HaerteDerTastung->menuAction(), enabled);
+    c_.parts.menu->HaerteDerTastung->menuAction()->setEnabled(enabled);
 }
 
 void ListeningPractice::onWordDisplayCleared() {

@@ -10,7 +10,6 @@
 #include "app/language_texts.h"
 #include "app/listening_practice.h"
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/recording_flow.h"
 #include "app/settings_store.h"
 #include "app/startup_checks.h"
@@ -175,7 +174,6 @@ void MainWindow::buildWindow() {
 
     layOutWindow(parts_, central);
     sizeTabs(parts_.tabs);
-    markPendingControls(parts_);
     status_->sizeFields(state_.speedUnit);
     applyFontSize(2);
 
@@ -466,7 +464,7 @@ void MainWindow::soundTestChanged(bool on) {
     if (soundTest_) {
         soundTest_->setTicked(on);
     }
-    setControlEnabled(menu_->HaerteDerTastung->menuAction(), !on);
+    menu_->HaerteDerTastung->menuAction()->setEnabled(!on);
 }
 
 void MainWindow::useSerialPorts(SerialPorts& ports, std::vector<std::string> devices) {

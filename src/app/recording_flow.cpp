@@ -3,7 +3,6 @@
 #include "app/keying_practice.h"
 #include "app/listening_practice.h"
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
 #include "engine/element_sequence.h"
@@ -59,11 +58,11 @@ RecordingFlow::RecordingFlow(RecordingFlowContext context) : c_(std::move(contex
     const KeyingControls& k = *c_.parts.keying;
     const PlaybackControls& b = *c_.parts.playback;
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, b.BitBtn4, b.BitBtn5}) {
-        setControlEnabled(control, false);
+        control->setEnabled(false);
     }
-    setControlEnabled(k.ButtonAufnahmeStop, false);
-    setControlEnabled(k.ButtonDecodieren, false);
-    setControlEnabled(c_.parts.menu->ImportTimingdatei, true);
+    k.ButtonAufnahmeStop->setEnabled(false);
+    k.ButtonDecodieren->setEnabled(false);
+    c_.parts.menu->ImportTimingdatei->setEnabled(true);
 }
 
 RecordingFlow::~RecordingFlow() = default;
@@ -96,7 +95,7 @@ void RecordingFlow::tabEntered(int tab) {
     const PlaybackControls& b = *c_.parts.playback;
     const bool offered = c_.state.timingText.size() > 10 || c_.morse2.sampleList().size() >= 3;
     if (!replay_->playing()) {
-        setControlEnabled(b.BitBtn3, offered && !c_.state.exam.active());
+        b.BitBtn3->setEnabled(offered && !c_.state.exam.active());
     }
 }
 
@@ -116,14 +115,14 @@ void RecordingFlow::startRecording() {
     c_.parts.status->clear(1, 2);
     for (QWidget* control : std::initializer_list<QWidget*>{
              b.BitBtn3, b.BitBtn4, k.ButtonAufnahmeStart, k.ButtonDecodieren}) {
-        setControlEnabled(control, false);
+        control->setEnabled(false);
     }
-    setControlEnabled(m.ImportTimingdatei, false);
+    m.ImportTimingdatei->setEnabled(false);
     c_.state.exportEnabled = {};
     for (QAction* item : m.exportItems()) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
-    setControlEnabled(k.ButtonAufnahmeStop, true);
+    k.ButtonAufnahmeStop->setEnabled(true);
     c_.state.decodable = false;
     c_.state.timingText.clear();
     if (m.keyingMode() == 3) {
@@ -136,21 +135,21 @@ void RecordingFlow::startRecording() {
 void RecordingFlow::stopRecording() {
     KeyingControls& k = *c_.parts.keying;
     const std::string recorded = c_.keying.session().stopRecording();
-    setControlEnabled(k.ButtonAufnahmeStop, false);
-    setControlEnabled(k.ButtonAufnahmeStart, true);
+    k.ButtonAufnahmeStop->setEnabled(false);
+    k.ButtonAufnahmeStart->setEnabled(true);
     if (recorded.empty()) {
         return;
     }
     // The recording, not the practice before it, is what "Abspielen" plays from now on.
     c_.state.lastStart = StartButton::None;
     c_.state.recordingPresent = true;
-    setControlEnabled(c_.parts.playback->BitBtn3, true);
+    c_.parts.playback->BitBtn3->setEnabled(true);
     c_.state.decodable = true;
-    setControlEnabled(k.ButtonDecodieren, true);
+    k.ButtonDecodieren->setEnabled(true);
     showDuration(scaledDurationText(playedTotalMs(recorded) - kTrailingPauseMs,
                                     c_.parts.playback->TrackBar4->value()));
     c_.state.timingText = recorded;
-    setControlEnabled(c_.parts.menu->ImportTimingdatei, true);
+    c_.parts.menu->ImportTimingdatei->setEnabled(true);
     c_.listening.unlockExportItems();
 }
 
@@ -231,8 +230,8 @@ void RecordingFlow::importTimingFile() {
     c_.state.decodable = content.decodable;
 
     PlaybackControls& b = *c_.parts.playback;
-    setControlEnabled(c_.parts.keying->ButtonDecodieren, c_.state.decodable);
-    setControlEnabled(b.BitBtn3, true);
+    c_.parts.keying->ButtonDecodieren->setEnabled(c_.state.decodable);
+    b.BitBtn3->setEnabled(true);
     {
         const QSignalBlocker quiet(b.TrackBar4);
         b.TrackBar4->setValue(kNormalSpeedFactor);
@@ -252,15 +251,15 @@ void RecordingFlow::decode() {
         return;
     }
     KeyingControls& k = *c_.parts.keying;
-    setControlEnabled(c_.parts.playback->BitBtn3, true);
-    setControlEnabled(k.ButtonDecodieren, false);
+    c_.parts.playback->BitBtn3->setEnabled(true);
+    k.ButtonDecodieren->setEnabled(false);
     k.PaintBoxGraph->hide();
     k.ScrollBarGraph->hide();
     k.Memo5->show();
     const std::string text =
         lowerCaseLetters(decodeTimingText(c_.state.timingText, k.UpDown5->position()));
     k.Memo5->appendPlainText(fromCp1252(text));
-    setControlEnabled(k.ButtonDecodieren, true);
+    k.ButtonDecodieren->setEnabled(true);
 }
 
 void RecordingFlow::replaySpeedChanged() {
@@ -291,13 +290,13 @@ void RecordingFlow::lockControls() {
     c_.keying.session().setInputEnabled(false);
     c_.state.exportEnabled = {};
     for (QAction* item : m.exportItems()) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
     for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
                           m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
-    setControlEnabled(c_.parts.playback->TrackBar4, false);
+    c_.parts.playback->TrackBar4->setEnabled(false);
 }
 
 void RecordingFlow::unlockControls() {
@@ -306,24 +305,24 @@ void RecordingFlow::unlockControls() {
     PlaybackControls& b = *c_.parts.playback;
     const bool keyingTab = c_.parts.tabs->currentIndex() == kKeyingTab;
     c_.listening.unlockExportItems();
-    setControlEnabled(c_.parts.keyboard->CheckBoxTastaturmorsen, true);
+    c_.parts.keyboard->CheckBoxTastaturmorsen->setEnabled(true);
     if (keyingTab) {
-        setControlEnabled(b.TrackBar4, true);
-        setControlEnabled(b.BitBtn3, replayable());
-        setControlEnabled(k.GroupBoxAufzeichnung, true);
-        setControlEnabled(k.ButtonAufnahmeStart, true);
-        setControlEnabled(k.ButtonDecodieren, c_.state.decodable);
+        b.TrackBar4->setEnabled(true);
+        b.BitBtn3->setEnabled(replayable());
+        k.GroupBoxAufzeichnung->setEnabled(true);
+        k.ButtonAufnahmeStart->setEnabled(true);
+        k.ButtonDecodieren->setEnabled(c_.state.decodable);
     }
     for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
                           m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
-        setControlEnabled(item, true);
+        item->setEnabled(true);
     }
-    setControlEnabled(b.BitBtn4, false);
-    setControlEnabled(b.BitBtn5, false);
+    b.BitBtn4->setEnabled(false);
+    b.BitBtn5->setEnabled(false);
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
         for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
                                                                k.Edit11, k.UpDown9}) {
-            setControlEnabled(widget, true);
+            widget->setEnabled(true);
         }
     }
     c_.keying.session().setInputEnabled(true);
@@ -346,10 +345,10 @@ void RecordingFlow::startReplay() {
     }
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, k.ButtonAufnahmeStart,
                                                             b.TrackBar4, k.ButtonDecodieren}) {
-        setControlEnabled(control, false);
+        control->setEnabled(false);
     }
-    setControlEnabled(b.BitBtn4, true);
-    setControlEnabled(b.BitBtn5, true);
+    b.BitBtn4->setEnabled(true);
+    b.BitBtn5->setEnabled(true);
     std::optional<PlaybackSequence> sequence =
         !c_.state.timingText.empty()
             ? replayFromTimingText(c_.state.timingText, factor)
@@ -371,12 +370,12 @@ void RecordingFlow::toggleReplayPause() {
     }
     const bool pausing = !replay_->paused();
     if (pausing) {
-        setControlEnabled(b.BitBtn4, false);
+        b.BitBtn4->setEnabled(false);
         session.setInputEnabled(true);
         session.resumeSampler();
     } else {
         session.setInputEnabled(false);
-        setControlEnabled(b.BitBtn4, true);
+        b.BitBtn4->setEnabled(true);
         session.suspendSampler();
     }
     replay_->togglePause();

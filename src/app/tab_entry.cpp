@@ -1,7 +1,6 @@
 #include "app/tab_entry.h"
 
 #include "app/main_menu.h"
-#include "app/pending_controls.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
 #include "engine/widgets/playback_controls.h"
@@ -46,7 +45,7 @@ void showAnswerFieldUsable(QPlainTextEdit* field, bool usable) {
     field->setBackgroundRole(usable ? QPalette::Base : QPalette::Window);
     field->setStyleSheet(
         usable ? QString() : QStringLiteral("QPlainTextEdit { background: palette(window); }"));
-    setControlEnabled(field, usable);
+    field->setEnabled(usable);
 }
 
 } // namespace
@@ -114,31 +113,31 @@ void TabEntry::commonSteps() {
     }
     const auto items = parts_.menu->exportItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        setControlEnabled(items[i], state_.exportEnabled[i]);
+        items[i]->setEnabled(state_.exportEnabled[i]);
     }
 }
 
 void TabEntry::leaveSettingsTab() {
     parts_.tone->stopSoundTest();
     parts_.settingsPage->hide();
-    setControlEnabled(parts_.menu->Ersetze->menuAction(), false);
-    setControlEnabled(parts_.menu->RS232->menuAction(), false);
+    parts_.menu->Ersetze->menuAction()->setEnabled(false);
+    parts_.menu->RS232->menuAction()->setEnabled(false);
 }
 
 void TabEntry::enterSettingsTab() {
     const MainMenu& m = *parts_.menu;
     setTitle();
     for (QAction* item : m.exportItems()) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
-    setControlEnabled(m.SpeichernAls, false);
-    setControlEnabled(m.Speichern, false);
-    setControlEnabled(m.BildschirmTasten->menuAction(), true);
+    m.SpeichernAls->setEnabled(false);
+    m.Speichern->setEnabled(false);
+    m.BildschirmTasten->menuAction()->setEnabled(true);
     refreshKochField();
     parts_.status->clear(1, 7);
     parts_.settingsPage->show();
-    setControlEnabled(m.Ersetze->menuAction(), true);
-    setControlEnabled(m.RS232->menuAction(), true);
+    m.Ersetze->menuAction()->setEnabled(true);
+    m.RS232->menuAction()->setEnabled(true);
 }
 
 void TabEntry::enterPracticeTab() {
@@ -146,11 +145,11 @@ void TabEntry::enterPracticeTab() {
     PracticeControls& p = *parts_.practice;
     setTitle();
     for (QAction* item : m.exportItems()) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
     for (QAction* item : {m.ImportZufallstextdatei, m.SpeichernAls, m.Speichern,
                           m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
-        setControlEnabled(item, true);
+        item->setEnabled(true);
     }
     refreshKochField();
     parts_.status->set(6, QString());
@@ -163,7 +162,7 @@ void TabEntry::enterPracticeTab() {
     }
     const bool answered = !p.Memo8->toPlainText().isEmpty();
     showAnswerFieldUsable(p.Memo8, answered);
-    setControlEnabled(p.ButtonFehlerAnzeigen, answered);
+    p.ButtonFehlerAnzeigen->setEnabled(answered);
     p.Memo8->show();
     p.Memo2->show();
     parts_.keying->Memo5->clear();
@@ -184,7 +183,7 @@ void TabEntry::leavePracticeTab() {
     const PracticeControls& p = *parts_.practice;
     for (QAction* item :
          {m.ImportZufallstextdatei, m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
-        setControlEnabled(item, false);
+        item->setEnabled(false);
     }
     for (QWidget* widget :
          {static_cast<QWidget*>(p.GroupBoxZufallstexte),
@@ -200,9 +199,9 @@ void TabEntry::enterPlaybackTab() {
     PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
     setTitle();
-    setControlEnabled(b.BitBtn6, false);
-    setControlEnabled(m.SpeichernAls, false);
-    setControlEnabled(m.Speichern, false);
+    b.BitBtn6->setEnabled(false);
+    m.SpeichernAls->setEnabled(false);
+    m.Speichern->setEnabled(false);
     refreshKochField();
     parts_.status->set(6, QString());
     showTimingFields(state_.lastStart == StartButton::Zeichen ||
@@ -215,11 +214,11 @@ void TabEntry::enterPlaybackTab() {
         button->show();
     }
     if (state_.exam.active()) {
-        setControlEnabled(p.CheckBoxZeichenAnzeigen, false);
+        p.CheckBoxZeichenAnzeigen->setEnabled(false);
         parts_.keyboard->CheckBox15->show();
         parts_.exam->GroupBox5->show();
     } else {
-        setControlEnabled(p.CheckBoxZeichenAnzeigen, !state_.recordingPresent);
+        p.CheckBoxZeichenAnzeigen->setEnabled(!state_.recordingPresent);
         parts_.keyboard->CheckBoxTastaturmorsen->show();
         // Shown from the start when the program starts on this tab.
         parts_.exam->GroupBox5->hide();
@@ -258,7 +257,7 @@ void TabEntry::enterKeyingTab() {
     const PlaybackControls& b = *parts_.playback;
     setTitle();
     for (QAction* item : {m.SpeichernAls, m.Speichern, m.BildschirmTasten->menuAction()}) {
-        setControlEnabled(item, true);
+        item->setEnabled(true);
     }
     parts_.status->clear(4, 8);
     parts_.status->set(3, state_.textFileName);
@@ -276,18 +275,18 @@ void TabEntry::enterKeyingTab() {
              b.BitBtn4, b.BitBtn5}) {
         widget->show();
     }
-    setControlEnabled(b.TrackBar4, true);
-    setControlEnabled(k.CheckBoxSoftwareKeyer, true);
-    setControlEnabled(k.ButtonAufnahmeStart, true);
+    b.TrackBar4->setEnabled(true);
+    k.CheckBoxSoftwareKeyer->setEnabled(true);
+    k.ButtonAufnahmeStart->setEnabled(true);
     const bool keyer = k.CheckBoxSoftwareKeyer->isChecked();
-    setControlEnabled(k.CheckBoxRev, keyer);
+    k.CheckBoxRev->setEnabled(keyer);
     if (!keyer) {
         for (QWidget* widget : std::initializer_list<QWidget*>{
                  k.RadioGroupSpeicher, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
-            setControlEnabled(widget, false);
+            widget->setEnabled(false);
         }
-        setControlEnabled(k.Edit7, true);
-        setControlEnabled(k.UpDown5, true);
+        k.Edit7->setEnabled(true);
+        k.UpDown5->setEnabled(true);
     }
 }
 
