@@ -24,6 +24,9 @@ std::string cp1252ToUtf8(std::string_view cp1252);
 // saved in the old code page still reads correctly.
 std::string utf8ToCp1252(std::string_view utf8);
 
+// The lower-case byte: A-Z, the Latin-1 capitals and the four others of the code page.
+unsigned char lowerCp1252(unsigned char c);
+
 std::u32string cp1252ToUtf32(std::string_view cp1252);
 std::string utf32ToCp1252(std::u32string_view text);
 

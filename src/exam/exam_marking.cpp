@@ -1,5 +1,7 @@
 #include "exam/exam_marking.h"
 
+#include "common/cp1252.h"
+
 #include <algorithm>
 #include <charconv>
 #include <numeric>
@@ -9,22 +11,6 @@ namespace {
 
 bool isLineBreak(char c) {
     return c == '\r' || c == '\n';
-}
-
-unsigned char lowerCp1252(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return static_cast<unsigned char>(c + 32);
-    }
-    switch (c) {
-    case 0x8A: // Š
-    case 0x8C: // Œ
-    case 0x8E: // Ž
-        return static_cast<unsigned char>(c + 16);
-    case 0x9F: // Ÿ
-        return 0xFF;
-    default:
-        return c;
-    }
 }
 
 bool equalButCase(std::string_view a, std::string_view b) {

@@ -1,5 +1,6 @@
 #include "material/answer_marking.h"
 
+#include "common/cp1252.h"
 #include "common/regex.h"
 #include "common/text.h"
 
@@ -102,23 +103,6 @@ std::string lowerAscii(std::string_view text) {
         }
     }
     return lower;
-}
-
-// Windows-1252 lower case: A-Z, the Latin-1 capitals and the four others of the code page.
-unsigned char lowerCp1252(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return static_cast<unsigned char>(c + 0x20);
-    }
-    switch (c) {
-    case 0x8A: // Š
-    case 0x8C: // Œ
-    case 0x8E: // Ž
-        return static_cast<unsigned char>(c + 0x10);
-    case 0x9F: // Ÿ
-        return 0xFF;
-    default:
-        return c;
-    }
 }
 
 // An empty (trimmed) text has no words at all.
