@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalising and converting a long practice text: the work done when the user
 // presses "Textfeld Start" with a full text field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard Morse: from a key press in the keyboard-Morse field, with nothing playing, to the
 // first tone sample leaving the generator. The key event goes to the field as the window hands
 // it on; the sound goes through the audio library's null device at the low latency keyboard

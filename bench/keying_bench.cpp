@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keying as the operator hears it. (a, b) Both paddles squeezed at 200 BpM on the real timer
 // thread, the sidetone keyed on the sample clock into the null device at its low latency with a
 // capture of the mixed output. Two figures per run: how far each element on the transmitter line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A private PulseAudio server with a null sink, for machines without a sound card: PortAudio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone synthesis and audio export: how fast the export renders compared with computing a
 // sine per sample, what the live sample callbacks cost, and how quickly a keyed sidetone
 // reaches the device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: from starting the process to the main window shown (offscreen, silent audio
 // device), in a program directory of its own. Each iteration starts a fresh process, so the
 // time includes loading the libraries, Qt's start, the checks, the settings, the languages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start as main() runs it, up to the main window shown and painted once;
 // then it prints how many nanoseconds have passed since the moment its parent put in
 // DITTARO_START_NS (the steady clock just before the parent started this process).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word display accuracy of the listening player with the real timer thread and the audio
 // library's paced null device: for each word, the time from the end of its sound (the
 // first silent sample after its fall) to the post that shows it, minus the display delay,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles one help project with chmcmd. chmcmd exits with 0 even when a page links to a
 # missing file or anchor, so its warnings and errors fail the build here.
 #   -D CHMCMD=... -D PROJECT_FILE=<.hhp> -D STAGING_DIR=<dir> -D OUTPUT=<final .chm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the readers of outside input with libFuzzer (clang, AddressSanitizer, UBSan).
 #
 #   scripts/fuzz.sh [--time SECONDS] [TARGET...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Dittaro (Release) and prints its path. Install it with
 #   apt install ./build-package/dittaro_*.deb
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dittaro and starts its window from the staged program directory.
 # Without a display it runs the window on a virtual X server, takes a screenshot once the
 # window shows, closes the program the orderly way (SIGTERM, which saves the settings) and

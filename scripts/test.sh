@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dittaro with sanitizers and runs every test. The ThreadSanitizer build runs
 # the tests labelled "threads"; the AddressSanitizer/UBSan build runs them all, last,
 # so the run ends with CTest's summary.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the PNG sizes of the icon from dittaro.svg (needs rsvg-convert, Debian librsvg2-bin).
 # The PNGs are kept in the repository, so building needs no SVG renderer.
 set -euo pipefail

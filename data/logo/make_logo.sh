@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws "VKX-Logo 15mm mit Schatten.png" (the report header logo, 177 x 177 pixels =
 # 15 mm at 300 dpi) from logo.mvg with ImageMagick. The PNG is committed; run this
 # after changing logo.mvg. Opaque white ground: the report writer drops transparency.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-mkdata: builds Dittaro_Data.sqlite and Dittaro_Randomtext.sqlite in the
 // program directory from the readable sources under data/.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Infos": the program's title and version and the libraries and programs it uses, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/audio_export_menu.h"
 
 #include "app/main_menu.h"

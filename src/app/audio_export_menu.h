@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The menu items "Audiodatei (*.wav)", "(*.mp3)" and "(*.ogg)": the audio export with the

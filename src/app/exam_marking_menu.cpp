@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exam_marking_menu.h"
 
 #include "app/language.h"

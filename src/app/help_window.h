@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One help file in a window: its contents as a tree and the chosen topic in a browser that

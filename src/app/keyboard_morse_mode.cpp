@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/keyboard_morse_mode.h"
 
 #include "app/main_menu.h"

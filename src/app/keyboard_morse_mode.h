@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Keyboard Morse in the main window: the check box "Tastaturmorsen" switches it on and off

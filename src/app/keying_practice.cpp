@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/keying_practice.h"
 
 #include "app/main_menu.h"

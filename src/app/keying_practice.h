@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Keying practice in the main window: the key pictures, the Ctrl keys and the serial port as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/koch_mode_flow.h"
 
 #include "app/main_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Koch mode on the main window: "Koch-Methode", the Koch order field with its key rules,

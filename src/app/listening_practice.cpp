@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/listening_practice.h"
 
 #include "app/audio_export_menu.h"

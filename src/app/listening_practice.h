@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Listening practice in the main window: the start flow of "Zeichen Start", "Zufallstexte

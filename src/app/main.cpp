@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dittaro: a single instance of the main window, started from the program directory.
 
 #include "app/main_window.h"

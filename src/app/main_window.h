@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main window of Dittaro: one fixed-size window with the main menu, a row of four

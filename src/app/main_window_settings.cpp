@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and the main window: which control shows which setting, the handlers that
 // run when a setting is loaded, and the values written back.
 

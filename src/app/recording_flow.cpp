@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording_flow.h"
 
 #include "app/keying_practice.h"

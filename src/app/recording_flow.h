@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Recording, timing files, "Decodieren" and the replay of the "Gebeübung" tab: the group

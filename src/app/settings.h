@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every persistent setting of Dittaro, with its built-in initial value. Names are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One Dittaro per user: a lock file named after the program's mutex "ZKT Dittaro" in the

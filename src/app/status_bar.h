@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The status bar's nine fields: 0 progress bar, 1 duration, 2 timing or exported file,

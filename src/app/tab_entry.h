@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Entering a tab, also when the program selects one itself: the common steps, then one row

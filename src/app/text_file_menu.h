@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The text files of the text field and the keying template: "Öffnen", "Speichern",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An installed Dittaro keeps its shipped files read-only (executable, audio library, help

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The subcommands of dittaro-cli. Each returns the exit status: 0 success,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Dittaro works on Windows-1252 bytes internally; these convert at the edges

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one regular-expression engine of Dittaro: PCRE2, 8-bit, byte semantics

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the sound code needs of the audio output layer: pull streams of 8000 16-bit mono

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Element stepping, keying envelope and table oscillator of the live generators: turns an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The element sequence in its text forms: signed whole milliseconds, a tone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The argument lists of the MP3 and Ogg encoders (lame, oggenc) for one export.

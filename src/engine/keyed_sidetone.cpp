@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/keyed_sidetone.h"
 
 #include "common/numeric.h"

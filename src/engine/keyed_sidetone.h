@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The sidetone of the keying tab, keyed on the sample clock. Its stream plays without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The listening player of the "Abspielen" tab: plays the loaded element arrays through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Morse alphabet of Dittaro: 16-bit character codes (a leading 1 bit, then one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The normaliser: turns a free Windows-1252 text into the byte string the timing

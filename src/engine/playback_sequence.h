@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The element arrays a player plays, with the thresholds that tell it where a word ends and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The playback generator of the listening practice and the replay: its tone and ramp tables

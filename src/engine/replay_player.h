@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The replay of the "Gebeübung" tab: plays a recording or the current practice at 50 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A tone that plays one sample list per stream, with the volume built into its tone table:

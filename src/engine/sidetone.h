@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The sidetone: a continuous tone that the keyer and "Soundtest" switch on and off. It has

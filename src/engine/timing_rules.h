@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Rules shared by both timing classes: the dash:dot ratio and the element lengths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one-period tone tables and the keying ramps of the live generators (8000 samples per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/wav_render.h"
 
 #include "common/numeric.h"

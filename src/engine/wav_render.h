@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Offline rendering of a timing text to 16-bit mono samples at 44100 per second: the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Fehler anzeigen" of the examiner's window: the typed text against the exam text, word by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the examiner's window shows of an opened result file: the candidate, the speed, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/exam_report.h"
 
 #include "exam/pdf/pdf_units.h"

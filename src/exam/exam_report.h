@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one-page PDF report of a marked exam: the candidate and the figures in a header, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The course of one exam: prepared by "Prüfung Start", played once, heard to its end, saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Composes a fresh exam text from the category tables of the data database: digit and letter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The cipher of result files: AES-256 in CFB-8 under the SHA-256 of the compiled-in pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The enciphered exam result file: nine plain lines, enciphered (exam/result_cipher.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The character code shared by the decoders: a leading 1 followed by one binary digit per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The decoder's limits at a speed of S characters per minute: a key-down longer than two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Which paddle a mouse button or a Ctrl key stands for. "Rev." swaps the two.

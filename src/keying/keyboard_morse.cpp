@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/keyboard_morse.h"
 
 #include "engine/sound_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The iambic keyer: forms timed dots and dashes from the paddle contacts, with a selectable

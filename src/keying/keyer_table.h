@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The keyer's element timing for every speed ID 0 .. 36 (BpM = ID x 5 + 20), in whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/keying_recording.h"
 
 #include "common/regex.h"

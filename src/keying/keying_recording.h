@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The recording of keyed timing: the keyer's ideal tokens and the sampler's measured ones,

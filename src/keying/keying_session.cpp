@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/keying_session.h"
 
 #include "keying/keying_output.h"

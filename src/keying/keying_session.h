@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The keying of the "Gebeübung" tab behind one lock: the keyer, the straight-key sampler

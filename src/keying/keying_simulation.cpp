@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/keying_simulation.h"
 
 #include "keying/keyer_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The keying of the "Gebeübung" tab run on a simulated millisecond clock: key events at

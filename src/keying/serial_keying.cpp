@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/serial_keying.h"
 
 #include "keying/keying_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The key on the serial port: the port's line options "DSR", "CTS" and "RTS", the choice of

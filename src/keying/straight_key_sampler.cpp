@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/straight_key_sampler.h"
 
 #include "keying/keying_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The straight-key sampler: a 1 ms periodic tick that counts the milliseconds since the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Timing files (.cw1): two random header bytes, a flag byte (0xAD decodable, 0xAF not), the

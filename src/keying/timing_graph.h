@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The timing graph of "grafische Analyse": up to 1000 slots, one per keyed element and one

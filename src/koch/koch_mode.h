@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Koch mode on the main window: the order, the level and the mode switch, and which of the

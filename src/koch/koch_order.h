@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Koch order and level as the main window keeps them: normalising an order, the level's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Koch trainer's own tone generator: 8000 samples per second at the trainer's pitch,

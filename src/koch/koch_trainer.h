@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Koch trainer: drills single characters of the Koch order. It presents one character

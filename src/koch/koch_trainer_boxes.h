@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The boxes of the Koch trainer's settings dialog and the trainer values they stand for:

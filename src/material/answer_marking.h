@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Fehler anzeigen": marks the typed answer against the practice text word by word. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/exam_scrambling.h"
 
 #include "common/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The stored form of exam text lines: three filler bytes of random codes 1..250, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/group_field_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The key rules of the "Zufallszeichen" and " Zufallstexte " controls, for the window's widgets to

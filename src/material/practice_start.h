@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The pure part of the listening-practice flow: the material of "Textfeld Start" and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/practice_text_file.h"
 
 #include "common/text_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Text files of the text field and the keying template: written as Windows-1252 bytes (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/random_groups.h"
 
 #include "common/random.h"

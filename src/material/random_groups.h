@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Random character groups for "Zeichen Start". Characters come from a persistent pool that

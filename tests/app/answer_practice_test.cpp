@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer side of the listening practice in the window: marking with its messages and
 // error list, Enter and the held-key rule in the answer field, the "Ersetze" toggles, and
 // the text files of the text field and the keying template.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The examiner's menu entries open their windows with the interface language's texts.
 
 #include "exam/result_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exam in the real window: "Prüfung Start" composes the material for the speed class of
 // the playback speed and prepares the "Abspielen" tab, pause, stop and another tab cancel the
 // exam, and a heard exam is saved once as a result file that reads back. Also the

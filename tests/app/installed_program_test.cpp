@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user gets it from `cmake --install` or the Debian package: shipped files
 // read-only, a launcher the desktop accepts, and a start from the menu (any working
 // directory) that runs in the user's own program directory.

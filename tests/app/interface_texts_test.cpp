@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface texts: their sources in data/texts, the cells the program reads, and the
 // same cells in the built data database.
 

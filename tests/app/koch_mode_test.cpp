@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Koch mode on the main window: the switch with its two exercise sets, the order field, the
 // level buttons and keys, "Mix", "Koch 1" and "Koch 2", and what survives a restart.
 

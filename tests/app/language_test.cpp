@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface languages: every text of the main window comes from the language's row of the
 // text tables, also back in German after another language, with the tab kept.
 

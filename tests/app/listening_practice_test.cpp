@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A listening exercise in the real window: "Zeichen Start" and "Textfeld Start" prepare the
 // practice, the "Abspielen" tab plays it through the audio library's capture device, and the
 // captured sound, decoded back by a simple tone detector, must be the practice text. Also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a process: one instance per user, and the termination signals of a desktop
 // session or a terminal close it the orderly way, saving the settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_directory.h"
 
 #include "common/sqlite_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random-text library in the real window: a text file imported through the menu and the
 // scripted dialogs is practised with "Zufallstexte Start"; export and deletion ask first;
 // refused imports change nothing; a large import leaves the window running.

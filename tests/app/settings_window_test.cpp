@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and the main window: what each stored value shows at start, what the
 // controls write back at the end, and that a start and end change nothing by themselves.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain rules behind the shell's controls: typed speeds, the start-up
 // checks, the file filters of the dialogs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working parts of the shell: the tone controls and the sound test, the speed fields,
 // the help viewer and the about box, and closing.
 

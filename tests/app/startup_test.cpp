@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the main window: the file and library checks, their messages, and that a start
 // that ends at a check leaves the settings untouched.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entering the four tabs: what each shows and hides, which menu items it allows, what the
 // status bar shows, and the rules that depend on the state at entry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for libdittaro-audio.so that has every entry point but reports interface
 // version 2.3, for the start-up check of the library version.
 

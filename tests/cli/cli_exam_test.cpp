@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli exam: an exam text composed from the shipped category tables by the window's
 // generator, its rows marked as used, and the exit status of everything else.
 

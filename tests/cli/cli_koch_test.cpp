@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli koch: the order as switching Koch mode on leaves it, the level and the status
 // text, from the same code as the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli randomtext on a library of its own: the names the window would store, the
 // draws of "Zufallstexte Start", export and deletion, and the exit status of bad input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli report and exam-password: the examiner's marking and report, and the import
 // window's own password, from the same code as the windows.
 

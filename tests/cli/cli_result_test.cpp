@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli result: encoding nine lines to a result file and decoding it again, from the
 // same code as the window, and the exit status of everything else.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs dittaro-mkdata on small sources and checks the databases it writes, and that
 // the build never replaces a database the user has changed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program directory the build stages: what the program expects beside itself.
 
 #include "common/sqlite_database.h"

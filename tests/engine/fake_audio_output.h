@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An audio output whose streams are pulled by the test itself, on the test's thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/fake_audio_output.h"
 #include "engine/keyed_sidetone.h"
 #include "support/tone_spans.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player with its real threads: the audio library's paced null device pulls the
 // stream, the timer thread runs the display delays and the wait for a draining stream, and
 // this thread plays the window. Only outcomes are checked, no timing.

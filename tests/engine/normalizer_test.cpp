@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/morse_code.h"
 #include "engine/normalizer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A listening player driven by the test: its stream pulled a millisecond (8 samples) at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay of the keying tab: the sound at the speed factor and the RTS line that follows
 // the scaled element array a millisecond at a time, on the manual clock and a fake output.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay with its real threads: the audio library's paced null device pulls the sound,
 // the timer thread keys the line, this thread plays the window and restarts, pauses and
 // stops while both run. Only outcomes are checked, no timing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/sequence_tone.h"
 #include "engine/sidetone.h"
 #include "fake_audio_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/sqlite_database.h"
 #include "exam/exam_import_password.h"
 #include "exam/exam_import_session.h"

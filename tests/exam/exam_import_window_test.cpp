@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exam-text import window with scripted dialogs: the password, the counts and imports.
 
 #include "common/sqlite_database.h"

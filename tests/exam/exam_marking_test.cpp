@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/exam_marking.h"
 #include "exam/exam_marking_sheet.h"
 #include "exam/result_file.h"

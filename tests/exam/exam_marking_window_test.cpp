@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The examiner's window with scripted dialogs: opening result files, marking, and the report.
 
 #include "exam/result_file.h"

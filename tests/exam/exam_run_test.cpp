@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/exam_run.h"
 #include "exam/personal_data.h"
 #include "platform/timers/manual_timer_service.h"

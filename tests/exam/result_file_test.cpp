@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enciphered result file: what the writer puts in the nine lines, round trips, the
 // agreement with the openssl command, atomic writing and everything a reader may be given
 // by mistake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Splits a fuzzer's bytes into the few settings and texts a target needs, so that one

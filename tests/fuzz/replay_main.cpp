@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target's corpus as an ordinary test: every file under the folders given is
 // fed to the target once. A crash or sanitizer report fails the test; so does an empty
 // corpus, which would otherwise pass without testing anything.

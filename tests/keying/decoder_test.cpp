@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/character_code.h"
 #include "keying/decoder_thresholds.h"
 #include "keying/timing_decoder.h"

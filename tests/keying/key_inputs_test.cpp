@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/key_mapping.h"
 #include "keying/keyer_table.h"
 #include "keying/serial_keying.h"

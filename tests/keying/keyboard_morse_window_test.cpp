@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard Morse in the real window: typed into its field, the characters sound through the
 // audio library's capture device; the switch on and off arranges the "Abspielen" tab and the
 // status bar, and a tab change switches it off.

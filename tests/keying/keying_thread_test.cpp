@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keying session on the real timer thread, with key events from two other threads at
 // once (the user-interface thread and a serial watcher): the state stays whole, nothing
 // deadlocks when the tab is left or the session ends while timers run.

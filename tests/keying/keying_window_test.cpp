@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keying in the real window: the mouse on the key pictures and the Ctrl keys key the keyer
 // and the straight key, the sidetone goes through the audio library's capture device and
 // must hold the keyer's element lengths, the live decoder writes into the decoder field,

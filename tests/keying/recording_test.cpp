@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of the keying tab and the timing graph, on the manual clock.
 
 #include "keying_rig.h"

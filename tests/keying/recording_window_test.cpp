@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording, timing files, "Decodieren", the replay and the graph in the real window, with
 // scripted file dialogs, the fake serial port and the silent audio device.
 

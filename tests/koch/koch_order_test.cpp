@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Koch order and level on the main window: normalisation, the level's bounds, the level
 // buttons, shuffling and restoring, what the order field and status field 8 show.
 

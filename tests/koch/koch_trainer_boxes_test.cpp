@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's boxes and the trainer values they stand for.
 
 #include "koch/koch_trainer_boxes.h"

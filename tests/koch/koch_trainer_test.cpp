@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Koch trainer on a manual clock with scripted keys: presenting, judging, weights, the
 // error rate, the level rise, speed and tone changes, and the rests after each playback.
 

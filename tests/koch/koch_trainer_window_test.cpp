@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Koch trainer window on a manual clock and a pulled audio output: what it shows, its
 // settings dialog with snapshot and fallbacks, and closing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped practice and exam texts: the exam generator only finds its candidates
 // if every category holds enough lines in the duration windows it counts, and the
 // random-text tables must import under their file names without surprises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/text_file.h"
 #include "material/practice_text_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/cp1252.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio_test_support.h"
 #include "engine/sequence_tone.h"
 #include "engine/sidetone.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio library is loaded with dlopen. Dynamic thread-local storage in it is misread by
 // LeakSanitizer's thread scan on some glibc builds, which crashed every sanitizer run at
 // exit; the library must keep doing without it.

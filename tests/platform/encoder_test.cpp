@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio_test_support.h"
 #include "platform/encoders/encoder_locator.h"
 #include "platform/encoders/encoder_process.h"

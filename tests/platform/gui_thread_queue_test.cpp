@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work handed from other threads to the GUI thread: all of it runs there, each poster's in
 // its order, and none of it after the owner is gone.
 

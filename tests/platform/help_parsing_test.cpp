@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/help/chm_system.h"
 #include "platform/help/context_map.h"
 #include "platform/help/help_topic.h"

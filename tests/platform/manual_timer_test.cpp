@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/timers/manual_timer_service.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PortAudio output on a real, paced device: a private PulseAudio server with a null
 // sink, started and stopped by the fixture.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli render as a user runs it, with the real lame and oggenc where installed.
 
 #include "audio_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real timer thread. No timing is asserted here: the machine is shared and noisy; the
 // schedule itself is tested on the manual clock, which shares its queue.
 

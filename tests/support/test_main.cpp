@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test runs headless and silent unless it asks for more, however it is started:
 // by CTest, by hand, or as a child process of another test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where a keyed tone sounds in 8000 Hz samples: the spans between the half-amplitude points

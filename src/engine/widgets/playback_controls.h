@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The buttons of the two players: on "Abspielen" start (BitBtn6), pause (BitBtn7), stop

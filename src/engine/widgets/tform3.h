@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TForm3, the tag form ("ID3-Tags") of the MP3 and Ogg export: artist and title.

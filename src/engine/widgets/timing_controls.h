@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The speed controls of the settings tab: the group " Timing " with the playback speed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The tone controls of the settings tab: volume (TrackBarLautstaerke, 0..20 in steps of 5 %)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advance widths (thousandths of the font size) of the TrueType fonts the writer names
 // but does not embed; a viewer substitutes a face and scales it to these widths.
 //

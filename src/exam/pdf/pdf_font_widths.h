@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Advance widths of the TrueType fonts, from their first character code to 255.

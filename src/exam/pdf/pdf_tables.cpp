@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/pdf/pdf_tables.h"
 
 #include "exam/pdf/pdf_font_widths.h"

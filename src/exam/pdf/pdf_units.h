@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Millimetres and PDF points (1/72 inch), kept to two decimals as the writer prints them.

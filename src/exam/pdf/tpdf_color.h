@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The current stroke and fill colours of the PDF writer, as written into the content.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The page geometry of the PDF writer: paper size and orientation give the size in points;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TPrintPDF: writes a one-page PDF 1.4 document with text in the 14 standard and a few

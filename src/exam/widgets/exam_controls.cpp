@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/exam_controls.h"
 
 #include "platform/widgets/design_units.h"

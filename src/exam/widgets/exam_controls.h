@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The exam's controls in the main window: the group GroupBox7 with "Prüfung Start" (Button1)

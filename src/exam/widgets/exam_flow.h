@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The exam in the main window: composing the material of "Prüfung Start", the exam's course

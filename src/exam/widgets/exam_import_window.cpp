@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/exam_import_window.h"
 
 #include "material/exam_categories.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Import von Prüfungstexten": behind a password, the administrator replaces an exam

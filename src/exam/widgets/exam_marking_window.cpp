@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/exam_marking_window.h"
 
 #include "exam/exam_report.h"

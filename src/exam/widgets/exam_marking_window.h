@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Morseprüfung korrigieren": the examiner opens a candidate's result file, marks the typed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/personal_data_dialog.h"
 
 #include "platform/widgets/named.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The personal-data dialog (TForm7): the candidate confirms first name, last name and call

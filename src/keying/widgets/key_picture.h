@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The pictures of the keys on "Gebeübung": a paddle (with "Software Keyer") and a straight

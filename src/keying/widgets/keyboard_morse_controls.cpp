@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/widgets/keyboard_morse_controls.h"
 
 #include "platform/widgets/named.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Keyboard Morse on "Abspielen": the check box "Tastaturmorsen", its disabled twin of the

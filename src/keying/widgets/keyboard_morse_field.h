@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Typing into the keyboard-Morse field: each character of a key stroke goes to keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/widgets/timing_graph_view.h"
 
 #include <QAction>

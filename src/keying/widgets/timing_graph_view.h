@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The painted timing graph of "grafische Analyse" (PaintBoxGraph): the 32 slots that end at

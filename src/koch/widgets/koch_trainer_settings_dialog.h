@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Koch trainer's settings dialog: the dot : dash ratio, one box per speed and per tone

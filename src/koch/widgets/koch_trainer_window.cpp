@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "koch/widgets/koch_trainer_window.h"
 
 #include "koch/koch_order.h"

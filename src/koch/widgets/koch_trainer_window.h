@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Koch trainer window: a modal window that drills single characters of the Koch order

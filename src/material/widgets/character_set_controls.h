@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The random-group settings of the settings tab: the character set (Edit2) under its label

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The error list of the listening practice: the result line beside the label "Fehler" and a

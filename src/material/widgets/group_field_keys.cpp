@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/group_field_keys.h"
 
 #include "material/group_field_rules.h"

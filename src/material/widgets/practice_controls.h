@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The listening-practice controls: the four source groups of the "Hörübung" tab with their

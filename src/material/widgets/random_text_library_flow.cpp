@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/random_text_library_flow.h"
 
 #include "common/sqlite_database.h"

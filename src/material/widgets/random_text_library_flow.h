@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The random-text library in the main window: the table list of the " Zufallstexte " group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The C interface of libdittaro-audio.so, Dittaro's audio output library: pull streams of
  * 8000 16-bit mono samples per second, filled by sample callbacks and mixed onto one
  * output device. Interface version 2.4. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The mixed output as an 8000 Hz 16-bit mono WAV file, kept valid while it grows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C entry points of libdittaro-audio.so.
 
 #include "platform/audio/audio_api.h"

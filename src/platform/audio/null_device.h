@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A silent device: a thread of its own pulls the mix at the real-time pace, so streams end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Band-limited conversion of the 8000 Hz mix to the rate of a device that will not open at

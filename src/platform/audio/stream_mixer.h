@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The streams of the audio library and their mix: every playing stream's callback is pulled

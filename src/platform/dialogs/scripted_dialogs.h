@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Dialogs seam for tests: records every box and dialog the program asks for and answers

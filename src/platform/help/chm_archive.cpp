@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/help/chm_archive.h"
 
 #include <chm_lib.h>

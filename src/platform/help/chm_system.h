@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The project settings that a help compiler stores in the internal "#SYSTEM" file of a CHM.

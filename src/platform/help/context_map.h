@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The map from context numbers to help topics that each help file carries as "ctxmap.txt".

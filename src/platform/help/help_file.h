@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One of Dittaro's help files (hilfe.chm, help.chm, aide.chm), as the help viewer uses it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A place in a help file: a page inside the archive and, optionally, an anchor on it.

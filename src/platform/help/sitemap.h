@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The contents (.hhc) of a help file: an HTML "sitemap" of nested lists whose items are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Serial ports in memory, for tests: devices that exist or refuse to open, lines the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The serial devices that "COM 1" … "COM 10" stand for: USB adapters first (ttyUSB, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The modem-status lines of a serial port, the only part of it the keying uses: DTR and RTS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A timer service on a clock that moves only when told: advance(ms) runs every callback

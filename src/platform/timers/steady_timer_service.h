@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The timer service of the program: one thread that sleeps to absolute deadlines on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The schedule shared by the real and the manual timer service: timers ordered by their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Millisecond timers whose callbacks run on a timer thread of their own, away from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window layout is drawn in design pixels: the pixels of a screen of 120 dots per inch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The edit field of a number box: digits only, Backspace empties the whole field, and Enter

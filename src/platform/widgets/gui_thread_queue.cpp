@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/gui_thread_queue.h"
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Hands work from the audio, timer and serial threads to the GUI thread. Unlike a queued

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's text is Windows-1252 bytes; widgets hold QString. These convert at that edge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A pair of arrow buttons beside an edit field, as the program's spin boxes have them: the

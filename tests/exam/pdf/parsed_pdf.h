@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads a written PDF back the way a viewer finds its way through it: from startxref to the

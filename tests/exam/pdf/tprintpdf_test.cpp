@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/pdf/pdf_units.h"
 #include "exam/pdf/tprintpdf.h"
 #include "pdf/parsed_pdf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Fehler anzeigen": the practice text and the typed answer, separated by a NUL byte.
 
 #include "fuzz/fuzz_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exam-text import into an in-memory data database: a category byte, then the file.
 
 #include "common/sqlite_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each TMorse2 conversion: groups, random texts, exam texts, keyboard input and the Koch
 // trainer's character sequence.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A help file as the viewer opens it: the digest the build wrote beside it, then the file's
 // bytes, separated by a NUL byte. A file that matches its digest is as the build wrote it
 // and trusted; any other must be refused before chmlib, which crashes on damaged files,

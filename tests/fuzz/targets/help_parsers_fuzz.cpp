@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help reader's parsers: the context map, the contents sitemap, the #SYSTEM file and
 // topic references.
 

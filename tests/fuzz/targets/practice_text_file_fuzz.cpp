@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The practice text-file reader, and a round trip through the writer.
 
 #include "fuzz/temporary_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random-text library: a file name, then the file's text, separated by a NUL byte,
 // imported into an in-memory library, drawn from, read back and deleted by the name the
 // import proposes. Whatever the name holds, only its own table may change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result file reader on any file, and the writer's round trip: the input split at NUL
 // bytes gives the nine lines.
 

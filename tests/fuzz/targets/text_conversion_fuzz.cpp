@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text normaliser with its in-text commands, and TMorse's conversion of the result.
 
 #include "engine/tmorse.h"

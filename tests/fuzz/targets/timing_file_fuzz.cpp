@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timing-file reader on any file, and the writer's round trip with the input as the
 // timing text.
 

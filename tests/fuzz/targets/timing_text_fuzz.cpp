@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The token reader of timing texts against the pattern it stands for, and everything that
 // reads tokens: the decoder, the playback and replay arrays, the totals and the graph. The
 // first byte picks the decoder speed and the replay factor.
