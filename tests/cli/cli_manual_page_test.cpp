@@ -62,7 +62,8 @@ std::vector<std::string> commandNames(const std::string& usage) {
     if (at == std::string::npos) {
         return names;
     }
-    std::istringstream in(usage.substr(at + marker.size(), usage.find('\n', at + 1) - at));
+    const std::size_t start = at + marker.size();
+    std::istringstream in(usage.substr(start, usage.find('\n', start) - start));
     for (std::string name; in >> name;) {
         names.push_back(name);
     }
