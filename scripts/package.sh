@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Dittaro (Release, with Debian's hardening and debug flags) and
 # its debug-symbols package dittaro-dbgsym beside it, checks both with lintian and prints the
-# package's path.
-# Install it with
+# package's path. Install it with
 #   apt install ./build-package/dittaro_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
