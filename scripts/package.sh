@@ -18,7 +18,7 @@ cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDITTARO_BUILD_
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build build-package --parallel "$(nproc)"
+cmake --build build-package --parallel "$(nproc)" >&2
 
 # CPack's debug-symbols package (CMake 3.25) lists absolute build paths in its md5sums, ships
 # the .debug files executable and has no copyright: it is rebuilt the way debhelper makes a
