@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <random>
 
 namespace dittaro::cli {
 namespace {
@@ -20,11 +19,6 @@ double numberWithin(const std::string& text, double min, double max, const std::
         throw UsageError(problem);
     }
     return value;
-}
-
-std::uint64_t freshSeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 } // namespace
@@ -92,7 +86,7 @@ BandChoice bandChoiceOf(const Options& options) {
         choice.seed = seedOption(*seed);
         choice.seedGiven = true;
     } else {
-        choice.seed = freshSeed();
+        choice.seed = newBandSeed();
     }
     return choice;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace dittaro {
 namespace {
@@ -117,6 +118,11 @@ BandConditions withinBandLimits(BandConditions c) {
     c.jitter = within(c.jitter, 0, kJitterMax);
     c.dashWeight = std::isnan(c.dashWeight) ? 1 : std::clamp(c.dashWeight, kWeightMin, kWeightMax);
     return c;
+}
+
+std::uint64_t newBandSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 } // namespace dittaro

@@ -7,6 +7,7 @@
 // exam and the sidetone always play clean.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -73,5 +74,9 @@ std::optional<BandPreset> bandPresetNamed(std::string_view name);
 
 // Every value within its range; the bandwidth becomes the nearest of the three.
 BandConditions withinBandLimits(BandConditions conditions);
+
+// A fresh seed for a new practice: its playback, its export and every start of it then
+// share one band.
+std::uint64_t newBandSeed();
 
 } // namespace dittaro
