@@ -14,9 +14,34 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <unistd.h>
+
+// Counts the allocations of the thread that asks for it, to show that mixing the band
+// allocates nothing once it is built.
+namespace {
+thread_local bool countingAllocations = false;
+long long allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (countingAllocations) {
+        ++allocations;
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -192,6 +217,7 @@ void FistTimingAsHeard(benchmark::State& state) {
     long long countsOff = 0;
     long long samplesOff = 0;
     double worstMeanShift = 0;
+    double worstStandardErrors = 0;
     for (auto _ : state) {
         BandConditions allButFist = everything();
         allButFist.jitter = 0;
@@ -227,8 +253,12 @@ void FistTimingAsHeard(benchmark::State& state) {
             }
             for (const auto& [length, shift] : byKind) {
                 if (shift.second >= 100) {
-                    worstMeanShift = std::max(worstMeanShift,
-                                              std::abs(shift.first / shift.second) * 100.0 / dot);
+                    const double mean = std::abs(shift.first / shift.second);
+                    worstMeanShift = std::max(worstMeanShift, mean * 100.0 / dot);
+                    // In standard errors of a mean of that many draws.
+                    const double error =
+                        jitter * static_cast<double>(dot) / std::sqrt(shift.second);
+                    worstStandardErrors = std::max(worstStandardErrors, mean / error);
                 }
             }
         }
@@ -236,6 +266,7 @@ void FistTimingAsHeard(benchmark::State& state) {
     state.counters["counts_off_the_table"] = static_cast<double>(countsOff);
     state.counters["samples_off_clean_at_0"] = static_cast<double>(samplesOff);
     state.counters["worst_mean_shift_pct_of_dot"] = worstMeanShift;
+    state.counters["in_standard_errors"] = worstStandardErrors;
 }
 BENCHMARK(FistTimingAsHeard)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -370,5 +401,24 @@ BENCHMARK(LivePlaybackWithEveryEffect)
     ->Arg(1)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
+
+// The mixer of every effect fed ten minutes in the device's 10 ms blocks: what it allocates.
+void BandMixerAllocatesNothingWhileMixing(benchmark::State& state) {
+    const BandSetup setup{8000, 800, 5, true, 800, 600 * 8000};
+    BandMixer mixer(everything(), 7, setup);
+    std::vector<std::int16_t> block(80, 1000);
+    long long counted = 0;
+    for (auto _ : state) {
+        allocations = 0;
+        countingAllocations = true;
+        for (int i = 0; i < 60000; ++i) {
+            mixer.mix(block.data(), 20000, block.data(), block.size(), 20000);
+        }
+        countingAllocations = false;
+        counted = allocations;
+    }
+    state.counters["allocations"] = static_cast<double>(counted);
+}
+BENCHMARK(BandMixerAllocatesNothingWhileMixing)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

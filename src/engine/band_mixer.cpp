@@ -2,6 +2,7 @@
 #include "engine/band_mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -33,6 +34,14 @@ float softLimit(float y) {
     }
     const float room = kFullScale - kLinearLimit;
     return std::copysign(kLinearLimit + room * std::tanh((magnitude - kLinearLimit) / room), y);
+}
+
+// Halves to the even neighbour, as the processor rounds: adding 1.5 x 2^23 leaves the
+// rounded integer in the low bits of the float (exact for the magnitudes below 2^22 that
+// the limiter leaves).
+std::int16_t roundedSample(float value) {
+    const float shifted = value + 12582912.0f;
+    return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(shifted) - 0x4B400000);
 }
 
 // Mean power of the wanted tone at full key-down with a peak of 1: with overtones its crests
@@ -225,8 +234,21 @@ void BandMixer::mixRun(const std::int16_t* wanted, double wantedPeak, std::int16
     }
 
     const auto toOutput = static_cast<float>(scale);
+    // An integer flag, not a running maximum, so the loop runs in vector registers.
+    int beyond = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        out[j] = static_cast<std::int16_t>(std::lrint(softLimit(sum[j] * toOutput)));
+        sum[j] *= toOutput;
+        beyond |=
+            static_cast<int>(sum[j] > kLinearLimit) | static_cast<int>(sum[j] < -kLinearLimit);
+    }
+    if (beyond == 0) {
+        for (std::size_t j = 0; j < count; ++j) {
+            out[j] = roundedSample(sum[j]);
+        }
+    } else {
+        for (std::size_t j = 0; j < count; ++j) {
+            out[j] = roundedSample(softLimit(sum[j]));
+        }
     }
 }
 

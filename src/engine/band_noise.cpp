@@ -137,12 +137,6 @@ void NoiseSource::advanceSegment() {
     segmentLeft_ = segmentLength();
 }
 
-float NoiseSource::next() {
-    float value = 0;
-    add(&value, 1, 1.0f);
-    return value;
-}
-
 void NoiseSource::add(float* out, std::size_t count, float gain) {
     const float* table = table_.data();
     const std::size_t fade = fadeIn_.size() - 1;
@@ -170,6 +164,30 @@ void NoiseSource::add(float* out, std::size_t count, float gain) {
         i += run;
         segmentLeft_ -= run;
         current_ = (current_ + run) & mask_;
+        if (segmentLeft_ == 0) {
+            advanceSegment();
+        }
+    }
+}
+
+void NoiseSource::skip(std::size_t count) {
+    const std::size_t fade = fadeIn_.size() - 1;
+    while (count > 0) {
+        if (fadePosition_ < fade) {
+            const std::size_t run = std::min(count, fade - fadePosition_);
+            current_ = (current_ + run) & mask_;
+            incoming_ = (incoming_ + run) & mask_;
+            fadePosition_ += run;
+            count -= run;
+            if (fadePosition_ == fade) {
+                current_ = incoming_;
+            }
+            continue;
+        }
+        const std::size_t run = std::min(count, segmentLeft_);
+        current_ = (current_ + run) & mask_;
+        segmentLeft_ -= run;
+        count -= run;
         if (segmentLeft_ == 0) {
             advanceSegment();
         }

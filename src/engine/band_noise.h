@@ -49,8 +49,8 @@ public:
 
     // Adds gain x noise to `out`.
     void add(float* out, std::size_t count, float gain);
-    // The next sample alone, for bursts.
-    float next();
+    // Moves on as add() would, without the samples.
+    void skip(std::size_t count);
 
 private:
     std::size_t randomPlace();

@@ -12,6 +12,14 @@ namespace {
 constexpr long long kNever = std::numeric_limits<long long>::max() / 2;
 // A crash has died away at a thousandth of its peak (-60 dB).
 constexpr double kSilent = 1e-3;
+constexpr long long kChunk = 64;
+
+// Up to half the ceiling the envelope passes as it is; above, it bends softly towards the
+// ceiling (smooth in value and slope, so the crash keeps its shape).
+double held(double envelope, double ceiling) {
+    const double knee = ceiling / 2;
+    return envelope <= knee ? envelope : knee + knee * std::tanh((envelope - knee) / knee);
+}
 
 } // namespace
 
@@ -54,27 +62,35 @@ void StaticCrashes::event() {
     untilEvent_ = std::max(1LL, std::llround(random_.exponential(perSample_)));
 }
 
-double StaticCrashes::envelopeStep(Crash& crash) {
-    if (crash.startsIn < 0) {
-        return 0;
-    }
+void StaticCrashes::addEnvelope(Crash& crash, double* envelope, std::size_t count) {
+    std::size_t k = 0;
     if (crash.startsIn > 0) {
-        --crash.startsIn;
-        return 0;
+        const auto wait = std::min(static_cast<std::size_t>(crash.startsIn), count);
+        k = wait;
+        crash.startsIn -= static_cast<long long>(wait);
+        if (crash.startsIn > 0) {
+            return;
+        }
     }
-    if (crash.attackLeft > 0) {
+    for (; k < count && crash.attackLeft > 0; ++k) {
         const double rise =
             static_cast<double>(attackLength_ - crash.attackLeft + 1) / attackLength_;
         --crash.attackLeft;
         crash.envelope = crash.peak * 0.5 * (1 - std::cos(std::numbers::pi * rise));
-        return crash.envelope;
+        envelope[k] += crash.envelope;
     }
-    crash.envelope *= crash.decay;
-    if (crash.envelope < crash.peak * kSilent) {
-        crash.startsIn = -1;
-        return 0;
+    double level = crash.envelope;
+    const double decay = crash.decay;
+    const double silent = crash.peak * kSilent;
+    for (; k < count; ++k) {
+        level *= decay;
+        if (level < silent) {
+            crash.startsIn = -1;
+            break;
+        }
+        envelope[k] += level;
     }
-    return crash.envelope;
+    crash.envelope = level;
 }
 
 void StaticCrashes::add(float* out, std::size_t count, double ceiling) {
@@ -82,6 +98,8 @@ void StaticCrashes::add(float* out, std::size_t count, double ceiling) {
     while (i < count) {
         if (!busy()) {
             const long long quiet = std::min(untilEvent_, static_cast<long long>(count - i));
+            // The noise runs on, so each crash's noise depends on where it falls alone.
+            noise_.skip(static_cast<std::size_t>(quiet));
             i += static_cast<std::size_t>(quiet);
             untilEvent_ -= quiet;
             if (untilEvent_ == 0) {
@@ -89,16 +107,23 @@ void StaticCrashes::add(float* out, std::size_t count, double ceiling) {
             }
             continue;
         }
-        double envelope = 0;
+        // A stretch up to the next event, crash by crash.
+        const auto n = static_cast<std::size_t>(
+            std::min({static_cast<long long>(count - i), untilEvent_, kChunk}));
+        std::array<double, kChunk> envelope{};
         for (Crash& crash : crashes_) {
-            envelope += envelopeStep(crash);
+            if (crash.startsIn >= 0) {
+                addEnvelope(crash, envelope.data(), n);
+            }
         }
-        if (envelope > 0) {
-            envelope = ceiling * std::tanh(envelope / ceiling);
-            out[i] += static_cast<float>(envelope) * noise_.next();
+        std::array<float, kChunk> noise{};
+        noise_.add(noise.data(), n, 1.0f);
+        for (std::size_t k = 0; k < n; ++k) {
+            out[i + k] += static_cast<float>(held(envelope[k], ceiling)) * noise[k];
         }
-        ++i;
-        if (--untilEvent_ == 0) {
+        i += n;
+        untilEvent_ -= static_cast<long long>(n);
+        if (untilEvent_ == 0) {
             event();
         }
     }

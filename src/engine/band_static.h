@@ -34,7 +34,8 @@ private:
     bool busy() const;
     void event();
     void startCrash(double delaySeconds);
-    double envelopeStep(Crash& crash);
+    // Adds the crash's envelope over the next samples; frees its slot once it has died away.
+    void addEnvelope(Crash& crash, double* envelope, std::size_t count);
 
     double perSample_;
     double level_;

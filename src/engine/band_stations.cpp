@@ -188,11 +188,22 @@ void Station::add(float* out, std::size_t count, const GainRamp& gain, int place
             continue;
         }
         if (remaining_ > 0 && envelope_ == rampLength_) {
-            // Fully open: the tone alone.
+            // Fully open: the tone alone, with the state held in locals for the loop.
             const auto run = std::min<std::size_t>(static_cast<std::size_t>(remaining_), count - i);
+            const float* tone = tone_;
+            int phase = phase_;
+            const int first = place - gain.base;
             for (std::size_t k = 0; k < run; ++k, ++i) {
-                out[i] += toneSample(amplitude * gain.at(place + static_cast<int>(i)));
+                const float level =
+                    amplitude *
+                    (gain.start + gain.step * static_cast<float>(first + static_cast<int>(i)));
+                out[i] += tone[phase] * level;
+                phase += pitch_;
+                if (phase >= period_) {
+                    phase -= period_;
+                }
             }
+            phase_ = phase;
             remaining_ -= static_cast<int>(run);
         } else if (remaining_ < 0 && envelope_ == 0) {
             // Closed: nothing to add; the phase waits.

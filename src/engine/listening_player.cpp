@@ -164,7 +164,7 @@ void ListeningPlayer::load(PlaybackSequence sequence) {
 
 void ListeningPlayer::setBandConditions(const BandConditions& conditions, std::uint64_t seed) {
     std::lock_guard lock(mutex_);
-    band_ = conditions;
+    band_ = withinBandLimits(conditions);
     bandSeed_ = seed;
 }
 

@@ -132,7 +132,8 @@ void SampleRenderer::silence(long long count) {
 }
 
 std::vector<long long> keyedForBand(const RenderSettings& settings, std::vector<long long> counts) {
-    const Fist fist{settings.band.jitter, settings.band.dashWeight};
+    const BandConditions band = withinBandLimits(settings.band);
+    const Fist fist{band.jitter, band.dashWeight};
     return fist.active() ? keyedByFist(counts, fist, settings.bandSeed) : counts;
 }
 

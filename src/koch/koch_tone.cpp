@@ -23,7 +23,7 @@ void KochTone::prepare(int hardnessMs, bool overtones) {
 }
 
 void KochTone::setBandConditions(const BandConditions& conditions, std::uint64_t seed) {
-    band_ = conditions;
+    band_ = withinBandLimits(conditions);
     bandSeed_ = seed;
     charactersPlayed_ = 0;
 }
