@@ -148,7 +148,9 @@ EncoderTags AudioExporter::askTags() {
 
 bool AudioExporter::render(const std::filesystem::path& target, const std::string& timingText,
                            const ExportSound& sound) {
-    const RenderSettings settings{sound.pitch, sound.overtones ? 1.1 : 1.0, sound.hardnessMs};
+    RenderSettings settings(sound.pitch, sound.overtones ? 1.1 : 1.0, sound.hardnessMs);
+    settings.band = sound.band;
+    settings.bandSeed = sound.bandSeed;
     const RenderOutcome outcome =
         renderWavFile(target, timingText, settings,
                       [this](int position, int maximum) { view_.showProgress(position, maximum); });

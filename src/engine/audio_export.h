@@ -6,9 +6,11 @@
 // dialogs, the window's controls and the process start come through small interfaces, so
 // the main window wires them and tests drive the export without real dialogs.
 
+#include "engine/band_conditions.h"
 #include "engine/encoder_commands.h"
 #include "engine/wav_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,9 +78,15 @@ struct EncoderPrograms {
 };
 
 struct ExportSound {
-    int pitch = 800;
-    int hardnessMs = 5;
-    bool overtones = false;
+    ExportSound(int pitchHz = 800, int hardness = 5, bool withOvertones = false)
+        : pitch(pitchHz), hardnessMs(hardness), overtones(withOvertones) {}
+
+    int pitch;
+    int hardnessMs;
+    bool overtones;
+    // The practice's band conditions and its seed: the same practice exports the same file.
+    BandConditions band;
+    std::uint64_t bandSeed = 0;
 };
 
 enum class ExportResult {

@@ -6,10 +6,12 @@
 // the Koch trainer (at its own changing pitch, the phase starting at 0 for every character).
 
 #include "engine/audio_output.h"
+#include "engine/band_mixer.h"
 #include "engine/element_generator.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace dittaro {
@@ -28,9 +30,11 @@ public:
     // build.
     void prepare(int hardnessMs, bool overtones, int volume);
 
-    // Starts `samples` in a new stream. Refused (false) while the previous list still plays,
-    // and when no stream can be created.
-    bool play(AudioOutput& audio, std::vector<int> samples);
+    // Starts `samples` in a new stream, on the band when a mixer is given (its band fades out
+    // over the list's end). Refused (false) while the previous list still plays, and when no
+    // stream can be created.
+    bool play(AudioOutput& audio, std::vector<int> samples,
+              std::unique_ptr<BandMixer> band = nullptr);
     // Ends a list that still plays, at once; its end is not reported.
     void stop();
     // True once the last list has played out (or none was started).
@@ -43,6 +47,7 @@ public:
 
 private:
     static std::uint32_t callback(StreamHandle, void* buffer, std::uint32_t length, void* user);
+    std::uint32_t fillOnTheBand(void* buffer, std::uint32_t length);
 
     const std::atomic<int>& pitch_;
     Phase phase_;
@@ -54,6 +59,8 @@ private:
 
     std::vector<int> samples_;
     ElementGenerator<float, double> generator_;
+    std::unique_ptr<BandMixer> band_;
+    std::vector<std::int16_t> bandScratch_;
     std::function<void()> onEnd_;
     AudioOutput* audio_ = nullptr;
     StreamHandle stream_ = 0;

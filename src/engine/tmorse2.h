@@ -57,6 +57,8 @@ public:
     long long totalMs() const { return totalMs_; }
     // Forgets the converted material, so that nothing of it is played or exported again.
     void clearLists();
+    // The lists hold an exam text, which always plays as its timing gives it.
+    bool holdsExamText() const { return examText_; }
 
     // Group gap choice 0..12 of "Gruppenabstand bei Zufallszeichen".
     bool convertGroups(int gapChoice);
@@ -91,6 +93,7 @@ private:
     std::vector<std::string> timingList_;
     std::vector<int> sampleList_;
     long long totalMs_ = 0;
+    bool examText_ = false;
 
     TSpeed2 standard_;
     TSpeed2 farnsworthTable_;
