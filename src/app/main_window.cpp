@@ -341,6 +341,11 @@ void MainWindow::createExamFlow() {
             v.Vorname = person.firstName;
             v.Nachname = person.lastName;
             v.Rufzeichen = person.callSign;
+        },
+        [this] {
+            if (listening_) {
+                listening_->examEnded();
+            }
         }});
 }
 
