@@ -68,8 +68,7 @@ bool generated(StartButton source) {
 } // namespace
 
 ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std::move(context)) {
-    export_ =
-        std::make_unique<AudioExportMenu>(c_.paths, c_.dialogs, c_.parts, c_.state);
+    export_ = std::make_unique<AudioExportMenu>(c_.paths, c_.dialogs, c_.parts, c_.state);
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });

@@ -18,8 +18,8 @@
 #include "keying/widgets/timing_graph_view.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/widgets/file_problem.h"
 #include "platform/widgets/digit_edit.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 #include "platform/widgets/up_down.h"
 

@@ -39,9 +39,9 @@ enum class Failure { Write, Read };
 // from the error code.
 std::system_error fileError(Failure failure, const std::filesystem::path& path,
                             std::error_code code) {
-    return std::system_error(code, std::string(failure == Failure::Write ? "cannot write \""
-                                                                         : "cannot read \"") +
-                                       path.filename().string() + "\"");
+    return std::system_error(
+        code, std::string(failure == Failure::Write ? "cannot write \"" : "cannot read \"") +
+                  path.filename().string() + "\"");
 }
 
 std::error_code systemError() {

@@ -189,16 +189,15 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
     if (!unread) {
         try {
             SqliteDatabase db(c_.database);
-            importRandomTextTable(db, table, lines,
-                                  [this](std::size_t done, std::size_t total) {
-                                      if (cancel_) {
-                                          throw ImportCancelled();
-                                      }
-                                      guiThread_.post([this, done, total] {
-                                          c_.progress->setRange(0, static_cast<int>(total));
-                                          c_.progress->setValue(static_cast<int>(done));
-                                      });
-                                  });
+            importRandomTextTable(db, table, lines, [this](std::size_t done, std::size_t total) {
+                if (cancel_) {
+                    throw ImportCancelled();
+                }
+                guiThread_.post([this, done, total] {
+                    c_.progress->setRange(0, static_cast<int>(total));
+                    c_.progress->setValue(static_cast<int>(done));
+                });
+            });
         } catch (const ImportCancelled&) {
             return;
         } catch (const RandomTextError& error) {
@@ -208,12 +207,12 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
         }
     }
     guiThread_.post([this, refused, unread, failure, file, table] {
-        importEnded(refused  ? refusalText(*refused, c_.language(), fromCp1252(table))
-                    : unread ? fileProblemText(
-                                   textOr(c_.interfaceText("texte_06", kReadProblem),
-                                          "Die Datei „%1“ konnte nicht gelesen werden."),
-                                   file, *unread)
-                             : QString::fromStdString(failure));
+        importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
+                    : unread
+                        ? fileProblemText(textOr(c_.interfaceText("texte_06", kReadProblem),
+                                                 "Die Datei „%1“ konnte nicht gelesen werden."),
+                                          file, *unread)
+                        : QString::fromStdString(failure));
     });
 }
 
