@@ -95,6 +95,11 @@ void applyTexte05(const Row& t, MainWindowParts& parts, ShellState& state) {
     parts.timing->setSpeedUnit(state.speedUnit);
     parts.keying->LabelBpMKeyer->setText(state.speedUnit);
     parts.keying->LabelBpMDecoder->setText(state.speedUnit);
+    // A database from before the duration's form was added keeps the German one.
+    if (t[17].contains(QStringLiteral("%1")) && t[17].contains(QStringLiteral("%2"))) {
+        parts.status->setDurationFormat(t[17]);
+    }
+    parts.status->sizeFields(state.speedUnit);
 }
 
 void applyTexte04(const Row& t, MainWindowParts& parts) {
@@ -138,6 +143,9 @@ void applyTexte03(const Row& t, MainWindowParts& parts, ShellState& state, TabEn
     parts.characterSet->RadioGroupZeichenProGruppe->setTitle(t[16]);
     parts.koch->LabelKochReihenfolge->setText(t[19]);
     parts.koch->CheckBoxKochMethode->setText(t[23]);
+    if (!t[28].isEmpty()) {
+        m.Gruppenabstand->setTitle(t[28]);
+    }
     m.Wortabstand->setTitle(t[29]);
 
     tone.refreshValueLabels();

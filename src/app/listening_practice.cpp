@@ -68,8 +68,7 @@ bool generated(StartButton source) {
 } // namespace
 
 ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std::move(context)) {
-    export_ =
-        std::make_unique<AudioExportMenu>(c_.paths.directory(), c_.dialogs, c_.parts, c_.state);
+    export_ = std::make_unique<AudioExportMenu>(c_.paths, c_.dialogs, c_.parts, c_.state);
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
@@ -353,6 +352,19 @@ void ListeningPractice::tabEntered(int tab) {
     if (wordDisplayBlocked_) {
         c_.parts.practice->CheckBoxZeichenAnzeigen->setEnabled(false);
     }
+}
+
+void ListeningPractice::examEnded() {
+    wordDisplayBlocked_ = false;
+    player_->setWordDisplayBlocked(false);
+    if (c_.parts.tabs->currentIndex() != kPlaybackTab) {
+        return; // the tab's entry steps show it as it is now
+    }
+    PracticeControls& p = *c_.parts.practice;
+    p.CheckBoxZeichenAnzeigen->setEnabled(!c_.state.recordingPresent);
+    const bool wordsShown = !c_.state.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
+    p.Memo1->setVisible(wordsShown);
+    p.Memo3->setVisible(!wordsShown);
 }
 
 void ListeningPractice::preparePlayback() {

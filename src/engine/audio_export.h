@@ -46,9 +46,6 @@ struct ExportProblem {
     std::string reason;         // system reason, UTF-8
 };
 
-// The two-line German and English message of the window (Windows-1252).
-std::string problemMessage(const ExportProblem& problem);
-
 class ExportView {
 public:
     virtual ~ExportView() = default;

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <fstream>
+#include <system_error>
 
 namespace dittaro::test {
 namespace {
@@ -203,7 +204,12 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     }
     importFile(file);
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"riesig.cw1\""));
+    // In the interface language, with the file and the system's reason.
+    EXPECT_EQ(dialogs.calls().back().text,
+              QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.\n%2")
+                  .arg(QString::fromStdString(file.string()),
+                       QString::fromStdString(
+                           std::make_error_code(std::errc::file_too_large).message())));
     EXPECT_TRUE(window().state().timingText.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
@@ -217,7 +223,11 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"weg.cw1\""));
+    EXPECT_EQ(dialogs.calls().back().text,
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n%2")
+                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
+                       QString::fromStdString(
+                           std::make_error_code(std::errc::no_such_file_or_directory).message())));
     EXPECT_EQ(window().state().timingText, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
