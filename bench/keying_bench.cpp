@@ -14,8 +14,8 @@
 #include "platform/audio/audio_library.h"
 #include "platform/audio/portaudio_device.h"
 #include "platform/audio/stream_mixer.h"
+#include "platform/private_pulse_server.h"
 #include "platform/timers/steady_timer_service.h"
-#include "pulse_null_sink.h"
 #include "support/tone_spans.h"
 
 #include <algorithm>
@@ -278,11 +278,11 @@ private:
 
 void KeyToSoundAtTheDevice(benchmark::State& state) {
     audio::StreamMixer mixer;
-    std::unique_ptr<bench::PulseNullSink> pulse;
+    std::unique_ptr<testing::PrivatePulseServer> pulse;
     const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
     auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
     if (!device) {
-        pulse = std::make_unique<bench::PulseNullSink>();
+        pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
         if (pulse->running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);

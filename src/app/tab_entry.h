@@ -13,6 +13,10 @@ enum Tab { kSettingsTab = 0, kPracticeTab = 1, kPlaybackTab = 2, kKeyingTab = 3 
 
 inline constexpr const char* kWindowTitle = "ZKT Dittaro - 4.0.09";
 
+// Status field 4 while "Gebeübung" shows: the keyer speed with "Software Keyer", otherwise
+// nothing. Elsewhere it is left alone.
+void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state);
+
 class TabEntry {
 public:
     TabEntry(MainWindowParts& parts, ShellState& state) : parts_(parts), state_(state) {}
