@@ -32,6 +32,7 @@
 #include <pthread.h>
 #include <random>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
@@ -245,11 +246,11 @@ public:
     bool isActive(StreamHandle s) override { return mixer_.activity(s) == 1; }
 
     // `resting`: the sidetone's stream rests (after a second without keying), so the device
-    // has not called it for a while by design.
+    // has not called it for a while by design; its first call must come soon after the key.
     void arm(bool resting) {
         longestGapNs_.store(0);
         if (resting) {
-            lastCallNs_.store(0);
+            lastCallNs_.store(SteadyTimerService::nowNs());
         }
         sounded_.store(false);
     }
@@ -300,6 +301,7 @@ constexpr long long kStallGapNs = 150'000'000;
 void KeyToSoundAtTheDevice(benchmark::State& state) {
     audio::StreamMixer mixer;
     std::unique_ptr<testing::PrivatePulseServer> pulse;
+    std::string deviceName = "default device";
     const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
     auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
     if (!device) {
@@ -307,7 +309,7 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
         if (pulse->running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
-            state.SetLabel("private PulseAudio null sink");
+            deviceName = "private PulseAudio null sink";
         }
     }
     if (!device) {
@@ -328,7 +330,10 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     session.enterTab(settings);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> pause(150, 250);
+    // Argument 1: pauses long enough for the sidetone's stream to rest before each key.
+    const bool resting = state.range(0) != 0;
+    state.SetLabel(deviceName + (resting ? ", after a rest" : ", keying on"));
+    std::uniform_int_distribution<int> pause(resting ? 1200 : 150, resting ? 1400 : 250);
     std::vector<double> delays;
     int stalls = 0;
     double longestStallMs = 0;
@@ -374,6 +379,15 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     state.counters["device_latency_ms"] = device->latencySeconds() * 1000;
     state.counters["sidetone_latency_ms"] = sidetone.latencyNs() / 1e6;
 }
-BENCHMARK(KeyToSoundAtTheDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
