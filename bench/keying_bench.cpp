@@ -5,7 +5,8 @@
 // (switched by the timer thread) is from the table length, and how far each element as heard
 // (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max. (c)
 // From a straight-key event to the time PortAudio gives for its first tone sample reaching the
-// converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency.
+// converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency;
+// keyings during which the device stalled are counted apart, not timed.
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
@@ -14,8 +15,8 @@
 #include "platform/audio/audio_library.h"
 #include "platform/audio/portaudio_device.h"
 #include "platform/audio/stream_mixer.h"
+#include "platform/private_pulse_server.h"
 #include "platform/timers/steady_timer_service.h"
-#include "pulse_null_sink.h"
 #include "support/tone_spans.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <pthread.h>
 #include <random>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
@@ -224,10 +226,14 @@ void MachineTimerFloor(benchmark::State& state) {
 BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The mixer as the sound code's audio output, watching for the first tone sample: the steady
-// time of the callback that renders it and its place in that callback's block.
+// time of the callback that renders it, its place in that callback's block, and the device's
+// own lead from that callback to the converter. It also keeps the longest time the device let
+// pass between two of its callbacks since arm(): a device that stalls shows there, however
+// soon it goes on.
 class WatchedMixer : public AudioOutput {
 public:
-    explicit WatchedMixer(audio::StreamMixer& mixer) : mixer_(mixer) {}
+    WatchedMixer(audio::StreamMixer& mixer, const audio::PortAudioDevice& device)
+        : mixer_(mixer), device_(device) {}
 
     StreamHandle createStream(StreamProc proc, void* user) override {
         proc_ = proc;
@@ -239,28 +245,39 @@ public:
     bool pause(StreamHandle s) override { return mixer_.pause(s); }
     bool isActive(StreamHandle s) override { return mixer_.activity(s) == 1; }
 
-    void arm() { sounded_.store(false); }
+    // `resting`: the sidetone's stream rests (after a second without keying), so the device
+    // has not called it for a while by design; its first call must come soon after the key.
+    void arm(bool resting) {
+        longestGapNs_.store(0);
+        if (resting) {
+            lastCallNs_.store(SteadyTimerService::nowNs());
+        }
+        sounded_.store(false);
+    }
     bool sounded() const { return sounded_.load(std::memory_order_acquire); }
-    long long calls() const { return calls_.load(); }
-    long long samples() const { return samples_.load(); }
-    // The steady time at which the first tone sample is due to leave the callback's block.
+    // The steady time at which the first tone sample reaches the converter.
     long long soundedNs() const { return soundedNs_; }
+    long long longestGapNs() const { return longestGapNs_.load(); }
 
 private:
     static std::uint32_t watch(StreamHandle handle, void* buffer, std::uint32_t length,
                                void* user) {
         auto& self = *static_cast<WatchedMixer*>(user);
         const long long now = SteadyTimerService::nowNs();
-        ++self.calls_;
+        const long long previous = self.lastCallNs_.exchange(now);
+        if (previous > 0 && now - previous > self.longestGapNs_.load()) {
+            self.longestGapNs_.store(now - previous);
+        }
         const std::uint32_t result = self.proc_(handle, buffer, length, self.user_);
         const auto* samples = static_cast<const std::int16_t*>(buffer);
         const std::uint32_t count = (result & ~kStreamEnd) / 2;
-        self.samples_ += count;
         if (!self.sounded_.load(std::memory_order_relaxed)) {
             const auto first = std::find_if(samples, samples + count,
                                             [](std::int16_t v) { return std::abs(v) > 200; });
             if (first != samples + count) {
-                self.soundedNs_ = now + (first - samples) * 1'000'000'000LL / kStreamRate;
+                // The lead PortAudio gave this very callback: a later one may differ.
+                self.soundedNs_ = now + (first - samples) * 1'000'000'000LL / kStreamRate +
+                                  static_cast<long long>(self.device_.dacLeadSeconds() * 1e9);
                 self.sounded_.store(true, std::memory_order_release);
             }
         }
@@ -268,32 +285,38 @@ private:
     }
 
     audio::StreamMixer& mixer_;
+    const audio::PortAudioDevice& device_;
     StreamProc proc_ = nullptr;
     void* user_ = nullptr;
     std::atomic<bool> sounded_{false};
-    std::atomic<long long> calls_{0};
-    std::atomic<long long> samples_{0};
+    std::atomic<long long> lastCallNs_{0};
+    std::atomic<long long> longestGapNs_{0};
     long long soundedNs_ = 0;
 };
 
+// Longer than this between two callbacks while a key waits for its sound, and the device has
+// stalled (its buffers are a few tens of milliseconds at the low latency).
+constexpr long long kStallGapNs = 150'000'000;
+
 void KeyToSoundAtTheDevice(benchmark::State& state) {
     audio::StreamMixer mixer;
-    std::unique_ptr<bench::PulseNullSink> pulse;
+    std::unique_ptr<testing::PrivatePulseServer> pulse;
+    std::string deviceName = "default device";
     const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
     auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
     if (!device) {
-        pulse = std::make_unique<bench::PulseNullSink>();
+        pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
         if (pulse->running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
-            state.SetLabel("private PulseAudio null sink");
+            deviceName = "private PulseAudio null sink";
         }
     }
     if (!device) {
         state.SkipWithError("no output device");
         return;
     }
-    WatchedMixer watched(mixer);
+    WatchedMixer watched(mixer, *device);
     SoundSettings sound;
     sound.volume = kVolume;
     SteadyTimerService service;
@@ -307,27 +330,35 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     session.enterTab(settings);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> pause(150, 250);
+    // Argument 1: pauses long enough for the sidetone's stream to rest before each key.
+    const bool resting = state.range(0) != 0;
+    state.SetLabel(deviceName + (resting ? ", after a rest" : ", keying on"));
+    std::uniform_int_distribution<int> pause(resting ? 1200 : 150, resting ? 1400 : 250);
     std::vector<double> delays;
     int stalls = 0;
+    double longestStallMs = 0;
+    double longestTimedGapMs = 0; // the device's longest pause in the keyings timed
     for (auto _ : state) {
-        watched.arm();
+        watched.arm(sidetone.resting());
         const long long keyed = SteadyTimerService::nowNs();
         session.straightKey(true);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!watched.sounded() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        if (!watched.sounded()) {
-            // The device stopped asking for samples (ALSA's PulseAudio plugin does so for
-            // seconds after an underrun on a loaded virtual machine): counted, not timed.
+        // The device stopped asking for samples for a while (ALSA's PulseAudio plugin does
+        // so after an underrun on a loaded virtual machine): counted, not timed, whether or
+        // not the sound came within the wait.
+        if (!watched.sounded() || watched.longestGapNs() > kStallGapNs) {
             ++stalls;
+            longestStallMs = std::max(longestStallMs, watched.longestGapNs() / 1e6);
             session.straightKey(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
             continue;
         }
-        const double ms = (watched.soundedNs() + device->dacLeadSeconds() * 1e9 - keyed) / 1e6;
+        const double ms = (watched.soundedNs() - keyed) / 1e6;
         delays.push_back(ms);
+        longestTimedGapMs = std::max(longestTimedGapMs, watched.longestGapNs() / 1e6);
         state.SetIterationTime(ms / 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         session.straightKey(false);
@@ -336,6 +367,8 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     session.leaveTab();
     sidetone.deactivate();
     state.counters["device_stalls"] = stalls;
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["timed_longest_gap_ms"] = longestTimedGapMs;
     if (delays.empty()) {
         state.SkipWithError("the device never sounded");
         return;
@@ -346,6 +379,15 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     state.counters["device_latency_ms"] = device->latencySeconds() * 1000;
     state.counters["sidetone_latency_ms"] = sidetone.latencyNs() / 1e6;
 }
-BENCHMARK(KeyToSoundAtTheDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

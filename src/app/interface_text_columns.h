@@ -160,7 +160,7 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 5, "its item 1 (\"Punkt\")"},
     InterfaceTextColumn{"texte_06", 6, "its item 3 (\"beides\")"},
     InterfaceTextColumn{"texte_06", 7, "hint of \"Rev.\""},
-    InterfaceTextColumn{"texte_06", 8, "hint of both key pictures"},
+    InterfaceTextColumn{"texte_06", 8, "hint of both key pictures and of tab 3"},
     InterfaceTextColumn{"texte_06", 9, "group \" Aufzeichnung \""},
     InterfaceTextColumn{"texte_06", 10, "button \"Decodieren\""},
     InterfaceTextColumn{"texte_06", 13,

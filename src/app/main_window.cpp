@@ -533,7 +533,7 @@ void MainWindow::firstShowing() {
     const int tab = startTab(v);
     selectTab(tab);
     if (tab == kKeyingTab) {
-        status_->set(4, QString());
+        showKeyingSpeedField(parts_, state_);
         playback_->TrackBar4->setValue(v.relGeschw);
     } else if (tab == kPlaybackTab) {
         status_->set(4, QString());

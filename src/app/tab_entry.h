@@ -19,6 +19,10 @@ static_assert(std::string_view(kWindowTitle).starts_with(kProgramName) &&
                   std::string_view(kWindowTitle).ends_with(kProgramVersion),
               "the window's title names the program and its version");
 
+// Status field 4 while "Gebeübung" shows: the keyer speed with "Software Keyer", otherwise
+// nothing. Elsewhere it is left alone.
+void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state);
+
 class TabEntry {
 public:
     TabEntry(MainWindowParts& parts, ShellState& state) : parts_(parts), state_(state) {}

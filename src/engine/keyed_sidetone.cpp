@@ -19,8 +19,8 @@ constexpr long long kMaxLatencyNs = 40'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
 // A callback this late: the device's schedule has moved.
 constexpr long long kBehindNs = 50'000'000;
-// The sample clock and the latency are adjusted only after this long without keying: longer
-// than the gaps within a word even at 40 BpM.
+// The latency is adjusted only after this long without keying: longer than the gaps within
+// a word even at 40 BpM. The stream rests after as long.
 constexpr long long kQuietSamples = kStreamRate;
 
 } // namespace
@@ -63,8 +63,11 @@ void KeyedSidetone::activate() {
     on_ = pending_ = false;
     rampStep_ = 0;
     lastEventSample_ = -kQuietSamples - 1;
+    restFromSample_ = kQuietSamples;
+    woken_ = false;
     maxBlockNs_ = 0;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
+    rest_.store(Rest::Awake);
     active_ = true;
     audio_.play(stream_, true);
 }
@@ -73,6 +76,8 @@ void KeyedSidetone::deactivate() {
     if (stream_ != 0 && active_) {
         audio_.stop(stream_);
     }
+    // An event that comes now must not start the stream again.
+    rest_.store(Rest::Awake);
     active_ = false;
 }
 
@@ -82,7 +87,22 @@ void KeyedSidetone::push(long long atNs, bool on) {
         return; // full only when nothing renders: the tab is not shown
     }
     queue_[head % kQueueSize] = Event{atNs, on};
-    head_.store(head + 1, std::memory_order_release);
+    // Sequentially consistent with the callback's rest: either it sees this event and stays
+    // awake, or this sees it pausing or resting and wakes it.
+    head_.store(head + 1);
+    Rest rest = rest_.load();
+    while (true) {
+        if (rest == Rest::Awake || rest == Rest::WakeRequested) {
+            return;
+        }
+        if (rest == Rest::Pausing && rest_.compare_exchange_weak(rest, Rest::WakeRequested)) {
+            return; // the callback plays on itself
+        }
+        if (rest == Rest::Resting && rest_.compare_exchange_weak(rest, Rest::Awake)) {
+            audio_.play(stream_, false);
+            return;
+        }
+    }
 }
 
 void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
@@ -90,7 +110,15 @@ void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
         anchorNs_ = nowNs;
         anchorSample_ = position_;
         anchored_ = true;
+    } else if (woken_) {
+        // The device went on without this stream. Its schedule is taken up again from this
+        // callback, counted as late by a whole latency: the callbacks that follow, a little
+        // earlier or later as a device's come, then leave the clock alone, and the element
+        // that woke the stream keeps its length.
+        anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
+        anchorSample_ = position_;
     }
+    woken_ = false;
     // The sample clock is the device's schedule: the earliest a callback has ever come for its
     // position. A callback a little late (the machine was busy) leaves it alone, since the
     // events of the samples it renders arrived in time and are placed by their own times.
@@ -109,13 +137,35 @@ void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
     // the future to land on its own sample. The latency changes only after a pause in the
     // keying, so no element or gap is stretched by it.
     maxBlockNs_ = std::max(maxBlockNs_, static_cast<long long>(count) * kNsPerSample);
-    const bool quiet = !on_ && rampStep_ == 0 && !pending_ &&
-                       head_.load(std::memory_order_acquire) == tail_.load() &&
-                       position_ - lastEventSample_ > kQuietSamples;
-    if (quiet) {
+    if (quiet()) {
         latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
                          std::memory_order_relaxed);
     }
+}
+
+bool KeyedSidetone::quiet() const {
+    return !on_ && rampStep_ == 0 && !pending_ && head_.load() == tail_.load() &&
+           position_ - lastEventSample_ > kQuietSamples;
+}
+
+void KeyedSidetone::restIfIdle() {
+    if (position_ < restFromSample_ || !quiet()) {
+        return;
+    }
+    rest_.store(Rest::Pausing);
+    if (head_.load() != tail_.load()) {
+        rest_.store(Rest::Awake); // an event came meanwhile
+        return;
+    }
+    audio_.pause(stream_);
+    Rest pausing = Rest::Pausing;
+    if (rest_.compare_exchange_strong(pausing, Rest::Resting)) {
+        woken_ = true;
+        return;
+    }
+    // An event asked to wake while the stream was being paused.
+    rest_.store(Rest::Awake);
+    audio_.play(stream_, false);
 }
 
 long long KeyedSidetone::sampleOf(long long atNs) const {
@@ -178,6 +228,7 @@ std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t 
     const std::uint32_t count = length / 2;
     self.anchor(self.clockNs_(), count);
     self.render(static_cast<std::int16_t*>(buffer), count);
+    self.restIfIdle();
     return count * 2;
 }
 

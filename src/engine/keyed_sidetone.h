@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The sidetone of the keying tab, keyed on the sample clock. Its stream plays without a
-// break while the tab shows (silence between elements), and each start and stop carries the
-// time it belongs to: the sample callback turns that time into a sample position, one
-// constant latency later, so every element sounds exactly its length however the device's
-// buffers fall. Raised-cosine ramps of the keying hardness keep it free of clicks and keep
-// the half-amplitude length equal to the element's.
+// The sidetone of the keying tab, keyed on the sample clock. Its stream plays while the tab
+// shows (silence between elements), and each start and stop carries the time it belongs to:
+// the sample callback turns that time into a sample position, one constant latency later, so
+// every element sounds exactly its length however the device's buffers fall. After a second
+// without keying the stream rests (paused by its own callback, so an idle device need not
+// run for it), and the next start wakes it. Raised-cosine ramps of the keying hardness keep
+// it free of clicks and keep the half-amplitude length equal to the element's.
 
 #include "engine/audio_output.h"
 #include "engine/sound_settings.h"
@@ -36,6 +37,8 @@ public:
     // The stream stops; a sounding tone ends with it.
     void deactivate();
     bool active() const { return active_; }
+    // Paused by its callback after a while without keying; woken by the next event.
+    bool resting() const { return rest_.load() == Rest::Resting; }
 
     // The tone starts or stops at this time of the clock. One caller at a time (the keying
     // lock), from any thread; neither allocates nor waits.
@@ -56,6 +59,9 @@ private:
     void push(long long atNs, bool on);
     void render(std::int16_t* out, std::uint32_t count);
     void anchor(long long nowNs, std::uint32_t count);
+    bool quiet() const;
+    // In the callback, after a long silence: pauses the stream unless an event came.
+    void restIfIdle();
     long long sampleOf(long long atNs) const;
 
     AudioOutput& audio_;
@@ -76,15 +82,21 @@ private:
     long long anchorNs_ = 0; // the clock time of sample anchorSample_
     long long anchorSample_ = 0;
     bool anchored_ = false;
+    bool woken_ = false;       // the first callback after a rest
     long long maxBlockNs_ = 0; // the longest buffer a callback asked for
     // Where the last start or stop took effect.
     long long lastEventSample_ = 0;
+    // No rest before this sample: the latency is learnt from a second of callbacks first.
+    long long restFromSample_ = 0;
     bool on_ = false;  // keyed (the tone or its ramp sounds)
     int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;
     bool pending_ = false; // an event is waiting for its sample
     Event next_{};
     std::atomic<long long> latencyNs_{2'000'000};
+    // The rest between the callback, which pauses the stream, and the event that wakes it.
+    enum class Rest { Awake, Pausing, WakeRequested, Resting };
+    std::atomic<Rest> rest_{Rest::Awake};
 };
 
 } // namespace dittaro

@@ -72,12 +72,14 @@ public:
 
     static CharacterCode plainCodeOf(unsigned char byte) { return plainCode(byte); }
 
+    // The lengths that groups and keyboard Morse are sent with: Farnsworth's or the standard.
+    const TMorseSpeed2& groupEntry() const;
+
     const TSpeed2& standardTable() const { return standard_; }
     const TSpeed2& farnsworthTable() const { return farnsworthTable_; }
 
 private:
     void rebuildTablesIfChanged();
-    const TMorseSpeed2& groupEntry() const;
     TimedElement pause(int ms) const;
     void add(const TimedElement& element);
     void addElements(const MorseElements& elements, const TMorseSpeed2& entry);

@@ -15,8 +15,10 @@ namespace {
 constexpr std::array<unsigned char, 4> kKey{0x5E, 0x91, 0xC7, 0x4B};
 constexpr std::size_t kHeaderBytes = 3;
 
-void scramble(std::string& bytes, std::size_t from) {
-    for (std::size_t i = from; i < bytes.size(); ++i) {
+constexpr std::string_view kLineEnd = "\r\n";
+
+void scramble(std::string& bytes, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
         bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ kKey[(i - from) % 4]);
     }
 }
@@ -58,8 +60,8 @@ std::string encodeTimingFile(std::string_view timingText, bool decodable,
     bytes += headerByte(randomByte);
     bytes += static_cast<char>(decodable ? kDecodableFlag : kNotDecodableFlag);
     bytes.append(timingText);
-    bytes.append("\r\n");
-    scramble(bytes, kHeaderBytes);
+    scramble(bytes, kHeaderBytes, bytes.size());
+    bytes.append(kLineEnd);
     return bytes;
 }
 
@@ -70,7 +72,14 @@ TimingFileContent decodeTimingFile(std::string_view bytes) {
     }
     content.decodable = static_cast<unsigned char>(bytes[2]) == kDecodableFlag;
     std::string text(bytes);
-    scramble(text, kHeaderBytes);
+    // Files written before the line end was left plain have it scrambled with the text; the
+    // key has no zero byte, so a scrambled line end is never a plain one. Either way the
+    // text ends with it.
+    if (text.ends_with(kLineEnd)) {
+        scramble(text, kHeaderBytes, text.size() - kLineEnd.size());
+    } else {
+        scramble(text, kHeaderBytes, text.size());
+    }
     content.timingText = text.substr(kHeaderBytes);
     return content;
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 // Timing files (.cw1): two random header bytes, a flag byte (0xAD decodable, 0xAF not), the
-// timing text with every byte XORed with a four-byte key, and CR LF, also XORed. No length,
-// no checksum: a file of another origin simply yields a text without tokens.
+// timing text with every byte XORed with a four-byte key, and a plain CR LF. Files whose CR LF
+// is XORed too read back the same. No length, no checksum: a file of another origin simply
+// yields a text without tokens.
 
 #include <cstddef>
 #include <filesystem>
