@@ -90,14 +90,19 @@ void HistoryDatabase::open() {
         }
     } else {
         // Commits need no sync of their own: the log is synced at each checkpoint, and a
-        // killed program loses nothing that was committed.
+        // killed program loses nothing that was committed. The log is copied into the file
+        // when it is opened and when its last user closes it, never while an entry is
+        // recorded, so recording stays as quick as writing a few pages.
         db_->execute("PRAGMA journal_mode = WAL");
         db_->execute("PRAGMA synchronous = NORMAL");
+        db_->execute("PRAGMA wal_autocheckpoint = 0");
+        db_->execute("PRAGMA wal_checkpoint(PASSIVE)");
         upgradeHistorySchema(*db_, historySchemaSteps());
     }
     if (db_->queryInteger("SELECT count(*) FROM sqlite_master WHERE name IN ('entries', "
-                          "'character_counts', 'confusions', 'keying')")
-            .value_or(0) != 4) {
+                          "'character_counts', 'confusions', 'character_months', "
+                          "'confusion_months', 'keying')")
+            .value_or(0) != 6) {
         throw missingTables();
     }
 }
@@ -147,7 +152,9 @@ std::int64_t HistoryDatabase::insert(const HistoryEntry& entry) {
         "level_start, level_end) VALUES (:local_time, :started_at, :duration_ms, :kind, "
         ":source, :character_speed, :effective_speed, :ratio, :band_conditions, :characters, "
         ":errors, :level_start, :level_end)");
-    row.bindText(":local_time", localDateTimeText(entry.started));
+    const std::string localTime = localDateTimeText(entry.started);
+    const std::string month = localTime.substr(0, 7);
+    row.bindText(":local_time", localTime);
     row.bind(
         ":started_at",
         std::chrono::duration_cast<std::chrono::seconds>(entry.started.time_since_epoch()).count());
@@ -168,22 +175,36 @@ std::int64_t HistoryDatabase::insert(const HistoryEntry& entry) {
     SqliteStatement counts = db.prepare("INSERT INTO character_counts (entry_id, character, sent, "
                                         "missed) VALUES (:entry, :character, :sent, :missed)");
     counts.bind(":entry", id);
+    SqliteStatement monthCounts = db.prepare(
+        "INSERT INTO character_months (month, character, sent, missed) VALUES (:month, "
+        ":character, :sent, :missed) ON CONFLICT (month, character) DO UPDATE SET sent = sent + "
+        "excluded.sent, missed = missed + excluded.missed");
+    monthCounts.bindText(":month", month);
     for (const CharacterCount& count : entry.characterCounts) {
-        counts.bindText(":character", characterText(count.character));
-        counts.bind(":sent", count.sent);
-        counts.bind(":missed", count.missed);
-        counts.run();
-        counts.reset();
+        for (SqliteStatement* statement : {&counts, &monthCounts}) {
+            statement->bindText(":character", characterText(count.character));
+            statement->bind(":sent", count.sent);
+            statement->bind(":missed", count.missed);
+            statement->run();
+            statement->reset();
+        }
     }
     SqliteStatement confusions = db.prepare("INSERT INTO confusions (entry_id, sent, copied, "
                                             "count) VALUES (:entry, :sent, :copied, :count)");
     confusions.bind(":entry", id);
+    SqliteStatement monthConfusions = db.prepare(
+        "INSERT INTO confusion_months (month, sent, copied, count) VALUES (:month, :sent, "
+        ":copied, :count) ON CONFLICT (month, sent, copied) DO UPDATE SET count = count + "
+        "excluded.count");
+    monthConfusions.bindText(":month", month);
     for (const Confusion& confusion : entry.confusions) {
-        confusions.bindText(":sent", characterText(confusion.sent));
-        confusions.bindText(":copied", characterText(confusion.copied));
-        confusions.bind(":count", confusion.count);
-        confusions.run();
-        confusions.reset();
+        for (SqliteStatement* statement : {&confusions, &monthConfusions}) {
+            statement->bindText(":sent", characterText(confusion.sent));
+            statement->bindText(":copied", characterText(confusion.copied));
+            statement->bind(":count", confusion.count);
+            statement->run();
+            statement->reset();
+        }
     }
     if (entry.keying) {
         SqliteStatement keying = db.prepare(

@@ -23,6 +23,18 @@ std::string bucketOf(Bucket bucket) {
     return "substr(e.local_time, 1, 10)";
 }
 
+// The per-character rows of the period: the months after its first from the month sums, its
+// first month from the entries' own rows. With no first day, the month sums alone.
+constexpr const char* kPeriodCharacters =
+    "SELECT character, sent, missed FROM character_months WHERE month > substr(:since, 1, 7) "
+    "UNION ALL SELECT c.character, c.sent, c.missed FROM entries e JOIN character_counts c ON "
+    "c.entry_id = e.id WHERE e.local_time >= :since AND e.local_time < substr(:since, 1, 7) || "
+    "'-32'";
+constexpr const char* kPeriodConfusions =
+    "SELECT sent, copied, count FROM confusion_months WHERE month > substr(:since, 1, 7) "
+    "UNION ALL SELECT f.sent, f.copied, f.count FROM entries e JOIN confusions f ON f.entry_id "
+    "= e.id WHERE e.local_time >= :since AND e.local_time < substr(:since, 1, 7) || '-32'";
+
 char characterOf(const std::string& utf8) {
     const std::string cp1252 = utf8ToCp1252(utf8);
     return cp1252.empty() ? kNoCharacter : cp1252[0];
@@ -108,35 +120,45 @@ std::vector<KochLevelPoint> kochLevelByDay(HistoryDatabase& db, std::string_view
         });
 }
 
-std::vector<CharacterErrorRate> characterErrorRates(HistoryDatabase& db, std::string_view since,
-                                                    int minimumSamples) {
-    std::vector<CharacterErrorRate> rates = collect<CharacterErrorRate>(
-        db, since,
-        "SELECT c.character, sum(c.sent), sum(c.missed) FROM character_counts c "
-        "JOIN entries e ON e.id = c.entry_id WHERE e.local_time >= :since "
-        "GROUP BY c.character HAVING sum(c.sent) >= " +
-            std::to_string(std::max(minimumSamples, 1)),
-        [](const SqliteStatement& row) {
-            CharacterErrorRate rate{characterOf(row.columnText(0)),
-                                    static_cast<int>(row.columnInt(1)),
-                                    static_cast<int>(row.columnInt(2)), 0, std::nullopt};
-            rate.percent = rate.missed * 100.0 / rate.sent;
-            return rate;
+namespace {
+
+// Sums in Windows-1252 order, summed here rather than by SQLite: the rows come as stored, and
+// sorting tens of thousands of them into groups would cost more than adding them up.
+std::vector<CharacterCount> periodCharacters(HistoryDatabase& db, std::string_view since) {
+    const auto rows =
+        collect<CharacterCount>(db, since, kPeriodCharacters, [](const SqliteStatement& row) {
+            return CharacterCount{characterOf(row.columnText(0)),
+                                  static_cast<int>(row.columnInt(1)),
+                                  static_cast<int>(row.columnInt(2))};
         });
-    const auto mostConfused = collect<std::pair<char, char>>(
-        db, since,
-        "SELECT sent, copied FROM (SELECT f.sent, f.copied, row_number() OVER (PARTITION BY "
-        "f.sent ORDER BY sum(f.count) DESC, f.copied) AS rank FROM confusions f JOIN "
-        "entries e ON e.id = f.entry_id WHERE e.local_time >= :since AND f.sent <> '' AND "
-        "f.copied <> '' GROUP BY f.sent, f.copied) WHERE rank = 1",
-        [](const SqliteStatement& row) {
-            return std::pair(characterOf(row.columnText(0)), characterOf(row.columnText(1)));
-        });
-    for (const auto& [sent, copied] : mostConfused) {
-        const auto rate = std::find_if(rates.begin(), rates.end(),
-                                       [&](const auto& r) { return r.character == sent; });
-        if (rate != rates.end()) {
-            rate->confusedWith = copied;
+    std::vector<CharacterCount> sums(256);
+    for (const CharacterCount& row : rows) {
+        CharacterCount& sum = sums[static_cast<unsigned char>(row.character)];
+        sum.character = row.character;
+        sum.sent += row.sent;
+        sum.missed += row.missed;
+    }
+    std::erase_if(sums, [](const CharacterCount& sum) { return sum.sent == 0; });
+    return sums;
+}
+
+// The rates of the characters sent often enough, each with what it was most often copied as.
+std::vector<CharacterErrorRate> ratesOf(const std::vector<CharacterCount>& sums,
+                                        const std::vector<Confusion>& matrix, int minimumSamples) {
+    std::vector<CharacterErrorRate> rates;
+    for (const CharacterCount& sum : sums) {
+        if (sum.sent >= std::max(minimumSamples, 1)) {
+            rates.push_back(
+                {sum.character, sum.sent, sum.missed, sum.missed * 100.0 / sum.sent, std::nullopt});
+        }
+    }
+    for (CharacterErrorRate& rate : rates) {
+        int most = 0;
+        for (const Confusion& cell : matrix) {
+            if (cell.sent == rate.character && cell.copied != kNoCharacter && cell.count > most) {
+                most = cell.count;
+                rate.confusedWith = cell.copied;
+            }
         }
     }
     std::sort(rates.begin(), rates.end(), [](const auto& a, const auto& b) {
@@ -151,23 +173,31 @@ std::vector<CharacterErrorRate> characterErrorRates(HistoryDatabase& db, std::st
     return rates;
 }
 
+} // namespace
+
+std::vector<CharacterErrorRate> characterErrorRates(HistoryDatabase& db, std::string_view since,
+                                                    int minimumSamples) {
+    return ratesOf(periodCharacters(db, since), confusionMatrix(db, since), minimumSamples);
+}
+
 std::vector<Confusion> confusionMatrix(HistoryDatabase& db, std::string_view since) {
-    std::vector<Confusion> cells = collect<Confusion>(
-        db, since,
-        "SELECT f.sent, f.copied, sum(f.count) FROM confusions f JOIN entries e ON e.id = "
-        "f.entry_id WHERE e.local_time >= :since GROUP BY f.sent, f.copied",
-        [](const SqliteStatement& row) {
+    const auto rows =
+        collect<Confusion>(db, since, kPeriodConfusions, [](const SqliteStatement& row) {
             return Confusion{characterOf(row.columnText(0)), characterOf(row.columnText(1)),
                              static_cast<int>(row.columnInt(2))};
         });
-    // In Windows-1252 order, which the UTF-8 text of the database does not keep.
-    std::sort(cells.begin(), cells.end(), [](const Confusion& a, const Confusion& b) {
-        const auto key = [](const Confusion& c) {
-            return std::pair(static_cast<unsigned char>(c.sent),
-                             static_cast<unsigned char>(c.copied));
-        };
-        return key(a) < key(b);
-    });
+    std::vector<int> counts(256 * 256);
+    for (const Confusion& row : rows) {
+        counts[static_cast<unsigned char>(row.sent) * 256 +
+               static_cast<unsigned char>(row.copied)] += row.count;
+    }
+    std::vector<Confusion> cells;
+    for (std::size_t cell = 0; cell < counts.size(); ++cell) {
+        if (counts[cell] > 0) {
+            cells.push_back(
+                {static_cast<char>(cell / 256), static_cast<char>(cell % 256), counts[cell]});
+        }
+    }
     return cells;
 }
 
@@ -241,8 +271,9 @@ ProgressData loadProgress(HistoryDatabase& db, Period period, std::string_view t
     data.errorRates = errorRateOverTime(db, data.since, data.bucket);
     data.speeds = speedOverTime(db, data.since, data.bucket);
     data.kochLevels = kochLevelByDay(db, data.since);
-    data.characters = characterErrorRates(db, data.since, kMinimumCharacterSamples);
     data.confusions = confusionMatrix(db, data.since);
+    data.characters =
+        ratesOf(periodCharacters(db, data.since), data.confusions, kMinimumCharacterSamples);
     data.minutes = practiceMinutes(db, data.since, data.bucket);
     data.fist = fistMeasuresOverTime(db, data.since, data.bucket);
     return data;

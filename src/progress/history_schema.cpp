@@ -7,7 +7,10 @@ namespace dittaro {
 namespace {
 
 // Version 1. Times are local ("YYYY-MM-DD HH:MM:SS"), with the UTC second beside them;
-// speeds in characters per minute. A confusion's empty side stands for no character.
+// speeds in characters per minute. A confusion's empty side stands for no character. The
+// month tables hold the per-character rows summed by month ("YYYY-MM"), kept with each entry,
+// so that years of history are summed from a few thousand rows instead of hundreds of
+// thousands.
 constexpr SchemaStep kSteps[] = {
     {1, R"(
 CREATE TABLE entries (
@@ -40,6 +43,20 @@ CREATE TABLE confusions (
     copied TEXT NOT NULL,
     count INTEGER NOT NULL,
     PRIMARY KEY (entry_id, sent, copied)
+) WITHOUT ROWID;
+CREATE TABLE character_months (
+    month TEXT NOT NULL,
+    character TEXT NOT NULL,
+    sent INTEGER NOT NULL,
+    missed INTEGER NOT NULL,
+    PRIMARY KEY (month, character)
+) WITHOUT ROWID;
+CREATE TABLE confusion_months (
+    month TEXT NOT NULL,
+    sent TEXT NOT NULL,
+    copied TEXT NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (month, sent, copied)
 ) WITHOUT ROWID;
 CREATE TABLE keying (
     entry_id INTEGER PRIMARY KEY REFERENCES entries (id) ON DELETE CASCADE,

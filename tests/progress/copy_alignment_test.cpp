@@ -50,7 +50,7 @@ TEST(CopyAlignment, FindsSubstitutionsMissingAndExtraCharacters) {
         {"kmkm", "mkmk", ">m k m k m>"}, {"abc", "xyz", "a>x b>y c>z"},
         {"qth", "QTH", "q t h"},         // the marking counts letters alike whatever their case
         {"sos", "sxxos", "s >x >x o s"}, // two extra in the middle
-        {"73", "37", "7>3 3>7"}, // two substitutions rather than a shift
+        {"73", "37", "7>3 3>7"},         // two substitutions rather than a shift
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sent) + " / " + c.copied);

@@ -68,7 +68,7 @@ TEST_F(HistoryFile, IsCreatedOnFirstUseWithItsTablesInWriteAheadMode) {
         EXPECT_FALSE(history.takeSetAside().has_value());
         EXPECT_EQ(count(history, "PRAGMA application_id"), kHistoryApplicationId);
         EXPECT_EQ(count(history, "PRAGMA user_version"), currentHistorySchemaVersion());
-        EXPECT_EQ(count(history, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 4);
+        EXPECT_EQ(count(history, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 6);
         history.read([](SqliteDatabase& db) {
             SqliteStatement mode = db.prepare("PRAGMA journal_mode");
             EXPECT_TRUE(mode.step());

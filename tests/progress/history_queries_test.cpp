@@ -216,6 +216,61 @@ TEST_F(SimulatedWeek, ListedAndExportedAsCsv) {
         << csv;
 }
 
+// The months after a period's first come from the month sums, its first month from the
+// entries: for any first day the sums are those of the entries themselves.
+TEST(HistoryCharacterSums, AgreeWithTheEntriesForAnyFirstDay) {
+    const fs::path path = fs::temp_directory_path() /
+                          ("dittaro_history_months_" + std::to_string(::getpid()) + ".sqlite");
+    fs::remove(path);
+    {
+        HistoryDatabase history(path);
+        test::writeSimulatedDays(history, "2024-03-10", 75, 3); // from 27 December 2023
+        for (const char* since : {"", "2023-12-27", "2023-12-31", "2024-01-01", "2024-01-17",
+                                  "2024-02-29", "2024-03-10", "2024-03-11"}) {
+            SCOPED_TRACE(since);
+            std::vector<Confusion> expectedMatrix;
+            std::vector<std::tuple<char, int, int>> expectedCharacters;
+            history.read([&](SqliteDatabase& db) {
+                SqliteStatement matrix = db.prepare(
+                    "SELECT f.sent, f.copied, sum(f.count) FROM confusions f JOIN entries e ON "
+                    "e.id = f.entry_id WHERE e.local_time >= :since GROUP BY f.sent, f.copied "
+                    "ORDER BY f.sent, f.copied");
+                matrix.bindText(":since", since);
+                while (matrix.step()) {
+                    const auto character = [&](int column) {
+                        const std::string text = matrix.columnText(column);
+                        return text.empty() ? kNoCharacter : text[0];
+                    };
+                    expectedMatrix.push_back(
+                        {character(0), character(1), static_cast<int>(matrix.columnInt(2))});
+                }
+                SqliteStatement counts = db.prepare(
+                    "SELECT c.character, sum(c.sent), sum(c.missed) FROM character_counts c JOIN "
+                    "entries e ON e.id = c.entry_id WHERE e.local_time >= :since GROUP BY "
+                    "c.character ORDER BY c.character");
+                counts.bindText(":since", since);
+                while (counts.step()) {
+                    expectedCharacters.emplace_back(counts.columnText(0)[0],
+                                                    static_cast<int>(counts.columnInt(1)),
+                                                    static_cast<int>(counts.columnInt(2)));
+                }
+                return 0;
+            });
+            EXPECT_EQ(confusionMatrix(history, since), expectedMatrix);
+            std::vector<std::tuple<char, int, int>> characters;
+            for (const auto& rate : characterErrorRates(history, since, 1)) {
+                characters.emplace_back(rate.character, rate.sent, rate.missed);
+            }
+            std::sort(characters.begin(), characters.end());
+            EXPECT_EQ(characters, expectedCharacters);
+            EXPECT_EQ(expectedCharacters.empty(), std::string_view(since) == "2024-03-11");
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(path.string() + suffix);
+    }
+}
+
 TEST(HistoryCsv, QuotesWhatWouldSplitAField) {
     HistoryListEntry entry;
     entry.localTime = "2024-05-01 10:00:00";

@@ -100,12 +100,11 @@ std::string writeSimulatedWeek(HistoryDatabase& history, const std::string& toda
     return first;
 }
 
-int writeSimulatedYears(HistoryDatabase& history, const std::string& today, int years,
-                        std::uint64_t seed) {
+int writeSimulatedDays(HistoryDatabase& history, const std::string& today, int days,
+                       std::uint64_t seed) {
     // The characters of the Koch order that the learner has reached.
     const std::string order = "kmrsuaptlowi.njef0yv,g5/q9zh38b?427c1d6x";
     std::mt19937_64 random(seed);
-    const int days = years * 365;
     const std::string first = dayAfter(today, -(days - 1));
     int written = 0;
     for (int index = 0; index < days; ++index) {

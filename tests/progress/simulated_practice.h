@@ -28,11 +28,11 @@ inline constexpr int kPerfectFistMs = 2500;
 // Writes the week and returns the first day ("YYYY-MM-DD").
 std::string writeSimulatedWeek(HistoryDatabase& history, const std::string& today);
 
-// Years of daily practice ending on `today`, about two entries a day: a listening practice
-// every day (25 to 40 characters of the Koch order, a few errors and confusions), and on
-// alternate days a Koch trainer session or a straight-key recording. Returns the number of
-// entries written.
-int writeSimulatedYears(HistoryDatabase& history, const std::string& today, int years,
-                        std::uint64_t seed);
+// Days of daily practice ending on `today`, two entries a day: a listening practice every
+// day (25 to 40 characters of the Koch order, a few errors and confusions), and on alternate
+// days a Koch trainer session or a straight-key recording. Returns the number of entries
+// written.
+int writeSimulatedDays(HistoryDatabase& history, const std::string& today, int days,
+                       std::uint64_t seed);
 
 } // namespace dittaro::test
