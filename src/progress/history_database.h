@@ -52,7 +52,6 @@ public:
     std::optional<SetAsideFile> takeSetAside();
 
     const std::filesystem::path& path() const { return path_; }
-    Access access() const { return access_; }
 
 private:
     template <typename Work> auto guarded(Work&& work) -> std::invoke_result_t<Work&> {

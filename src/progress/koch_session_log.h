@@ -25,9 +25,6 @@ public:
     // One counted answer: the character presented, the key typed, and the trainer's verdict.
     void answered(char expected, char typed, bool correct);
 
-    int attempts() const { return attempts_; }
-    int errors() const { return errors_; }
-
     // The session's entry; nothing when no answer was counted.
     std::optional<HistoryEntry> finish(TimePoint closedAt, int level) const;
 

@@ -287,6 +287,7 @@ TEST(HistoryPeriods, EndTodayAndGroupTheirPoints) {
     EXPECT_EQ(periodStart(Period::All, "2024-12-31"), "");
     EXPECT_EQ(bucketFor(Period::Month), Bucket::Day);
     EXPECT_EQ(bucketFor(Period::Year), Bucket::Week);
+    EXPECT_EQ(localDayText(localTimePoint(2024, 5, 1, 23, 59, 59)), "2024-05-01");
     EXPECT_EQ(validDay("2024-02-29"), "2024-02-29");
     for (const char* wrong : {"2023-02-29", "2024-13-01", "2024-1-01", "24-01-01x", ""}) {
         EXPECT_FALSE(validDay(wrong).has_value()) << wrong;
