@@ -30,11 +30,15 @@ const fs::path& twentyYears() {
                         ("dittaro-history-bench-" + std::to_string(::getpid()) + ".sqlite");
         File() {
             const auto start = std::chrono::steady_clock::now();
-            HistoryDatabase history(path);
-            const int entries = test::writeSimulatedDays(history, kToday, 20 * 365, 1);
-            const auto rows = history.read([](SqliteDatabase& db) {
-                return db.queryInteger("SELECT count(*) FROM character_counts").value_or(0);
-            });
+            int entries = 0;
+            std::int64_t rows = 0;
+            {
+                HistoryDatabase history(path);
+                entries = test::writeSimulatedDays(history, kToday, 20 * 365, 1);
+                rows = history.read([](SqliteDatabase& db) {
+                    return db.queryInteger("SELECT count(*) FROM character_counts").value_or(0);
+                });
+            }
             std::fprintf(
                 stderr,
                 "twenty years: %d entries, %lld character rows, %.1f MB, written in %.1f s\n",

@@ -91,11 +91,12 @@ void HistoryDatabase::open() {
     } else {
         // Commits need no sync of their own: the log is synced at each checkpoint, and a
         // killed program loses nothing that was committed. The log is copied into the file
-        // when it is opened and when its last user closes it, never while an entry is
-        // recorded, so recording stays as quick as writing a few pages.
+        // when it is opened and when its last user closes it, so recording an entry stays as
+        // quick as writing a few pages; only a log grown over thousands of entries in one
+        // session (40 MB) is copied while recording.
         db_->execute("PRAGMA journal_mode = WAL");
         db_->execute("PRAGMA synchronous = NORMAL");
-        db_->execute("PRAGMA wal_autocheckpoint = 0");
+        db_->execute("PRAGMA wal_autocheckpoint = 10000");
         db_->execute("PRAGMA wal_checkpoint(PASSIVE)");
         upgradeHistorySchema(*db_, historySchemaSteps());
     }
