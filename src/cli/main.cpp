@@ -28,6 +28,7 @@ const std::map<std::string, Command>& commands() {
         {"exam-password", dittaro::cli::runExamPassword},
         {"exam", dittaro::cli::runExam},
         {"cw1", dittaro::cli::runCw1},
+        {"history", dittaro::cli::runHistory},
     };
     return table;
 }

@@ -3,9 +3,12 @@
 #include "cli/commands.h"
 #include "common/cp1252.h"
 #include "material/answer_marking.h"
+#include "progress/history_database.h"
+#include "progress/listening_entry.h"
 
 #include <clocale>
 #include <iostream>
+#include <optional>
 
 namespace dittaro::cli {
 namespace {
@@ -20,12 +23,41 @@ When the numbers of words differ it prints "word count differs" and exits with 1
   --umlaute on|off   ä -> ae / ö -> oe / ü -> ue (default on)
   --akzente on|off   á -> a / à -> a / å -> a / é -> e / è -> e (default on)
   --sz on|off        ß -> ss (default on)
+  --history PATH     also records the marking as a listening practice in the practice
+                     history PATH (created if missing), as the window does
+  --bpm S            the practice's speed in characters per minute, for the history
+  --source SOURCE    groups, randomtexts, textfield or koch, for the history (default:
+                     koch with --koch, groups with --groups, else textfield)
 )";
+
+// The source named by --source, or the one the marking options imply.
+PracticeType historySource(const Options& options, const MarkingOptions& marking) {
+    if (const auto name = options.value("--source")) {
+        if (const auto source = listeningSource(*name)) {
+            return *source;
+        }
+        throw UsageError("--source takes groups, randomtexts, textfield or koch");
+    }
+    if (marking.kochIntro) {
+        return PracticeType::KochMode;
+    }
+    return marking.groups ? PracticeType::Groups : PracticeType::TextField;
+}
+
+void reportSetAside(HistoryDatabase& history) {
+    if (const auto setAside = history.takeSetAside()) {
+        std::cerr << "dittaro-cli mark: the history " << setAside->damaged.string()
+                  << " was damaged (" << setAside->reason << "); it is kept as "
+                  << setAside->keptAs.string() << " and a new history was begun\n";
+    }
+}
 
 } // namespace
 
 int runMark(const std::vector<std::string>& args, std::ostream& out) {
-    const Options options(args, {"--umlaute", "--akzente", "--sz"}, {"--groups", "--koch"});
+    const Options options(args,
+                          {"--umlaute", "--akzente", "--sz", "--history", "--bpm", "--source"},
+                          {"--groups", "--koch"});
     if (options.helpRequested()) {
         out << kHelp;
         return 0;
@@ -39,6 +71,16 @@ int runMark(const std::vector<std::string>& args, std::ostream& out) {
     marking.umlautExpansion = options.onOff("--umlaute", true);
     marking.accentFolding = options.onOff("--akzente", true);
     marking.szExpansion = options.onOff("--sz", true);
+    ListeningPractice practice;
+    practice.source = historySource(options, marking);
+    if (options.has("--bpm")) {
+        practice.characterSpeed = options.integer("--bpm", 0, 1, 10000);
+    }
+    std::optional<HistoryDatabase> history;
+    if (const auto path = options.value("--history")) {
+        history.emplace(*path, HistoryDatabase::Access::Record);
+        reportSetAside(*history);
+    }
 
     const std::string reference = utf8ToCp1252(options.positional()[0]);
     if (reference.empty()) {
@@ -57,6 +99,13 @@ int runMark(const std::vector<std::string>& args, std::ostream& out) {
     }
     for (const WordPair& pair : result.wrongWords) {
         out << cp1252ToUtf8(pair.sent) << '\t' << cp1252ToUtf8(pair.typed) << '\n';
+    }
+    if (history) {
+        practice.markedAt = std::chrono::system_clock::now();
+        if (const auto entry = listeningEntry(result, marking, practice)) {
+            history->record(*entry);
+            reportSetAside(*history);
+        }
     }
     return 0;
 }

@@ -163,12 +163,17 @@ void KochTrainer::keyReleased() {
 
 void KochTrainer::judge(char key) {
     display_.answer = std::string(" ") + key;
-    if (!errorState_) {
+    const bool counted = !errorState_;
+    if (counted) {
         ++attempts_;
         ++sinceLevelChange_;
         display_.attempts = attempts_;
     }
-    if (current_ != ' ' && codeOf(key) == codeOf(current_)) {
+    const bool correct = current_ != ' ' && codeOf(key) == codeOf(current_);
+    if (counted && onAnswerCounted) {
+        onAnswerCounted(current_, key, correct);
+    }
+    if (correct) {
         correctAnswer();
     } else {
         wrongAnswer(key);

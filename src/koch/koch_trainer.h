@@ -78,6 +78,9 @@ public:
 
     // Runs after every change of what the window shows.
     std::function<void()> onChanged;
+    // Runs for every answer counted as an attempt (not the repeats in the error state): the
+    // character presented, the key typed, and whether it was right.
+    std::function<void(char presented, char typed, bool correct)> onAnswerCounted;
 
     const KochTrainerDisplay& display() const { return display_; }
     const std::string& order() const { return order_; }

@@ -103,6 +103,21 @@ TEST_F(UserProgramDirectory, ANewerInstallationKeepsWhatTheUserChanged) {
     EXPECT_EQ(contents(user() / "data/Dittaro_Data.sqlite"), "my settings");
 }
 
+// The practice history is the user's alone: begun by the program, never copied from an
+// installation, never replaced by one, with the log SQLite keeps beside it.
+TEST_F(UserProgramDirectory, ThePracticeHistoryIsNeverShippedNorReplaced) {
+    prepareUserProgramDirectory(layout(), user());
+    EXPECT_FALSE(fs::exists(user() / "data/Dittaro_History.sqlite"));
+    put(user() / "data/Dittaro_History.sqlite", "twenty years of practice");
+    put(user() / "data/Dittaro_History.sqlite-wal", "the last entry");
+    ship("Dittaro_History.sqlite", "a history from elsewhere");
+    ship("Dittaro_Data.sqlite", "settings v2");
+
+    prepareUserProgramDirectory(layout(), user());
+    EXPECT_EQ(contents(user() / "data/Dittaro_History.sqlite"), "twenty years of practice");
+    EXPECT_EQ(contents(user() / "data/Dittaro_History.sqlite-wal"), "the last entry");
+}
+
 TEST_F(UserProgramDirectory, MissingOrEmptyDatabasesAreCopiedAgainAndForeignOnesKept) {
     prepareUserProgramDirectory(layout(), user());
     fs::remove(user() / "data/Dittaro_Data.sqlite");
