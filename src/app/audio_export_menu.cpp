@@ -23,8 +23,10 @@ AudioExportMenu::AudioExportMenu(const std::filesystem::path& programDirectory, 
       form_(std::make_unique<TForm3>(parts.window)),
       exporter_(programDirectory, locateEncoders(programDirectory), *this, *this, launcher_) {}
 
-void AudioExportMenu::setLanguage(int language, std::string audioFileWord) {
+void AudioExportMenu::setLanguage(int language, std::string audioFileWord,
+                                  FileMessageTexts fileMessages) {
     form_->setLanguage(language);
+    fileMessages_ = std::move(fileMessages);
     if (!audioFileWord.empty()) {
         exporter_.setAudioFileWord(std::move(audioFileWord));
     }
@@ -70,7 +72,9 @@ void AudioExportMenu::showProgress(int position, int maximum) {
 }
 
 void AudioExportMenu::showProblem(const ExportProblem& problem) {
-    dialogs_.information(parts_.window, fromCp1252(problemMessage(problem)));
+    dialogs_.information(parts_.window,
+                         fromCp1252(problem.error ? fileMessage(*problem.error, fileMessages_)
+                                                  : problemMessage(problem)));
 }
 
 std::optional<TagFields> AudioExportMenu::ask(const TagFields& shown) {

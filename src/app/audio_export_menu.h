@@ -5,6 +5,7 @@
 // window's save dialog, the tag form TForm3 and the progress bar; every modal window goes
 // through the dialog seam.
 
+#include "common/file_messages.h"
 #include "engine/audio_export.h"
 #include "engine/widgets/tform3.h"
 #include "platform/encoders/encoder_process.h"
@@ -26,9 +27,9 @@ public:
 
     bool available(AudioFormat format) const { return exporter_.available(format); }
 
-    // The interface word for audio file of the save dialog's filter, and the language of
-    // the tag form's labels.
-    void setLanguage(int language, std::string audioFileWord);
+    // The interface word for audio file of the save dialog's filter, the language of the tag
+    // form's labels, and the messages about a target that cannot be written.
+    void setLanguage(int language, std::string audioFileWord, FileMessageTexts fileMessages);
 
     ExportResult run(AudioFormat format, std::string& timingText,
                      const std::vector<std::string>& timingList, const ExportSound& sound);
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<TForm3> form_;
     DetachedEncoderLauncher launcher_;
     AudioExporter exporter_;
+    FileMessageTexts fileMessages_ = germanFileMessages();
 };
 
 } // namespace dittaro

@@ -16,7 +16,7 @@ struct InterfaceTextTable {
 };
 
 inline constexpr std::array kInterfaceTextTables{
-    InterfaceTextTable{"texte_01", 23},    InterfaceTextTable{"texte_02", 26},
+    InterfaceTextTable{"texte_01", 31},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
     InterfaceTextTable{"texte_05", 17},    InterfaceTextTable{"texte_06", 25},
     InterfaceTextTable{"form2_texte", 16}, InterfaceTextTable{"form4_texte", 3},
@@ -57,6 +57,14 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_01", 19, "hint of the word-repetition spin box"},
     InterfaceTextColumn{"texte_01", 20, "label \"Schriftgrösse\" of the font-size box"},
     InterfaceTextColumn{"texte_01", 22, "hint of the random-text count spin box"},
+    InterfaceTextColumn{"texte_01", 23, "message: a file could not be read"},
+    InterfaceTextColumn{"texte_01", 24, "message: a file could not be written"},
+    InterfaceTextColumn{"texte_01", 25, "message: a folder where a file belongs"},
+    InterfaceTextColumn{"texte_01", 26, "message: a device or pipe where a file belongs"},
+    InterfaceTextColumn{"texte_01", 27, "message: a file larger than its kind ever is"},
+    InterfaceTextColumn{"texte_01", 28, "message: not an exam result file"},
+    InterfaceTextColumn{"texte_01", 29, "message: the report would overwrite its result file"},
+    InterfaceTextColumn{"texte_01", 30, "message: a text too long to be marked"},
 
     // Main window: tab 2, the speed unit, the timing group.
     InterfaceTextColumn{"texte_05", 1, "caption of tab 2 (\"Abspielen\")"},

@@ -7,6 +7,7 @@
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
 #include "app/text_file_menu.h"
+#include "common/file_messages.h"
 #include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
@@ -141,7 +142,9 @@ void ListeningPractice::connectControls() {
     for (const auto& [item, format] : exports) {
         connect(item, &QAction::triggered, this, [this, format = format] {
             const int language = c_.state.settings.voreinstellungen.Sprache;
-            export_->setLanguage(language, interfaceText("texte_01", kAudioFileWord));
+            export_->setLanguage(
+                language, interfaceText("texte_01", kAudioFileWord),
+                fileMessages([this](int column) { return interfaceText("texte_01", column); }));
             const ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
             export_->run(format, c_.state.timingText, c_.morse2.timingList(), sound);
         });

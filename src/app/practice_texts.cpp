@@ -7,8 +7,9 @@
 namespace dittaro {
 namespace {
 
+// A row without the column (an older database) leaves the German text.
 void take(const std::optional<TextRow>& row, int column, QString& text) {
-    if (row) {
+    if (row && !row->text(column).empty()) {
         text = fromCp1252(row->text(column));
     }
 }
@@ -16,15 +17,21 @@ void take(const std::optional<TextRow>& row, int column, QString& text) {
 } // namespace
 
 PracticeTexts readPracticeTexts(const std::filesystem::path& database, int language) {
-    PracticeTexts texts{
-        QStringLiteral("Text und Mitschrift haben nicht gleich viele Wörter/Gruppen."),
-        QStringLiteral("Textdatei"),
-        QStringLiteral("Keine Fehler"),
-        QStringLiteral("Fehlerliste"),
-        QStringLiteral("Fehler"),
-    };
+    PracticeTexts texts;
+    texts.wordCountMessage =
+        QStringLiteral("Text und Mitschrift haben nicht gleich viele Wörter/Gruppen.");
+    texts.markingTooLong = fromCp1252(germanMarkingTooLong());
+    texts.textFile = QStringLiteral("Textdatei");
+    texts.noErrors = QStringLiteral("Keine Fehler");
+    texts.errorListCaption = QStringLiteral("Fehlerliste");
+    texts.errorListLabel = QStringLiteral("Fehler");
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadOnly);
-    take(readTextRow(db, "texte_01", language), 16, texts.wordCountMessage);
+    const auto texte01 = readTextRow(db, "texte_01", language);
+    take(texte01, 16, texts.wordCountMessage);
+    take(texte01, kMarkingTooLongColumn, texts.markingTooLong);
+    if (texte01) {
+        texts.fileMessages = fileMessages([&texte01](int column) { return texte01->text(column); });
+    }
     take(readTextRow(db, "texte_06", language), 15, texts.textFile);
     const auto form4 = readTextRow(db, "form4_texte", language, ":spr");
     take(form4, 0, texts.noErrors);
@@ -35,6 +42,10 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
 
 QString textFileFilter(const PracticeTexts& texts) {
     return texts.textFile + QStringLiteral(" (*.txt)|*.txt");
+}
+
+QString fileErrorText(const PracticeTexts& texts, const FileError& error) {
+    return fromCp1252(fileMessage(error, texts.fileMessages));
 }
 
 } // namespace dittaro

@@ -4,13 +4,17 @@
 // The interface texts of the listening practice's messages, error list and text-file
 // dialogs, read in the interface language when they are shown.
 
+#include "common/file_messages.h"
+
 #include <QString>
 #include <filesystem>
 
 namespace dittaro {
 
 struct PracticeTexts {
-    QString wordCountMessage; // texte_01 column 16
+    QString wordCountMessage;                             // texte_01 column 16
+    FileMessageTexts fileMessages = germanFileMessages(); // texte_01 columns 23 .. 29
+    QString markingTooLong;                               // texte_01 column 30
     QString textFile;         // texte_06 column 15, the word the file filters begin with
     QString noErrors;         // form4_texte column 0
     QString errorListCaption; // form4_texte column 1
@@ -22,5 +26,8 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
 
 // The filter of the text-file dialogs: "<text file> (*.txt)|*.txt".
 QString textFileFilter(const PracticeTexts& texts);
+
+// The message of a file that could not be read or written, in the texts' language.
+QString fileErrorText(const PracticeTexts& texts, const FileError& error);
 
 } // namespace dittaro

@@ -4,6 +4,7 @@
 #include "app/keying_practice.h"
 #include "app/listening_practice.h"
 #include "app/main_menu.h"
+#include "app/practice_texts.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
 #include "engine/element_sequence.h"
@@ -193,9 +194,9 @@ void RecordingFlow::exportTimingFile() {
     try {
         writeTimingFile(path, c_.state.timingText, c_.state.decodable);
         showTimingFileName(path);
-    } catch (const std::runtime_error& error) {
+    } catch (const FileError& error) {
         // The recording stays as it was, to be saved elsewhere.
-        c_.dialogs.information(c_.parts.window, fromCp1252(error.what()));
+        showFileError(error);
     }
     c_.parts.tabs->setEnabled(true);
 }
@@ -214,8 +215,8 @@ void RecordingFlow::importTimingFile() {
     TimingFileContent content;
     try {
         content = readTimingFile(path);
-    } catch (const std::runtime_error& error) {
-        c_.dialogs.information(c_.parts.window, fromCp1252(error.what()));
+    } catch (const FileError& error) {
+        showFileError(error);
         return;
     }
     showTimingFileName(path);
@@ -385,6 +386,12 @@ void RecordingFlow::toggleReplayPause() {
 void RecordingFlow::stopReplay() {
     replay_->stop();
     unlockControls();
+}
+
+void RecordingFlow::showFileError(const FileError& error) {
+    const PracticeTexts texts =
+        readPracticeTexts(c_.paths.dataDatabase(), c_.state.settings.voreinstellungen.Sprache);
+    c_.dialogs.information(c_.parts.window, fileErrorText(texts, error));
 }
 
 } // namespace dittaro

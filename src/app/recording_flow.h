@@ -10,6 +10,7 @@
 #include "app/main_window_parts.h"
 #include "app/program_paths.h"
 #include "app/shell_state.h"
+#include "common/file_error.h"
 #include "engine/replay_player.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/gui_thread_queue.h"
@@ -62,6 +63,8 @@ public:
 
 private:
     void connectControls();
+    // In the interface language.
+    void showFileError(const FileError& error);
     void showDuration(const std::string& duration);
     void replaySpeedChanged();
     bool replayable() const;

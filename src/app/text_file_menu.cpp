@@ -136,8 +136,8 @@ QPlainTextEdit* TextFileMenu::fieldOfTab() const {
 std::optional<QString> TextFileMenu::read(const std::filesystem::path& file) {
     try {
         return fromCp1252(readPracticeTextFile(file));
-    } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, QString::fromStdString(error.what()));
+    } catch (const FileError& error) {
+        showFileError(error);
         return std::nullopt;
     }
 }
@@ -148,9 +148,15 @@ void TextFileMenu::write(const std::filesystem::path& file, QPlainTextEdit& fiel
             currentFile_ = file;
             showFileName(file);
         }
-    } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, QString::fromStdString(error.what()));
+    } catch (const FileError& error) {
+        showFileError(error);
     }
+}
+
+void TextFileMenu::showFileError(const FileError& error) {
+    const PracticeTexts texts =
+        readPracticeTexts(paths_.dataDatabase(), state_.settings.voreinstellungen.Sprache);
+    dialogs_.information(parts_.window, fileErrorText(texts, error));
 }
 
 void TextFileMenu::showFileName(const std::filesystem::path& file) {

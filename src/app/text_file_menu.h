@@ -8,6 +8,7 @@
 #include "app/main_window_parts.h"
 #include "app/program_paths.h"
 #include "app/shell_state.h"
+#include "common/file_error.h"
 
 #include <QObject>
 #include <filesystem>
@@ -48,6 +49,8 @@ private:
     std::optional<QString> read(const std::filesystem::path& file);
     void write(const std::filesystem::path& file, QPlainTextEdit& field);
     void showFileName(const std::filesystem::path& file);
+    // In the interface language.
+    void showFileError(const FileError& error);
 
     MainWindowParts& parts_;
     ShellState& state_;

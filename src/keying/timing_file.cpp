@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/timing_file.h"
 
-#include "common/cp1252.h"
 #include "common/random.h"
+#include "common/safe_file_writer.h"
+#include "common/text_file.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
 
 namespace dittaro {
 namespace {
@@ -32,33 +29,6 @@ char headerByte(const std::function<int(int)>& randomByte) {
         ++value;
     }
     return static_cast<char>(value);
-}
-
-enum class Failure { Write, Read };
-
-std::runtime_error fileError(Failure failure, const std::filesystem::path& path,
-                             const std::string& reason) {
-    std::string name("\"");
-    name.append(utf8ToCp1252(path.filename().string())).append("\"");
-    std::string because;
-    if (!reason.empty()) {
-        because.append(" (").append(utf8ToCp1252(reason)).append(")");
-    }
-    const bool write = failure == Failure::Write;
-    std::string text("Die Datei ");
-    text.append(name)
-        .append(write ? " konnte nicht geschrieben werden" : " konnte nicht gelesen werden")
-        .append(because)
-        .append(".\n")
-        .append(write ? "Could not write the file " : "Could not read the file ")
-        .append(name)
-        .append(because)
-        .append(".");
-    return std::runtime_error(text);
-}
-
-std::string systemReason() {
-    return errno != 0 ? std::strerror(errno) : std::string();
 }
 
 } // namespace
@@ -90,39 +60,11 @@ TimingFileContent decodeTimingFile(std::string_view bytes) {
 
 void writeTimingFile(const std::filesystem::path& path, std::string_view timingText,
                      bool decodable) {
-    const std::string bytes =
-        encodeTimingFile(timingText, decodable, [](int n) { return random(n); });
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw fileError(Failure::Write, path, systemReason());
-    }
+    writeFileSafely(path, encodeTimingFile(timingText, decodable, [](int n) { return random(n); }));
 }
 
 TimingFileContent readTimingFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        throw fileError(Failure::Read, path, error.message());
-    }
-    if (size > kLongestTimingFile) {
-        throw fileError(Failure::Read, path,
-                        "> " + std::to_string(kLongestTimingFile >> 20) + " MB");
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (in) {
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    if (!in) {
-        throw fileError(Failure::Read, path, systemReason());
-    }
-    return decodeTimingFile(bytes);
+    return decodeTimingFile(readUserFile(path, kLongestTimingFile));
 }
 
 } // namespace dittaro

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/exam_flow.h"
 
+#include "common/file_messages.h"
 #include "common/sqlite_database.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/personal_data_dialog.h"
@@ -66,8 +67,16 @@ public:
         return std::filesystem::path(QFile::encodeName(*file).toStdString());
     }
     void lockTabs(bool locked) override { c_.tabs->setEnabled(!locked); }
+    // The run passes the message on as it is: worded here, in the interface language (UTF-8).
     void writeFile(const std::filesystem::path& path, const ResultLines& lines) override {
-        writeResultFile(path, lines);
+        try {
+            writeResultFile(path, lines);
+        } catch (const FileError& error) {
+            const std::string message = fileMessage(error, fileMessages([this](int column) {
+                                                        return c_.interfaceText("texte_01", column);
+                                                    }));
+            throw std::runtime_error(fromCp1252(message).toStdString());
+        }
     }
     void showWriteError(const std::string& message) override {
         c_.dialogs.information(c_.window, QString::fromStdString(message));

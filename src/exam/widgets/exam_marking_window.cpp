@@ -207,6 +207,7 @@ void ExamMarkingWindow::clear() {
     RichEdit2->clear();
     resultFileName_.clear();
     resultFolder_.clear();
+    resultFile_.clear();
     baseName_.clear();
     sheet_.reset();
     marking_ = {};
@@ -231,19 +232,20 @@ void ExamMarkingWindow::openResultFile() {
         return;
     }
     const std::filesystem::path file(chosen->toStdString());
-    std::vector<std::string> lines;
+    ResultLines lines;
     try {
-        lines = readResultFile(file);
-    } catch (const std::runtime_error& error) {
-        dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
+        lines = readCheckedResultFile(file);
+    } catch (const FileError& error) {
+        showFileError(error);
         return;
     }
-    sheet_ = markingSheet(lines, localMonths());
+    sheet_ = markingSheet(std::vector<std::string>(lines.begin(), lines.end()), localMonths());
     if (!sheet_) {
         return;
     }
     resultFileName_ = toCp1252(QString::fromStdString(file.filename().string()));
     resultFolder_ = file.parent_path();
+    resultFile_ = file;
     baseName_ = resultBaseName(resultFileName_);
     setWindowTitle(setup_.menuText + QStringLiteral(": ") + fromCp1252(resultFileName_));
 
@@ -267,6 +269,10 @@ void ExamMarkingWindow::mark() {
         markExam(toCp1252(RichEdit1->toPlainText()), toCp1252(RichEdit2->toPlainText()));
     if (marking.wordCountDiffers) {
         dialogs_.information(this, setup_.wordCountMessage);
+        return;
+    }
+    if (marking.tooLong) {
+        dialogs_.information(this, setup_.markingTooLong);
         return;
     }
     marking_ = marking;
@@ -323,6 +329,7 @@ void ExamMarkingWindow::saveReport() {
     report.comparedExamWords = marking_.examWords;
     report.comparedTypedWords = marking_.typedWords;
     report.logo = setup_.programDirectory / "data/VKX-Logo 15mm mit Schatten";
+    report.resultFile = resultFile_;
     report.fields = {toCp1252(Edit1->text()), toCp1252(Edit7->text()),  sheet_->startDate,
                      toCp1252(Edit6->text()), sheet_->startClock,       sheet_->endClock,
                      sheet_->saveClock,       toCp1252(Edit5->text()),  toCp1252(Edit9->text()),
@@ -331,6 +338,9 @@ void ExamMarkingWindow::saveReport() {
     std::filesystem::path written;
     try {
         written = writeExamReport(report, std::filesystem::path(chosen->toStdString()));
+    } catch (const FileError& error) {
+        showFileError(error);
+        return;
     } catch (const std::runtime_error& error) {
         dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
         return;
@@ -346,6 +356,10 @@ void ExamMarkingWindow::saveReport() {
 void ExamMarkingWindow::closeEvent(QCloseEvent* event) {
     clear();
     QDialog::closeEvent(event);
+}
+
+void ExamMarkingWindow::showFileError(const FileError& error) {
+    dialogs_.error(this, windowTitle(), fromCp1252(fileMessage(error, setup_.fileMessages)));
 }
 
 } // namespace dittaro

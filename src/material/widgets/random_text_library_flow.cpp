@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/random_text_library_flow.h"
 
+#include "common/file_messages.h"
 #include "common/sqlite_database.h"
 #include "material/random_text_import.h"
 #include "material/random_text_library.h"
@@ -173,6 +174,7 @@ void RandomTextLibraryFlow::importFile() {
 // On the worker thread: only the atomic flag and posted calls reach the window.
 void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
     std::optional<RandomTextError::Kind> refused;
+    std::optional<FileError> unreadable;
     std::string failure;
     try {
         SqliteDatabase db(c_.database);
@@ -190,12 +192,15 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
         return;
     } catch (const RandomTextError& error) {
         refused = error.kind();
+    } catch (const FileError& error) {
+        unreadable = error;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guiThread_.post([this, refused, failure, table] {
-        importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
-                            : QString::fromStdString(failure));
+    guiThread_.post([this, refused, unreadable, failure, table] {
+        importEnded(refused      ? refusalText(*refused, c_.language(), fromCp1252(table))
+                    : unreadable ? fileErrorText(*unreadable)
+                                 : QString::fromStdString(failure));
     });
 }
 
@@ -271,9 +276,16 @@ void RandomTextLibraryFlow::lock(bool locked) {
 
 void RandomTextLibraryFlow::showFailure(const std::exception& error, const QString& table) {
     const auto* refused = dynamic_cast<const RandomTextError*>(&error);
+    const auto* file = dynamic_cast<const FileError*>(&error);
     c_.dialogs.information(c_.window, refused != nullptr
                                           ? refusalText(refused->kind(), c_.language(), table)
-                                          : QString::fromUtf8(error.what()));
+                                      : file != nullptr ? fileErrorText(*file)
+                                                        : QString::fromUtf8(error.what()));
+}
+
+QString RandomTextLibraryFlow::fileErrorText(const FileError& error) const {
+    return fromCp1252(fileMessage(
+        error, fileMessages([this](int column) { return c_.interfaceText("texte_01", column); })));
 }
 
 } // namespace dittaro

@@ -7,6 +7,7 @@
 // runs on a worker thread with its own database connection, so that a large file leaves
 // the window responsive; its progress and end reach the widgets as queued calls.
 
+#include "common/file_error.h"
 #include "material/random_groups.h"
 #include "platform/widgets/gui_thread_queue.h"
 
@@ -71,6 +72,8 @@ private:
     // A refusal of the library in the interface language, anything else in its own words.
     void showFailure(const std::exception& error, const QString& table);
     QString interfaceText(const char* table, int column) const;
+    // In the interface language.
+    QString fileErrorText(const FileError& error) const;
     std::string selectedTable() const;
 
     RandomTextLibraryContext c_;
