@@ -203,7 +203,9 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     }
     importFile(file);
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"riesig.cw1\""));
+    EXPECT_EQ(dialogs.calls().back().text,
+              QString::fromStdString("Die Datei \"" + file.string() + "\" ist zu gro") +
+                  QStringLiteral("ß (mehr als 8 MB)."));
     EXPECT_TRUE(window().state().timingText.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
@@ -217,7 +219,8 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"weg.cw1\""));
+    EXPECT_TRUE(dialogs.calls().back().text.contains(
+        QString::fromStdString("\"" + (dir.path() / "missing" / "weg.cw1").string() + "\"")));
     EXPECT_EQ(window().state().timingText, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
