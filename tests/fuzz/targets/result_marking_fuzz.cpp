@@ -9,7 +9,6 @@
 #include "exam/exam_report.h"
 #include "exam/result_file.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/temporary_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      std::to_string(marking.shownErrors()),
                      marking.percentage(","),
                      lines[dittaro::kResultCallSign]};
-    const dittaro::fuzz::TemporaryFile pdf("", ".pdf");
-    dittaro::writeExamReport(report, pdf.path());
+    // A device is written in place: the whole report is made, nothing stays behind.
+    dittaro::writeExamReport(report, "/dev/null");
     return 0;
 }
