@@ -110,7 +110,10 @@ std::optional<ExamText> ExamFlow::compose(int speedBpm) {
     try {
         return generateExamText(examSpeedClass(speedBpm), c_.language(), c_.dataDatabase);
     } catch (const SqliteError& error) {
-        c_.dialogs.information(c_.window, QString::fromUtf8(error.what()));
+        // SQLite names the umlaut tables in their Windows-1252 bytes.
+        const std::string message = error.what();
+        c_.dialogs.information(c_.window, isValidUtf8(message) ? QString::fromStdString(message)
+                                                               : fromCp1252(message));
         return std::nullopt;
     }
 }
