@@ -53,7 +53,9 @@ struct ReportTexts {
 
 ReportTexts readReportTexts(const fs::path& database, int language) {
     ReportTexts texts;
-    if (!fs::exists(database)) {
+    // Anything but a file (a pipe would never answer) leaves the German texts.
+    std::error_code error;
+    if (!fs::is_regular_file(database, error)) {
         return texts;
     }
     if (const auto row = readWindowTexts(database, "form6_texte", language)) {
