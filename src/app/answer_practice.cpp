@@ -149,6 +149,10 @@ void AnswerPractice::markAnswer() {
         dialogs_.information(parts_.window, texts.wordCountMessage);
         return;
     }
+    if (result.tooLong) {
+        dialogs_.information(parts_.window, texts.markingTooLong);
+        return;
+    }
     errorList_->LabelErgebnis->setText(fromCp1252(
         resultLine(result.errors, result.characters, toCp1252(QLocale().decimalPoint()))));
     if (result.wrongWords.empty()) {

@@ -77,7 +77,10 @@ void AudioExportMenu::showProblem(const ExportProblem& problem) {
     QString message;
     switch (problem.kind) {
     case ExportProblem::Kind::WriteFailed:
-        message = fileProblemText(texts.writeProblem, problem.file, problem.reason);
+        message = fileProblemText(
+            problem.error ? *problem.error
+                          : FileError(FileProblem::CannotWrite, problem.file, problem.reason),
+            texts.fileMessages);
         break;
     case ExportProblem::Kind::TooLong:
         message = texts.audioTooLong;

@@ -31,7 +31,10 @@ void runMarkingWindow(const ExamMarkingMenuContext& c) {
     }
     setup.menuText = c.parts.menu->pruefung_korrigieren->text().remove(QLatin1Char('&'));
     setup.speedUnit = c.state.speedUnit;
-    setup.wordCountMessage = readPracticeTexts(c.paths.dataDatabase(), language).wordCountMessage;
+    const PracticeTexts practiceTexts = readPracticeTexts(c.paths.dataDatabase(), language);
+    setup.wordCountMessage = practiceTexts.wordCountMessage;
+    setup.fileMessages = practiceTexts.fileMessages;
+    setup.markingTooLong = practiceTexts.markingTooLong;
     setup.creator = c.parts.window->windowTitle();
     setup.openDocument = openWithDesktop;
     ExamMarkingWindow window(std::move(setup), c.dialogs, c.parts.window);

@@ -16,11 +16,11 @@ struct InterfaceTextTable {
 };
 
 inline constexpr std::array kInterfaceTextTables{
-    InterfaceTextTable{"texte_01", 23},    InterfaceTextTable{"texte_02", 26},
+    InterfaceTextTable{"texte_01", 31},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
-    InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 32},
+    InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 30},
     InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
-    InterfaceTextTable{"form6_texte", 33}, InterfaceTextTable{"form8_texte", 12},
+    InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
 };
 
 struct InterfaceTextColumn {
@@ -57,6 +57,14 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_01", 19, "hint of the word-repetition spin box"},
     InterfaceTextColumn{"texte_01", 20, "label \"Schriftgrösse\" of the font-size box"},
     InterfaceTextColumn{"texte_01", 22, "hint of the random-text count spin box"},
+    InterfaceTextColumn{"texte_01", 23, "message: a file could not be read"},
+    InterfaceTextColumn{"texte_01", 24, "message: a file could not be written"},
+    InterfaceTextColumn{"texte_01", 25, "message: a folder where a file belongs"},
+    InterfaceTextColumn{"texte_01", 26, "message: a device or pipe where a file belongs"},
+    InterfaceTextColumn{"texte_01", 27, "message: a file larger than its kind ever is"},
+    InterfaceTextColumn{"texte_01", 28, "message: not an exam result file"},
+    InterfaceTextColumn{"texte_01", 29, "message: the report would overwrite its result file"},
+    InterfaceTextColumn{"texte_01", 30, "message: a text too long to be marked"},
 
     // Main window: tab 2, the speed unit, the timing group.
     InterfaceTextColumn{"texte_05", 1, "caption of tab 2 (\"Abspielen\")"},
@@ -186,11 +194,9 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 24, "personal data: window caption"},
     InterfaceTextColumn{"texte_06", 25, "message: the exam has been cancelled"},
     InterfaceTextColumn{"texte_06", 26, "message: the exam result has been saved in the file %1"},
-    InterfaceTextColumn{"texte_06", 27, "message: the file %1 could not be written"},
-    InterfaceTextColumn{"texte_06", 28, "message: the file %1 could not be read"},
-    InterfaceTextColumn{"texte_06", 29, "file dialogs: \"Alle Dateien\", followed by \" (*.*)\""},
-    InterfaceTextColumn{"texte_06", 30, "message of the audio export: the practice is too long"},
-    InterfaceTextColumn{"texte_06", 31, "message of the audio export: the encoder %1 failed"},
+    InterfaceTextColumn{"texte_06", 27, "file dialogs: \"Alle Dateien\", followed by \" (*.*)\""},
+    InterfaceTextColumn{"texte_06", 28, "message of the audio export: the practice is too long"},
+    InterfaceTextColumn{"texte_06", 29, "message of the audio export: the encoder %1 failed"},
 
     // About box.
     InterfaceTextColumn{"form2_texte", 0, "window caption"},
@@ -256,8 +262,6 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form6_texte", 29, "save dialog of the report: the name of PDF files"},
     InterfaceTextColumn{"form6_texte", 30,
                         "message: the report %1 is saved but no program shows PDF documents"},
-    InterfaceTextColumn{"form6_texte", 31, "message: the file %1 could not be written"},
-    InterfaceTextColumn{"form6_texte", 32, "message: the file %1 could not be read"},
 
     // Koch trainer and its settings dialog.
     InterfaceTextColumn{"form8_texte", 0, "hint of the trainer (the space bar)"},

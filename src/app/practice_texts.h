@@ -4,21 +4,23 @@
 // The interface texts of the practice's messages, error list and file dialogs, read in the
 // interface language when they are shown.
 
+#include "common/file_messages.h"
+
 #include <QString>
 #include <filesystem>
 
 namespace dittaro {
 
 struct PracticeTexts {
-    QString wordCountMessage; // texte_01 column 16
+    QString wordCountMessage;                             // texte_01 column 16
+    FileMessageTexts fileMessages = germanFileMessages(); // texte_01 columns 23 .. 29
+    QString markingTooLong;                               // texte_01 column 30
     QString textFile;         // texte_06 column 15, the word the file filters begin with
     QString noErrors;         // form4_texte column 0
     QString errorListCaption; // form4_texte column 1
     QString errorListLabel;   // form4_texte column 2
-    QString writeProblem;     // texte_06 column 27, "%1" the file
-    QString readProblem;      // texte_06 column 28, "%1" the file
-    QString audioTooLong;     // texte_06 column 30
-    QString encoderProblem;   // texte_06 column 31, "%1" the encoder
+    QString audioTooLong;     // texte_06 column 28
+    QString encoderProblem;   // texte_06 column 29, "%1" the encoder
 };
 
 // A table without a row for the language, or without the column, leaves its German texts.

@@ -200,8 +200,8 @@ void RecordingFlow::exportTimingFile() {
         showTimingFileName(path);
     } catch (const std::runtime_error& error) {
         // The recording stays as it was, to be saved elsewhere.
-        c_.dialogs.information(c_.parts.window,
-                               fileProblemText(texts().writeProblem, path, systemReason(error)));
+        c_.dialogs.information(c_.parts.window, fileProblemText(error, FileProblem::CannotWrite,
+                                                                path, texts().fileMessages));
     }
     c_.parts.tabs->setEnabled(true);
 }
@@ -221,8 +221,8 @@ void RecordingFlow::importTimingFile() {
     try {
         content = readTimingFile(path);
     } catch (const std::runtime_error& error) {
-        c_.dialogs.information(c_.parts.window,
-                               fileProblemText(texts().readProblem, path, systemReason(error)));
+        c_.dialogs.information(c_.parts.window, fileProblemText(error, FileProblem::CannotRead,
+                                                                path, texts().fileMessages));
         return;
     }
     showTimingFileName(path);

@@ -137,8 +137,8 @@ std::optional<QString> TextFileMenu::read(const std::filesystem::path& file) {
     try {
         return fromCp1252(readPracticeTextFile(file));
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window,
-                             fileProblemText(texts().readProblem, file, systemReason(error)));
+        dialogs_.information(parts_.window, fileProblemText(error, FileProblem::CannotRead, file,
+                                                            texts().fileMessages));
         return std::nullopt;
     }
 }
@@ -150,8 +150,8 @@ void TextFileMenu::write(const std::filesystem::path& file, QPlainTextEdit& fiel
             showFileName(file);
         }
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window,
-                             fileProblemText(texts().writeProblem, file, systemReason(error)));
+        dialogs_.information(parts_.window, fileProblemText(error, FileProblem::CannotWrite, file,
+                                                            texts().fileMessages));
     }
 }
 

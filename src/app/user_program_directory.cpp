@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/user_program_directory.h"
 
+#include "common/safe_file_writer.h"
+#include "common/text_file.h"
+
 #include <array>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,7 +58,12 @@ struct CopyStamp {
 };
 
 std::optional<CopyStamp> readStamp(const fs::path& stamp) {
-    std::ifstream in(stamp);
+    std::istringstream in;
+    try {
+        in.str(readUserFile(stamp, 4096));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
     CopyStamp s;
     if (in >> s.shipped.size >> s.shipped.modified >> s.copy.size >> s.copy.modified) {
         return s;
@@ -64,33 +72,22 @@ std::optional<CopyStamp> readStamp(const fs::path& stamp) {
 }
 
 void writeStamp(const fs::path& stamp, const CopyStamp& s) {
-    std::ofstream out(stamp, std::ios::trunc);
-    out << s.shipped.size << ' ' << s.shipped.modified << ' ' << s.copy.size << ' '
-        << s.copy.modified << '\n';
-    if (!out) {
-        fail("cannot write", stamp, std::make_error_code(std::errc::io_error));
-    }
+    writeFileSafely(
+        stamp, std::to_string(s.shipped.size) + ' ' + std::to_string(s.shipped.modified) + ' ' +
+                   std::to_string(s.copy.size) + ' ' + std::to_string(s.copy.modified) + '\n');
 }
 
-// Copied beside the target and renamed over it, so an interrupted copy never leaves half a
-// database where the program looks.
+// Through the safe writer, so an interrupted copy never leaves half a database where the
+// program looks. The copy is the user's to change, whatever the installed file allows.
 void copyWritable(const fs::path& from, const fs::path& to) {
-    const fs::path partial = to.string() + ".partial";
     std::error_code error;
-    fs::remove(partial, error);
-    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        fail("cannot copy to", partial, error);
+    if (fs::is_regular_file(to, error)) {
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        error);
     }
-    fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+    writeFileSafely(to, readFileBytes(from));
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                     error);
-    if (!error) {
-        fs::rename(partial, to, error);
-    }
-    if (error) {
-        fs::remove(partial);
-        fail("cannot copy to", to, error);
-    }
 }
 
 void updateDatabase(const fs::path& shipped, const fs::path& copy) {

@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "keying/timing_file.h"
 
 #include <ostream>
@@ -25,11 +26,6 @@ std::string withoutFinalLineBreak(std::string text) {
     return text;
 }
 
-// A file that cannot be read or written is unreadable input: exit 2 with its message.
-[[noreturn]] void fileProblem(const std::exception& error) {
-    throw UsageError(error.what());
-}
-
 } // namespace
 
 int runCw1(const std::vector<std::string>& args, std::ostream& out) {
@@ -40,25 +36,18 @@ int runCw1(const std::vector<std::string>& args, std::ostream& out) {
     }
     const std::vector<std::string>& words = options.positional();
     if (words.size() == 3 && words[0] == "write") {
-        try {
-            writeTimingFile(words[1], utf8ToCp1252(words[2]), options.has("--decodable"));
-        } catch (const std::runtime_error& error) {
-            fileProblem(error);
-        }
+        // A file that cannot be written or read is named by main(): exit 2.
+        writeTimingFile(words[1], utf8ToCp1252(words[2]), options.has("--decodable"));
         return 0;
     }
     if (words.size() == 2 && words[0] == "read" && !options.has("--decodable")) {
-        TimingFileContent content;
-        try {
-            content = readTimingFile(words[1]);
-        } catch (const std::runtime_error& error) {
-            fileProblem(error);
-        }
+        const TimingFileContent content = readTimingFile(words[1]);
         out << (content.decodable ? "decodable" : "not decodable") << '\n';
         if (!content.timingText) {
             return 1;
         }
-        out << cp1252ToUtf8(withoutFinalLineBreak(*content.timingText)) << '\n';
+        // Whatever the file holds, the terminal shows it rather than obeying it.
+        out << printableText(cp1252ToUtf8(withoutFinalLineBreak(*content.timingText))) << '\n';
         return 0;
     }
     throw UsageError("give 'write FILE [--decodable] TIMINGTEXT' or 'read FILE'");

@@ -2,7 +2,9 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "common/random.h"
+#include "exam/data_database.h"
 #include "exam/exam_text_generator.h"
 
 #include <filesystem>
@@ -28,7 +30,8 @@ int runExam(const std::vector<std::string>& args, std::ostream& out) {
         return 0;
     }
     if (!options.positional().empty()) {
-        throw UsageError("unexpected argument '" + options.positional().front() + "'");
+        throw UsageError("unexpected argument '" + printableText(options.positional().front(), 60) +
+                         "'");
     }
     const auto speedClass = options.value("--class");
     if (!speedClass) {
@@ -36,21 +39,20 @@ int runExam(const std::vector<std::string>& args, std::ostream& out) {
     }
     const int chosen = options.integer("--class", 0, 0, 1000);
     if (examBudget(chosen) == 0) {
-        throw UsageError("--class must be 60, 80, 100 or 120, not " + *speedClass);
+        throw UsageError("--class must be 60, 80, 100 or 120, not " +
+                         printableText(*speedClass, 20));
     }
     const int language = options.integer("--lang", 1, 1, 3);
     const std::filesystem::path database = options.value("--db", "data/Dittaro_Data.sqlite");
-    if (!std::filesystem::is_regular_file(database)) {
-        throw UsageError("no database " + database.string());
-    }
+    checkDataDatabase(database);
     if (const auto seed = options.value("--seed")) {
         seedRandom(seedOption(*seed));
     }
     const ExamText exam = generateExamText(chosen, language, database);
     for (const std::string& section : exam.sections) {
-        out << cp1252ToUtf8(section) << '\n';
+        out << printableText(cp1252ToUtf8(section)) << '\n';
     }
-    out << "---\n" << cp1252ToUtf8(exam.text) << '\n';
+    out << "---\n" << printableText(cp1252ToUtf8(exam.text)) << '\n';
     return 0;
 }
 

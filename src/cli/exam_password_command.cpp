@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "common/cp1252.h"
 #include "common/sqlite_database.h"
+#include "exam/data_database.h"
 #include "exam/exam_import_password.h"
 
 #include <filesystem>
@@ -74,9 +75,7 @@ int runExamPassword(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("the password is read from standard input");
     }
     const std::filesystem::path database = options.value("--db", "data/Dittaro_Data.sqlite");
-    if (!std::filesystem::is_regular_file(database)) {
-        throw UsageError("no data database at " + database.string());
-    }
+    checkDataDatabase(database);
     const bool terminal = ::isatty(STDIN_FILENO);
     std::string password;
     {

@@ -111,13 +111,8 @@ int runDecode(const std::vector<std::string>& args, std::ostream& out) {
         if (!options.positional().empty()) {
             throw UsageError("give either TIMINGTEXT or --cw1 FILE");
         }
-        TimingFileContent content;
-        try {
-            content = readTimingFile(*file);
-        } catch (const std::runtime_error& error) {
-            const std::string message = cp1252ToUtf8(error.what());
-            throw UsageError(message.substr(message.find('\n') + 1));
-        }
+        // A file that cannot be read is named by main(): exit 2.
+        const TimingFileContent content = readTimingFile(*file);
         if (!content.decodable || !content.timingText) {
             return 1;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "common/program_version.h"
 
 #include <clocale>
@@ -8,6 +10,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,14 @@ const std::map<std::string, Command>& commands() {
         {"history", dittaro::cli::runHistory},
     };
     return table;
+}
+
+// Every message is one line of reasonable length, whatever arguments, files or databases it
+// quotes: SQLite names the umlaut tables in Windows-1252, arguments may hold anything.
+std::string oneLine(const std::string& message) {
+    constexpr std::size_t kLongest = 300;
+    return dittaro::printableText(
+        dittaro::isValidUtf8(message) ? message : dittaro::cp1252ToUtf8(message), kLongest);
 }
 
 void printUsage(std::ostream& out) {
@@ -67,16 +79,16 @@ int main(int argc, char** argv) {
     }
     const auto command = commands().find(name);
     if (command == commands().end()) {
-        std::cerr << "dittaro-cli: unknown command '" << name << "'\n";
+        std::cerr << "dittaro-cli: unknown command '" << oneLine(name) << "'\n";
         return 2;
     }
     try {
         return command->second(std::vector<std::string>(argv + 2, argv + argc), std::cout);
-    } catch (const dittaro::cli::UsageError& error) {
-        std::cerr << "dittaro-cli " << name << ": " << error.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << "dittaro-cli " << name << ": not enough memory\n";
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "dittaro-cli " << name << ": " << error.what() << '\n';
+        std::cerr << "dittaro-cli " << name << ": " << oneLine(error.what()) << '\n';
         return 2;
     }
 }

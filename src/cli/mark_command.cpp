@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "material/answer_marking.h"
 #include "progress/history_database.h"
 #include "progress/listening_entry.h"
@@ -93,12 +94,17 @@ int runMark(const std::vector<std::string>& args, std::ostream& out) {
         out << "word count differs\n";
         return 1;
     }
+    if (result.tooLong) {
+        std::cerr << "dittaro-cli mark: the words are too long to be marked\n";
+        return 1;
+    }
     out << resultLine(result.errors, result.characters, std::localeconv()->decimal_point) << '\n';
     if (result.wrongWords.empty()) {
         out << "no errors\n";
     }
     for (const WordPair& pair : result.wrongWords) {
-        out << cp1252ToUtf8(pair.sent) << '\t' << cp1252ToUtf8(pair.typed) << '\n';
+        out << printableText(cp1252ToUtf8(pair.sent)) << '\t'
+            << printableText(cp1252ToUtf8(pair.typed)) << '\n';
     }
     if (history) {
         practice.markedAt = std::chrono::system_clock::now();

@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
 #include "material/group_field_rules.h"
@@ -42,7 +43,7 @@ const std::vector<std::string>& operands(const Options& options, std::size_t cou
 std::string knownTable(SqliteDatabase& db, const std::string& utf8Name) {
     const std::string name = utf8ToCp1252(utf8Name);
     if (!hasRandomTextTable(db, name)) {
-        throw UsageError("no random-text table named " + utf8Name);
+        throw UsageError("no random-text table named " + printableText(utf8Name, 80));
     }
     return name;
 }
@@ -50,7 +51,7 @@ std::string knownTable(SqliteDatabase& db, const std::string& utf8Name) {
 int list(SqliteDatabase& db, const Options& options, std::ostream& out) {
     operands(options, 0, "list");
     for (const std::string& name : randomTextTableNames(db)) {
-        out << cp1252ToUtf8(name) << '\n';
+        out << printableText(cp1252ToUtf8(name)) << '\n';
     }
     return 0;
 }
@@ -62,7 +63,7 @@ int import(SqliteDatabase& db, const Options& options, std::ostream& out) {
         edited ? utf8ToCp1252(*edited)
                : proposedRandomTextTableName(utf8ToCp1252(file.filename().string())));
     importRandomTextTable(db, name, readRandomTextFile(file));
-    out << cp1252ToUtf8(name) << '\n';
+    out << printableText(cp1252ToUtf8(name)) << '\n';
     return 0;
 }
 
@@ -77,7 +78,8 @@ int draw(SqliteDatabase& db, const Options& options, std::ostream& out) {
         randomize();
     }
     for (int i = 0; i < exercises; ++i) {
-        out << cp1252ToUtf8(drawRandomTexts(db, table, count, repeat).practiceText) << '\n';
+        out << printableText(cp1252ToUtf8(drawRandomTexts(db, table, count, repeat).practiceText))
+            << '\n';
     }
     return 0;
 }
@@ -117,13 +119,11 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
     const std::string& action = options.positional().front();
     if (action != "list" && action != "import" && action != "draw" && action != "export" &&
         action != "delete") {
-        throw UsageError("unknown action " + action);
+        throw UsageError("unknown action " + printableText(action, 40));
     }
     const std::filesystem::path database = options.value("--db", "data/Dittaro_Randomtext.sqlite");
-    // The program never creates its databases.
-    if (!std::filesystem::is_regular_file(database)) {
-        throw UsageError("no random-text database " + database.string());
-    }
+    // The program never creates its databases, nor adds its tables to another one.
+    checkRandomTextDatabase(database);
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadWrite);
     try {
         if (action == "list") {

@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/timing_options.h"
 #include "common/cp1252.h"
+#include "common/safe_file_writer.h"
+#include "common/text_file.h"
 #include "engine/audio_export.h"
 #include "engine/tmorse.h"
 #include "engine/tmorse2.h"
@@ -11,7 +13,6 @@
 #include "platform/encoders/encoder_process.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <unistd.h>
@@ -40,17 +41,6 @@ Timing of TEXT, as for 'dittaro-cli timing':
 
 constexpr std::size_t kFileCharacters = 11000;
 constexpr std::size_t kTagCharacters = 30;
-
-std::string readTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw UsageError("cannot read " + path);
-    }
-    std::string text(kFileCharacters, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
 
 // The practice as a timing text, or as a timing list for generated material.
 struct Practice {
@@ -82,6 +72,7 @@ Practice practiceOf(const Options& options) {
         if (!options.positional().empty() || options.has("--file")) {
             throw UsageError("--timing takes the place of TEXT and --file");
         }
+        checkApplicableTimingOptions(options, nullptr);
         return {*options.value("--timing"), {}};
     }
     std::string text;
@@ -89,15 +80,26 @@ Practice practiceOf(const Options& options) {
         if (!options.positional().empty()) {
             throw UsageError("--file takes the place of TEXT");
         }
-        text = readTextFile(*options.value("--file"));
+        text = readUserFile(*options.value("--file"), kFileCharacters, Oversize::KeepBeginning);
     } else {
         text = utf8ToCp1252(options.single("TEXT"));
     }
     const std::string source = options.value("--source", "text");
+    checkApplicableTimingOptions(options, &source);
     return source == "text" ? convertText(options, text) : convertGenerated(options, source, text);
 }
 
 AudioFormat formatOf(const std::filesystem::path& out) {
+    // "/dev/stdout" and other devices and pipes without an extension take the WAV bytes.
+    if (!out.has_extension()) {
+        try {
+            if (resolveWriteTarget(out).inPlace) {
+                return AudioFormat::Wav;
+            }
+        } catch (const FileError&) {
+            // Named by the export itself.
+        }
+    }
     std::string ext = out.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -144,7 +146,10 @@ private:
 };
 
 std::string problemLine(const ExportProblem& problem) {
-    const std::string file = problem.file.string();
+    if (problem.error) {
+        return problem.error->what();
+    }
+    const std::string file = shownPath(problem.file);
     switch (problem.kind) {
     case ExportProblem::Kind::WriteFailed:
         return "cannot write " + file + ": " + problem.reason;
@@ -162,16 +167,23 @@ std::filesystem::path programDirectory() {
     return error ? std::filesystem::current_path() : self.parent_path();
 }
 
-// The encoder's input, beside the target so that it lands on the same disk.
+// The encoder's input, beside the target so that it lands on the same disk; a device or a
+// pipe has no folder of its own to share.
 std::filesystem::path temporaryWav(const std::filesystem::path& out) {
+    WriteTarget target{out, false};
+    try {
+        target = resolveWriteTarget(out);
+    } catch (const FileError&) {
+        // The export names the problem when it checks the target itself.
+    }
+    const std::filesystem::path folder =
+        target.inPlace ? std::filesystem::temp_directory_path() : target.path.parent_path();
     std::string name(".");
-    name.append(out.filename().string())
+    name.append(target.path.filename().string().substr(0, 200))
         .append(".")
         .append(std::to_string(getpid()))
         .append(".wav");
-    std::filesystem::path file = out;
-    file.replace_filename(name);
-    return file;
+    return folder / name;
 }
 
 } // namespace

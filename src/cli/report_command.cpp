@@ -4,6 +4,9 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
+#include "common/file_error.h"
+#include "common/printable_text.h"
+#include "common/safe_file_writer.h"
 #include "exam/exam_marking.h"
 #include "exam/exam_marking_sheet.h"
 #include "exam/exam_report.h"
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <langinfo.h>
+#include <optional>
 
 namespace dittaro::cli {
 namespace {
@@ -22,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr const char* kHelp =
     R"(usage: dittaro-cli report RESULTFILE --out FILE.pdf [--lang 1|2|3] [--comment TEXT]
 Decodes an exam result file, marks the typed text against the exam text as the examiner's
-window does, and writes its PDF report. Prints the result line "E / C = P %", each wrong
+window does, and writes its PDF report (never over the result file itself, nor a folder). Prints the result line "E / C = P %", each wrong
 word pair as "sent<TAB>typed" or "no errors", and on the last line the report's path (a
 file that cannot be replaced makes way for a time-stamped name beside it).
 The texts come from data/Dittaro_Data.sqlite and the logo from data/ of the program
@@ -49,7 +53,9 @@ struct ReportTexts {
 
 ReportTexts readReportTexts(const fs::path& database, int language) {
     ReportTexts texts;
-    if (!fs::exists(database)) {
+    // Anything but a file (a pipe would never answer) leaves the German texts.
+    std::error_code error;
+    if (!fs::is_regular_file(database, error)) {
         return texts;
     }
     if (const auto row = readWindowTexts(database, "form6_texte", language)) {
@@ -80,15 +86,31 @@ int runReport(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("--out is required");
     }
     const int language = options.integer("--lang", 1, 1, 3);
+    // Before anything is printed: the report never replaces its result file, nor a folder.
+    resolveWriteTarget(*pdf);
+    std::error_code ignored;
+    if (fs::equivalent(*pdf, resultFile, ignored)) {
+        throw FileError(FileProblem::IsInputFile, *pdf);
+    }
 
-    const auto sheet = markingSheet(readResultFile(resultFile), localMonths());
-    if (!sheet) {
-        std::cerr << "dittaro-cli report: " << resultFile << " is not a result file\n";
+    std::optional<MarkingSheet> sheet;
+    try {
+        const ResultLines lines = readCheckedResultFile(resultFile);
+        sheet = markingSheet({lines.begin(), lines.end()}, localMonths());
+    } catch (const FileError& error) {
+        if (error.problem() != FileProblem::NotResultFile) {
+            throw;
+        }
+        std::cerr << "dittaro-cli report: " << error.what() << '\n';
         return 1;
     }
     const ExamMarking marking = markExam(sheet->examText, sheet->typedText);
     if (marking.wordCountDiffers) {
         out << "word count differs\n";
+        return 1;
+    }
+    if (marking.tooLong) {
+        std::cerr << "dittaro-cli report: the texts are too long to be marked word by word\n";
         return 1;
     }
     const std::string separator = std::localeconv()->decimal_point;
@@ -99,8 +121,10 @@ int runReport(const std::vector<std::string>& args, std::ostream& out) {
         out << "no errors\n";
     }
     for (const WordHighlight& word : marking.wrongWords) {
-        out << cp1252ToUtf8(marking.examText.substr(word.offset, word.length)) << '\t'
-            << cp1252ToUtf8(marking.typedText.substr(word.offset, word.length)) << '\n';
+        out << printableText(cp1252ToUtf8(marking.examText.substr(word.offset, word.length)))
+            << '\t'
+            << printableText(cp1252ToUtf8(marking.typedText.substr(word.offset, word.length)))
+            << '\n';
     }
 
     const ReportTexts texts = readReportTexts("data/Dittaro_Data.sqlite", language);
@@ -127,7 +151,8 @@ int runReport(const std::vector<std::string>& args, std::ostream& out) {
                      std::to_string(marking.shownErrors()),
                      percentage,
                      utf8ToCp1252(options.value("--comment", ""))};
-    out << writeExamReport(report, *pdf).string() << '\n';
+    report.resultFile = resultFile;
+    out << printableText(writeExamReport(report, *pdf).string()) << '\n';
     return 0;
 }
 

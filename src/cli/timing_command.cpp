@@ -100,6 +100,7 @@ int runTiming(const std::vector<std::string>& args, std::ostream& out) {
     checkFarnsworthOptions(options);
     const std::string text = utf8ToCp1252(options.single("TEXT"));
     const std::string source = options.value("--source", "text");
+    checkApplicableTimingOptions(options, &source);
     if (source == "text") {
         return convertText(options, text, out);
     }

@@ -36,6 +36,42 @@ void checkFarnsworthOptions(const Options& options) {
     }
 }
 
+void checkApplicableTimingOptions(const Options& options, const std::string* source) {
+    static const std::set<std::string> kSources = {"text", "groups",   "randomtexts",
+                                                   "exam", "keyboard", "koch"};
+    static const std::set<std::string> kTextOnly = {"--umlaute", "--akzente", "--sz", "--ch",
+                                                    "--word-pause"};
+    static const std::set<std::string> kConversion = {
+        "--source", "--bpm",        "--farnsworth", "--no-farnsworth",
+        "--ratio",  "--word-pause", "--umlaute",    "--akzente",
+        "--sz",     "--ch",         "--gap"};
+    if (source == nullptr) {
+        for (const std::string& name : kConversion) {
+            if (options.has(name)) {
+                throw UsageError(name + " does not apply to a timing text given as it is");
+            }
+        }
+        return;
+    }
+    if (kSources.count(*source) == 0) {
+        throw UsageError("unknown --source " + *source);
+    }
+    std::set<std::string> inapplicable;
+    if (*source == "text") {
+        inapplicable = {"--gap"};
+    } else {
+        inapplicable = kTextOnly;
+        if (*source == "keyboard" || *source == "koch") {
+            inapplicable.insert("--gap");
+        }
+    }
+    for (const std::string& name : inapplicable) {
+        if (options.has(name)) {
+            throw UsageError(name + " does not apply to --source " + *source);
+        }
+    }
+}
+
 void configureTextTiming(const Options& options, TMorse& morse) {
     morse.setSpeedFromBpm(options.integer("--bpm", 60, 1, kMaxBpm));
     morse.setFarnsworth(false);

@@ -23,6 +23,11 @@ std::set<std::string> withTimingFlags(std::set<std::string> own);
 // Throws UsageError when both Farnsworth options are given.
 void checkFarnsworthOptions(const Options& options);
 
+// Throws UsageError for an unknown source and for an option that the source does not read
+// (a value that would silently be ignored is as wrong as a malformed one). Without a source
+// (a timing text given as it is) no conversion option applies.
+void checkApplicableTimingOptions(const Options& options, const std::string* source);
+
 // Speed, Farnsworth, ratio, minimum word pause and the replacement switches.
 void configureTextTiming(const Options& options, TMorse& morse);
 // Speed, Farnsworth and ratio.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/sqlite_database.h"
 
+#include "common/file_error.h"
+
 #include <limits>
 #include <sqlite3.h>
 #include <string>
@@ -150,7 +152,10 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) {
     }
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const SqliteError error(rc, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        // SQLite's message does not say which file: the user may have several.
+        const SqliteError error(
+            rc, std::string(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) + ": " +
+                    shownPath(path));
         sqlite3_close(db_);
         db_ = nullptr;
         throw error;

@@ -2,33 +2,101 @@
 #include "common/text_file.h"
 
 #include "common/cp1252.h"
+#include "common/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <system_error>
+#include <cstdint>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dittaro {
 
-std::string readFileBytes(const std::filesystem::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw readFailure("cannot open " + path.string());
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The length of an incomplete UTF-8 sequence at the end of the bytes.
+std::size_t cutSequenceLength(std::string_view bytes) {
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for the lead
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw readFailure("cannot read " + path.string());
+    return 0;
+}
+
+} // namespace
+
+std::string readUserFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         Oversize oversize) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw FileError::fromErrno(FileProblem::CannotRead, path, errno);
+    }
+    const OpenFile file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        throw FileError::fromErrno(FileProblem::CannotRead, path, errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw FileError(FileProblem::IsFolder, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(FileProblem::NotRegular, path);
+    }
+    const bool refuse = oversize == Oversize::Refuse;
+    if (refuse && static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        throw FileError(FileProblem::TooLarge, path, sizeText(maxBytes));
+    }
+    // Read in pieces up to one byte beyond the limit: a file may grow while it is read, and
+    // files under /proc tell no size.
+    std::string bytes;
+    const std::size_t wanted = refuse ? maxBytes + 1 : maxBytes;
+    std::size_t piece = std::min<std::size_t>(wanted, 1 << 16);
+    while (bytes.size() < wanted) {
+        piece = std::min(piece, wanted - bytes.size());
+        const std::size_t had = bytes.size();
+        bytes.resize(had + piece);
+        const ssize_t n = ::read(fd, bytes.data() + had, piece);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (n < 0) {
+            throw FileError::fromErrno(FileProblem::CannotRead, path, errno);
+        }
+        bytes.resize(had + static_cast<std::size_t>(n));
+        if (n == 0) {
+            break;
+        }
+    }
+    if (bytes.size() > maxBytes) {
+        throw FileError(FileProblem::TooLarge, path, sizeText(maxBytes));
     }
     return bytes;
 }
 
-std::system_error readFailure(const std::string& what) {
-    return std::system_error(errno != 0 ? std::error_code(errno, std::generic_category())
-                                        : std::make_error_code(std::errc::io_error),
-                             what);
+std::string readFileBytes(const std::filesystem::path& path) {
+    return readUserFile(path, std::numeric_limits<std::size_t>::max() - 1);
 }
 
 std::string decodeTextFile(std::string_view bytes) {
@@ -44,8 +112,13 @@ std::string decodeTextFile(std::string_view bytes) {
     return std::string(bytes);
 }
 
-std::string readTextFile(const std::filesystem::path& path) {
-    return decodeTextFile(readFileBytes(path));
+std::string readTextFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         Oversize oversize) {
+    std::string bytes = readUserFile(path, maxBytes, oversize);
+    if (oversize == Oversize::KeepBeginning && bytes.size() == maxBytes) {
+        bytes.resize(bytes.size() - cutSequenceLength(bytes));
+    }
+    return decodeTextFile(bytes);
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

@@ -3,27 +3,38 @@
 
 // Whole-file reading and line splitting for the text files Dittaro imports.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace dittaro {
 
-// The file's bytes; throws std::system_error naming the file when it cannot be read.
-std::string readFileBytes(const std::filesystem::path& path);
+// What to do with a file longer than a reader takes.
+enum class Oversize {
+    Refuse,        // FileError TooLarge
+    KeepBeginning, // the first bytes, as many as taken
+};
 
-// A failure to read, with errno's code (an input/output error when errno tells nothing).
-std::system_error readFailure(const std::string& what);
+// A file the user chose, read whole up to maxBytes. Throws FileError naming the file for a
+// folder, for anything but a regular file (a pipe without a writer would block, a device may
+// never end), and for a file that cannot be read; opening never waits.
+std::string readUserFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         Oversize oversize = Oversize::Refuse);
+
+// The whole file, as readUserFile without a limit: for the program's own files.
+std::string readFileBytes(const std::filesystem::path& path);
 
 // A text file's bytes as Windows-1252. Linux editors write UTF-8, older installations
 // Windows-1252: a file that is valid UTF-8 and holds letters beyond ASCII (or starts with
 // the UTF-8 byte order mark) is taken as UTF-8, any other as Windows-1252.
 std::string decodeTextFile(std::string_view bytes);
 
-// readFileBytes, then decodeTextFile.
-std::string readTextFile(const std::filesystem::path& path);
+// readUserFile, then decodeTextFile. With KeepBeginning a UTF-8 sequence cut at the end is
+// dropped, so that the beginning of a UTF-8 file still reads as UTF-8.
+std::string readTextFile(const std::filesystem::path& path, std::size_t maxBytes,
+                         Oversize oversize = Oversize::Refuse);
 
 // Lines ended by CR LF, LF or a lone CR; a final line break does not start another
 // line, so "a\nb\n" and "a\r\nb" are both two lines.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/audio_export.h"
 
+#include "common/safe_file_writer.h"
 #include "engine/element_sequence.h"
 
 namespace dittaro {
@@ -70,9 +71,9 @@ ExportResult AudioExporter::run(AudioFormat format, std::string& timingText,
         if (render(*target, timingText, sound)) {
             result = ExportResult::Written;
         }
-    } else {
+    } else if (const std::optional<std::filesystem::path> encoded = encoderTarget(*target)) {
         const EncoderTags tags = askTags();
-        if (render(temporaryFile_, timingText, sound) && startEncoder(format, tags, *target)) {
+        if (render(temporaryFile_, timingText, sound) && startEncoder(format, tags, *encoded)) {
             result = ExportResult::Encoding;
             // The stand-ins are not remembered: the form shows empty fields next time.
             if (tags_.title == kDefaultTitle) {
@@ -122,13 +123,24 @@ bool AudioExporter::render(const std::filesystem::path& target, const std::strin
     case RenderStatus::NoTokens:
         return false;
     case RenderStatus::TooLong:
-        view_.showProblem({ExportProblem::Kind::TooLong, target, {}});
+        view_.showProblem({ExportProblem::Kind::TooLong, target, {}, std::nullopt});
         return false;
     case RenderStatus::WriteFailed:
-        view_.showProblem({ExportProblem::Kind::WriteFailed, target, outcome.reason});
+        view_.showProblem(
+            {ExportProblem::Kind::WriteFailed, target, outcome.reason, outcome.error});
         return false;
     }
     return false;
+}
+
+std::optional<std::filesystem::path>
+AudioExporter::encoderTarget(const std::filesystem::path& target) {
+    try {
+        return resolveWriteTarget(target).path;
+    } catch (const FileError& error) {
+        view_.showProblem({ExportProblem::Kind::WriteFailed, target, error.reason(), error});
+        return std::nullopt;
+    }
 }
 
 bool AudioExporter::startEncoder(AudioFormat format, const EncoderTags& tags,
@@ -141,7 +153,7 @@ bool AudioExporter::startEncoder(AudioFormat format, const EncoderTags& tags,
         mp3 ? mp3Arguments(tags, currentYear(), files) : oggArguments(tags, files);
     std::string reason;
     if (!launcher_.start(program, arguments, reason)) {
-        view_.showProblem({ExportProblem::Kind::EncoderFailed, program, reason});
+        view_.showProblem({ExportProblem::Kind::EncoderFailed, program, reason, std::nullopt});
         return false;
     }
     return true;

@@ -42,8 +42,9 @@ public:
 struct ExportProblem {
     enum class Kind { WriteFailed, TooLong, EncoderFailed };
     Kind kind = Kind::WriteFailed;
-    std::filesystem::path file; // the target, or the encoder program
-    std::string reason;         // system reason, UTF-8
+    std::filesystem::path file;     // the target, or the encoder program
+    std::string reason;             // system reason, UTF-8
+    std::optional<FileError> error; // WriteFailed: what the safe writer found
 };
 
 class ExportView {
@@ -121,6 +122,9 @@ private:
     EncoderTags askTags();
     bool render(const std::filesystem::path& target, const std::string& timingText,
                 const ExportSound& sound);
+    // The encoder writes the target itself: the path it gets is checked as the safe writer
+    // checks its own (links followed, a folder refused); nothing when it cannot be written.
+    std::optional<std::filesystem::path> encoderTarget(const std::filesystem::path& target);
     bool startEncoder(AudioFormat format, const EncoderTags& tags,
                       const std::filesystem::path& target);
 

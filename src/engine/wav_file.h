@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Writing the audio export's WAV file: the whole file appears under its name only once it
-// is complete, so a failed export never leaves a half-written file behind, and an encoder
-// still reading the previous file keeps reading that one.
+// Writing the audio export's WAV file through the safe writer: a file appears under its name
+// only once it is complete, so a failed export never leaves a half-written file behind, and an
+// encoder still reading the previous file keeps reading that one; a pipe or device is written
+// in place, front to back.
 
+#include "common/file_error.h"
 #include "engine/wav_render.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +26,8 @@ enum class RenderStatus {
 
 struct RenderOutcome {
     RenderStatus status = RenderStatus::NoTokens;
-    std::string reason; // system reason, UTF-8
+    std::string reason; // why it could not be written, UTF-8
+    std::optional<FileError> error;
     long long samples = 0;
 };
 

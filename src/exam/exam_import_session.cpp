@@ -7,6 +7,12 @@
 #include "material/exam_categories.h"
 
 namespace dittaro {
+namespace {
+
+// Far beyond the shipped files (a few hundred kilobytes each).
+constexpr std::size_t kLongestExamTextFile = 16u << 20;
+
+} // namespace
 
 std::optional<std::array<std::int64_t, 8>> ExamImportSession::unlock(std::string_view password) {
     if (password.empty()) {
@@ -25,7 +31,7 @@ std::optional<std::size_t> ExamImportSession::importFile(std::size_t category,
     if (!unlocked_ || category >= kExamCategories.size()) {
         return std::nullopt;
     }
-    const std::vector<std::string> lines = splitLines(readTextFile(file));
+    const std::vector<std::string> lines = splitLines(readTextFile(file, kLongestExamTextFile));
     if (lines.size() < kMinimumExamTextLines) {
         return std::nullopt;
     }

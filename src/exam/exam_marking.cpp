@@ -2,10 +2,11 @@
 #include "exam/exam_marking.h"
 
 #include "common/cp1252.h"
+#include "common/edit_distance.h"
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
+#include <cstdint>
 
 namespace dittaro {
 namespace {
@@ -65,22 +66,11 @@ int wordDistance(std::string_view a, std::string_view b) {
     if (equalButCase(a, b)) {
         return 0;
     }
-    std::vector<int> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const int above = row[j];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
+    return editDistance(a, b, LetterCase::Matters);
 }
 
 std::string ExamMarking::percentage(std::string_view decimalSeparator) const {
-    const double percent = characters == 0 ? 0.0 : characterErrors * 100.0 / characters;
+    const double percent = characters == 0 ? 0.0 : shownErrors() * 100.0 / characters;
     char buffer[64];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
@@ -98,6 +88,18 @@ ExamMarking markExam(std::string_view examText, std::string_view typedText) {
     marking.typedWords = markingWords(typedText);
     if (marking.examWords.size() != marking.typedWords.size()) {
         marking.wordCountDiffers = true;
+        marking.examWords.clear();
+        marking.typedWords.clear();
+        return marking;
+    }
+    std::uint64_t work = 0;
+    for (std::size_t i = 0; i < marking.examWords.size(); ++i) {
+        if (marking.examWords[i] != marking.typedWords[i]) {
+            work += editDistanceWork(marking.examWords[i].size(), marking.typedWords[i].size());
+        }
+    }
+    if (work > kMarkingWorkLimit) {
+        marking.tooLong = true;
         marking.examWords.clear();
         marking.typedWords.clear();
         return marking;

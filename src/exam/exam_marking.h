@@ -5,6 +5,7 @@
 // word. Unequal words are padded to the same length, so that both texts stay aligned and one
 // offset finds a word in either; each wrong pair counts its character edits. Windows-1252.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct ExamMarking {
     int characters = 0; // of the exam text, without blanks
     // Nothing else is filled: the examiner has to even out the typed text first.
     bool wordCountDiffers = false;
+    // Nothing else is filled either: words too long to be compared in reasonable time
+    // (kMarkingWorkLimit).
+    bool tooLong = false;
     // Padded pairwise to equal lengths.
     std::vector<std::string> examWords;
     std::vector<std::string> typedWords;
@@ -45,9 +49,11 @@ struct ExamMarking {
     int characterErrors = 0;
 
     int wordErrors() const { return static_cast<int>(wrongWords.size()); }
-    // The errors shown: with nothing to get wrong (no characters) there are none.
-    int shownErrors() const { return characters == 0 ? 0 : characterErrors; }
-    // "6,7 %": the share of errors in the characters, one decimal; "0,0 %" without characters.
+    // The errors shown: with nothing to get wrong (no characters) there are none, and no
+    // more than there are characters (typed extras cannot make more than all of it wrong).
+    int shownErrors() const { return std::min(characterErrors, characters); }
+    // "6,7 %": the share of errors in the characters, one decimal, at most 100 %; "0,0 %"
+    // without characters.
     std::string percentage(std::string_view decimalSeparator) const;
 };
 

@@ -37,12 +37,10 @@ enum MarkingText {
     kMarkText, // BitBtn1
     kMarkingWindowCaption,
     kNoErrorsText,
-    kTextFileWord,     // the open dialog's filter, before " (*.txt)"
-    kAllFilesWord,     // the open dialog's filter, before " (*.*)"
-    kPdfDocumentWord,  // the save dialog's filter
-    kNoPdfViewerText,  // "%1" the report
-    kWriteProblemText, // "%1" the file
-    kReadProblemText,  // "%1" the file
+    kTextFileWord,    // the open dialog's filter, before " (*.txt)"
+    kAllFilesWord,    // the open dialog's filter, before " (*.*)"
+    kPdfDocumentWord, // the save dialog's filter
+    kNoPdfViewerText, // "%1" the report
     kMarkingTextCount
 };
 

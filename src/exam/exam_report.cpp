@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/exam_report.h"
 
+#include "common/file_error.h"
 #include "exam/pdf/helvetica_widths.h"
 #include "exam/pdf/pdf_units.h"
 #include "exam/pdf/tprintpdf.h"
@@ -183,6 +184,11 @@ std::vector<std::string> commentLines(const std::string& caption, const std::str
 }
 
 std::filesystem::path writeExamReport(const ExamReport& report, const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (!report.resultFile.empty() &&
+        std::filesystem::equivalent(file, report.resultFile, ignored)) {
+        throw FileError(FileProblem::IsInputFile, file);
+    }
     const MarkingTexts& t = report.texts;
     const ReportFields& f = report.fields;
     TPrintPDF pdf;

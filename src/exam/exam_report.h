@@ -43,6 +43,8 @@ struct ExamReport {
     std::vector<std::string> comparedExamWords;
     std::vector<std::string> comparedTypedWords;
     std::filesystem::path logo; // without extension; left out when missing
+    // The result file the report is made from: never overwritten by it.
+    std::filesystem::path resultFile;
 };
 
 // The words of each line of a text block: a word joins the line while its length and the
@@ -54,8 +56,8 @@ std::vector<std::vector<std::string>> reportLines(const std::vector<std::string>
 std::vector<std::string> commentLines(const std::string& caption, const std::string& comment);
 
 // Writes the report and returns the path written: the given one, or a time-stamped name
-// beside it when a file there cannot be replaced. Throws std::runtime_error naming the file
-// when it cannot be written.
+// beside it when a file there cannot be replaced. Throws FileError naming the file when it
+// cannot be written, is a folder, or is the result file itself.
 std::filesystem::path writeExamReport(const ExamReport& report, const std::filesystem::path& file);
 
 } // namespace dittaro

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <openssl/crypto.h>
 #include <stdexcept>
-#include <system_error>
 
 namespace dittaro {
 namespace {
@@ -107,20 +106,15 @@ SaveOutcome ExamRun::save(ExamSaveSteps& steps, char decimalSeparator) {
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (const std::optional<std::filesystem::path> path = steps.chooseFile()) {
         steps.lockTabs(true);
-        std::string reason;
         try {
             steps.writeFile(*path, lines);
             phase_ = ExamPhase::Idle;
             outcome = SaveOutcome::Saved;
-        } catch (const std::system_error& error) {
-            reason = error.code().message();
+            steps.lockTabs(false);
+        } catch (const std::runtime_error& error) {
             outcome = SaveOutcome::Failed;
-        } catch (const std::runtime_error&) {
-            outcome = SaveOutcome::Failed;
-        }
-        steps.lockTabs(false);
-        if (outcome == SaveOutcome::Failed) {
-            steps.showWriteError(*path, reason);
+            steps.lockTabs(false);
+            steps.showWriteError(*path, error);
         }
     }
     saveTime_ = 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace dittaro {
@@ -40,10 +41,11 @@ public:
     virtual std::optional<std::filesystem::path> chooseFile() = 0;
     // The tab control is locked while the file is written.
     virtual void lockTabs(bool locked) = 0;
-    // Throws std::runtime_error, a std::system_error when the system refused.
+    // Throws std::runtime_error (a FileError when the file cannot be written).
     virtual void writeFile(const std::filesystem::path& path, const ResultLines& lines) = 0;
-    // The file that could not be written, and the system's reason (UTF-8) if there is one.
-    virtual void showWriteError(const std::filesystem::path& path, const std::string& reason) = 0;
+    // The file that could not be written, and why; the tabs are unlocked again.
+    virtual void showWriteError(const std::filesystem::path& path,
+                                const std::runtime_error& error) = 0;
 };
 
 enum class SaveOutcome { NotHeard, Cancelled, Failed, Saved };

@@ -45,9 +45,14 @@ struct Picked {
     long long timeFactor = 0;
 };
 
+// A stored line longer than any shipped one (300 characters) by far; a longer one, or one
+// whose time factor is negative or above the whole exam's budget, cannot take part: its values
+// came from elsewhere, and counting them could run the composition on without end.
+constexpr int kLongestLine = 4000;
+
 class Composer {
 public:
-    explicit Composer(const std::filesystem::path& database) : db_(database) {}
+    Composer(const std::filesystem::path& database, int budget) : db_(database), budget_(budget) {}
 
     // The used flags change together or not at all.
     void commit() { transaction_.commit(); }
@@ -86,7 +91,10 @@ public:
         SqliteStatement update = db_.prepare(
             "UPDATE " + name + " SET gebraucht = 0" +
             (window ? " WHERE zeitfaktor > :Min AND zeitfaktor < :Max" : std::string()));
-        bindWindow(update, window);
+        if (window) {
+            update.bind(":Min", window->min);
+            update.bind(":Max", window->max);
+        }
         update.run();
     }
 
@@ -124,17 +132,21 @@ public:
 
 private:
     static std::string condition(const std::optional<Window>& window) {
-        return window ? " WHERE zeitfaktor > :Min AND zeitfaktor < :Max AND gebraucht = 0"
-                      : " WHERE gebraucht = 0";
+        return (window ? " WHERE zeitfaktor > :Min AND zeitfaktor < :Max AND gebraucht = 0"
+                       : " WHERE gebraucht = 0") +
+               std::string(" AND zeitfaktor BETWEEN 0 AND :Budget AND length(textzeile) <= ") +
+               std::to_string(kLongestLine);
     }
-    static void bindWindow(SqliteStatement& statement, const std::optional<Window>& window) {
+    void bindWindow(SqliteStatement& statement, const std::optional<Window>& window) const {
         if (window) {
             statement.bind(":Min", window->min);
             statement.bind(":Max", window->max);
         }
+        statement.bind(":Budget", budget_);
     }
 
     SqliteDatabase db_;
+    int budget_;
     SqliteTransaction transaction_{db_};
     long long used_ = 0;
 };
@@ -226,7 +238,7 @@ ExamText generateExamText(int speedClass, int language, const std::filesystem::p
     const std::string& technical = german ? kTechnicalGerman : kTechnicalEnglish;
     const std::string& qso = speedClass >= 90 ? kQsoLong : kQsoShort;
 
-    Composer composer(database);
+    Composer composer(database, budget);
     const std::vector<std::string> digits = composer.drawGroups(kDigitPool, 2);
     const std::vector<std::string> letters =
         composer.drawGroups(kLetters.substr(0, kLetterPoolSize), 4);

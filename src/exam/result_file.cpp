@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/result_file.h"
 
+#include "common/file_error.h"
+#include "common/safe_file_writer.h"
 #include "common/text.h"
 #include "common/text_file.h"
 #include "exam/result_base64.h"
 #include "exam/result_cipher.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <stdexcept>
-#include <unistd.h>
+#include <cmath>
 
 namespace dittaro {
 namespace {
@@ -47,75 +43,19 @@ std::string withCrLfLines(std::string_view content) {
     return text;
 }
 
-[[noreturn]] void writeFailure(const std::filesystem::path& path, int error) {
-    throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
+bool isSpeed(std::string_view line) {
+    if (line.empty() || line.size() > 4 ||
+        line.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const int bpm = std::stoi(std::string(line));
+    return bpm >= kSlowestResultBpm && bpm <= kFastestResultBpm;
 }
 
-// A file beside the target that becomes the target by renaming; removed unless it did.
-class PartFile {
-public:
-    explicit PartFile(const std::filesystem::path& target) : target_(target) {
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = target;
-            path_.replace_filename("." + target.filename().string() + "." +
-                                   std::to_string(::getpid()) + "." +
-                                   std::to_string(counter.fetch_add(1)) + ".part");
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) {
-                break;
-            }
-        }
-        if (fd_ < 0) {
-            writeFailure(target_, errno);
-        }
-    }
-    ~PartFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!renamed_) {
-            ::unlink(path_.c_str());
-        }
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    void write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                writeFailure(target_, n < 0 ? errno : ENOSPC);
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-
-    // On disk before the rename, so a crash leaves the old file or the whole new one.
-    void commit() {
-        if (::fsync(fd_) != 0) {
-            writeFailure(target_, errno);
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            writeFailure(target_, errno);
-        }
-        if (::rename(path_.c_str(), target_.c_str()) != 0) {
-            writeFailure(target_, errno);
-        }
-        renamed_ = true;
-    }
-
-private:
-    std::filesystem::path target_;
-    std::filesystem::path path_;
-    int fd_ = -1;
-    bool renamed_ = false;
-};
+bool isTimeStamp(std::string_view line) {
+    const std::optional<double> days = parseTimeStamp(line);
+    return days && std::isfinite(*days);
+}
 
 } // namespace
 
@@ -192,41 +132,41 @@ std::vector<std::string> decodeResult(std::string_view content) {
     return splitLines(plain);
 }
 
+bool isResultContent(const std::vector<std::string>& lines) {
+    return lines.size() == kResultLineCount && isTimeStamp(lines[kResultStartTime]) &&
+           isTimeStamp(lines[kResultEndTime]) && isTimeStamp(lines[kResultSaveTime]) &&
+           isSpeed(lines[kResultSpeed]);
+}
+
 void writeResultFile(const std::filesystem::path& path, const ResultLines& lines) {
     const std::string content = encodeResult(lines);
     if (content.size() > kMaxResultFileBytes) {
-        throw std::runtime_error("cannot write " + path.string() +
-                                 ": the result is too long to be read back");
+        throw FileError(FileProblem::TooLarge, path, sizeText(kMaxResultFileBytes));
     }
-    // Renaming would replace a write-protected file that writing to it would not.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-        writeFailure(path, errno);
-    }
-    PartFile part(path);
-    part.write(content);
-    part.commit();
+    writeFileSafely(path, content);
 }
 
 std::vector<std::string> readResultFile(const std::filesystem::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw readFailure("cannot open " + path.string());
-    }
-    // Read piece by piece: a long file is known as such without reading it all, and a short
-    // one costs no more than its size.
     std::string bytes;
-    char piece[1 << 14];
-    while (bytes.size() <= kMaxResultFileBytes && in.read(piece, sizeof piece).gcount() > 0) {
-        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        throw readFailure("cannot read " + path.string());
-    }
-    if (bytes.size() > kMaxResultFileBytes) {
+    try {
+        bytes = readUserFile(path, kMaxResultFileBytes);
+    } catch (const FileError& error) {
+        if (error.problem() != FileProblem::TooLarge) {
+            throw;
+        }
         return {};
     }
     return decodeResult(decodeTextFile(bytes));
+}
+
+ResultLines readCheckedResultFile(const std::filesystem::path& path) {
+    const std::vector<std::string> lines = readResultFile(path);
+    if (!isResultContent(lines)) {
+        throw FileError(FileProblem::NotResultFile, path);
+    }
+    ResultLines result;
+    std::copy(lines.begin(), lines.end(), result.begin());
+    return result;
 }
 
 } // namespace dittaro

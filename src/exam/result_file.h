@@ -48,6 +48,10 @@ struct ExamResult {
 // by mistake costs nothing.
 inline constexpr std::size_t kMaxResultFileBytes = 1 << 20;
 
+// The playback speeds the program plays, in characters per minute.
+inline constexpr int kSlowestResultBpm = 40;
+inline constexpr int kFastestResultBpm = 900;
+
 // 14 decimals with the given separator, at least 7 characters wide: 0 is "0.00000000000000".
 std::string formatTimeStamp(double days, char decimalSeparator);
 
@@ -70,12 +74,21 @@ std::string encodeResult(const ResultLines& lines);
 // garbage, usually fewer than nine lines, which the caller rejects.
 std::vector<std::string> decodeResult(std::string_view content);
 
-// Writes the file through a temporary file renamed into place, so it is either complete or
-// untouched. Throws std::runtime_error naming the file when it cannot be written.
+// The file has no checksum; what it has is checked: exactly nine lines, the three time stamps
+// numbers, the speed a whole number of characters per minute the program plays.
+bool isResultContent(const std::vector<std::string>& lines);
+
+// Writes the file through the safe writer (common/safe_file_writer.h), so it is either
+// complete or untouched. Throws FileError naming the file when it cannot be written.
 void writeResultFile(const std::filesystem::path& path, const ResultLines& lines);
 
 // The decoded lines of the file; no lines for a file longer than kMaxResultFileBytes.
-// Throws std::runtime_error naming the file when it cannot be read.
+// Throws FileError naming the file when it cannot be read (a folder, a pipe or a device
+// included).
 std::vector<std::string> readResultFile(const std::filesystem::path& path);
+
+// The nine lines of a result file; throws FileError naming the file when it cannot be read
+// or is not a result file (isResultContent).
+ResultLines readCheckedResultFile(const std::filesystem::path& path);
 
 } // namespace dittaro

@@ -2,12 +2,10 @@
 #include "keying/timing_file.h"
 
 #include "common/random.h"
+#include "common/safe_file_writer.h"
+#include "common/text_file.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
 
 namespace dittaro {
 namespace {
@@ -33,21 +31,6 @@ char headerByte(const std::function<int(int)>& randomByte) {
         ++value;
     }
     return static_cast<char>(value);
-}
-
-enum class Failure { Write, Read };
-
-// Names the file; the window says it in the interface language, with the system's reason
-// from the error code.
-std::system_error fileError(Failure failure, const std::filesystem::path& path,
-                            std::error_code code) {
-    return std::system_error(
-        code, std::string(failure == Failure::Write ? "cannot write \"" : "cannot read \"") +
-                  path.filename().string() + "\"");
-}
-
-std::error_code systemError() {
-    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::error_code();
 }
 
 } // namespace
@@ -86,38 +69,11 @@ TimingFileContent decodeTimingFile(std::string_view bytes) {
 
 void writeTimingFile(const std::filesystem::path& path, std::string_view timingText,
                      bool decodable) {
-    const std::string bytes =
-        encodeTimingFile(timingText, decodable, [](int n) { return random(n); });
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw fileError(Failure::Write, path, systemError());
-    }
+    writeFileSafely(path, encodeTimingFile(timingText, decodable, [](int n) { return random(n); }));
 }
 
 TimingFileContent readTimingFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        throw fileError(Failure::Read, path, error);
-    }
-    if (size > kLongestTimingFile) {
-        throw fileError(Failure::Read, path, std::make_error_code(std::errc::file_too_large));
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (in) {
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    if (!in) {
-        throw fileError(Failure::Read, path, systemError());
-    }
-    return decodeTimingFile(bytes);
+    return decodeTimingFile(readUserFile(path, kLongestTimingFile));
 }
 
 } // namespace dittaro

@@ -32,8 +32,8 @@ std::string encodeTimingFile(std::string_view timingText, bool decodable,
                              const std::function<int(int)>& randomByte);
 TimingFileContent decodeTimingFile(std::string_view bytes);
 
-// Throw std::system_error naming the file, with the system's error code, when it cannot be
-// written or read, or is longer than kLongestTimingFile.
+// Throw FileError naming the file when it cannot be written or read, or is longer than
+// kLongestTimingFile.
 void writeTimingFile(const std::filesystem::path& path, std::string_view timingText,
                      bool decodable);
 TimingFileContent readTimingFile(const std::filesystem::path& path);

@@ -2,30 +2,60 @@
 #include "material/answer_marking.h"
 
 #include "common/cp1252.h"
+#include "common/edit_distance.h"
 #include "common/regex.h"
 #include "common/text.h"
+#include "material/marking_scans.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <memory>
-#include <numeric>
 
 namespace dittaro {
 namespace {
 
+// A replacement rule: a pattern (lazy quantifiers) and its literal replacement, or a scan that
+// does the same in one pass where the pattern would take quadratic time (material/marking_scans.h).
 struct Rule {
     std::unique_ptr<Regex> pattern;
     std::string replacement;
+    std::string (*scan)(std::string_view) = nullptr;
 };
 
 using Rules = std::vector<Rule>;
 
-Rules compile(std::initializer_list<std::pair<const char*, const char*>> table) {
+struct RuleSource {
+    const char* pattern;
+    const char* replacement;
+    std::string (*scan)(std::string_view) = nullptr;
+};
+
+Rules compile(std::initializer_list<RuleSource> table) {
     Rules rules;
-    for (const auto& [pattern, replacement] : table) {
-        rules.push_back({std::make_unique<Regex>(pattern, Quantifiers::Lazy), replacement});
+    for (const RuleSource& source : table) {
+        rules.push_back({source.scan != nullptr
+                             ? nullptr
+                             : std::make_unique<Regex>(source.pattern, Quantifiers::Lazy),
+                         source.replacement, source.scan});
     }
     return rules;
+}
+
+std::string withoutTags(std::string_view text) {
+    return withoutBracketed(text, '<', '>');
+}
+std::string withoutRemarks(std::string_view text) {
+    return withoutBracketed(text, '[', ']');
+}
+std::string closedUpFullStops(std::string_view text) {
+    return withoutBlanksBeforeSign(text, '.');
+}
+std::string closedUpCommas(std::string_view text) {
+    return withoutBlanksBeforeSign(text, ',');
+}
+std::string closedUpColons(std::string_view text) {
+    return withoutBlanksBeforeSign(text, ':');
 }
 
 // Applied to every text, in this order. The tags and bracketed remarks of a sent text are
@@ -35,8 +65,8 @@ const Rules& fixedRules() {
         {"\\[ar\\]", "+"},
         {"\\[bt\\]", "="},
         {"\\[kn\\]", "("},
-        {"<.*>", ""},
-        {"\\[.*\\]", ""},
+        {"<.*>", "", withoutTags},
+        {"\\[.*\\]", "", withoutRemarks},
         {"\xC4", "\xE4"},                   // Ä
         {"\xD6", "\xF6"},                   // Ö
         {"\xDC", "\xFC"},                   // Ü
@@ -67,9 +97,9 @@ const Rules& fixedRules() {
         {"\\}", ")"},
         {"[\\|\xA6]", ","},
         {"[`\xB4]", "'"},
-        {" +\\. ", ". "},
-        {" +, ", ", "},
-        {" +: ", ": "},
+        {" +\\. ", ". ", closedUpFullStops},
+        {" +, ", ", ", closedUpCommas},
+        {" +: ", ": ", closedUpColons},
     });
     return rules;
 }
@@ -91,7 +121,8 @@ const Rules& szRules() {
 
 std::string applied(const Rules& rules, std::string text) {
     for (const Rule& rule : rules) {
-        text = rule.pattern->replaceAll(text, rule.replacement);
+        text = rule.scan != nullptr ? rule.scan(text)
+                                    : rule.pattern->replaceAll(text, rule.replacement);
     }
     return text;
 }
@@ -159,20 +190,7 @@ std::string normalizeForMarking(std::string_view text, const MarkingOptions& opt
 }
 
 int levenshtein(std::string_view a, std::string_view b) {
-    std::vector<int> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), 0);
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const bool same = lowerCp1252(static_cast<unsigned char>(a[i - 1])) ==
-                              lowerCp1252(static_cast<unsigned char>(b[j - 1]));
-            const int substitution = diagonal + (same ? 0 : 1);
-            diagonal = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, substitution});
-        }
-    }
-    return row[b.size()];
+    return editDistance(a, b, LetterCase::Ignored);
 }
 
 MarkingResult markAnswer(std::string_view reference, std::string_view answer,
@@ -190,6 +208,16 @@ MarkingResult markAnswer(std::string_view reference, std::string_view answer,
     }
     if (referenceWords.size() != answerWords.size()) {
         result.wordCountDiffers = true;
+        return result;
+    }
+    std::uint64_t work = 0;
+    for (std::size_t i = 0; i < referenceWords.size(); ++i) {
+        if (referenceWords[i] != answerWords[i]) {
+            work += editDistanceWork(referenceWords[i].size(), answerWords[i].size());
+        }
+    }
+    if (work > kMarkingWorkLimit) {
+        result.tooLong = true;
         return result;
     }
     for (std::size_t i = 0; i < referenceWords.size(); ++i) {

@@ -35,6 +35,9 @@ struct MarkingResult {
     std::string answer;
     // The numbers of words differ: nothing is marked.
     bool wordCountDiffers = false;
+    // Words too long to be compared in reasonable time (kMarkingWorkLimit): nothing is
+    // marked.
+    bool tooLong = false;
     int errors = 0;     // E, character edits
     int characters = 0; // C, of the reference without blanks
     // The wrong pairs in text order; W is their number.

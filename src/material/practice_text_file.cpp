@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/practice_text_file.h"
 
+#include "common/safe_file_writer.h"
 #include "common/text_file.h"
-
-#include <fstream>
-#include <stdexcept>
 
 namespace dittaro {
 namespace {
@@ -30,7 +28,9 @@ std::string withCrLf(std::string_view text) {
 }
 
 std::string readPracticeTextFile(const std::filesystem::path& path) {
-    const std::string text = readTextFile(path);
+    // Enough bytes for the characters even if each took the four bytes of UTF-8's longest.
+    const std::string text =
+        readTextFile(path, 3 + 4 * kTextFileCharacters, Oversize::KeepBeginning);
     return joinedLines(std::string_view(text).substr(0, kTextFileCharacters), "\n");
 }
 
@@ -38,13 +38,7 @@ bool writePracticeTextFile(const std::filesystem::path& path, std::string_view t
     if (text.empty()) {
         return false;
     }
-    const std::string bytes = withCrLf(text);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    writeFileSafely(path, withCrLf(text));
     return true;
 }
 

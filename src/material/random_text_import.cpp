@@ -61,8 +61,8 @@ bool hasText(const std::vector<std::string>& lines) {
 } // namespace
 
 std::string proposedRandomTextTableName(std::string_view fileName) {
-    const std::string name = withUnderscores(fileName);
-    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+    // The extension goes (".txt" as a rule); a name without one keeps all its characters.
+    return withUnderscores(fileName.substr(0, fileName.rfind('.')));
 }
 
 std::string randomTextTableName(std::string_view editedName) {
@@ -74,7 +74,7 @@ std::string randomTextTableName(std::string_view editedName) {
 }
 
 std::vector<std::string> readRandomTextFile(const std::filesystem::path& path) {
-    return splitLines(readTextFile(path));
+    return splitLines(readTextFile(path, kLongestRandomTextFile));
 }
 
 void importRandomTextTable(SqliteDatabase& db, std::string_view tableName,

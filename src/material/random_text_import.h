@@ -15,8 +15,8 @@ namespace dittaro {
 
 class SqliteDatabase;
 
-// The name proposed for a file (its name without folder): blanks and ? * , - + .
-// become "_" and the last four characters (the ".txt") are cut off.
+// The name proposed for a file (its name without folder): its extension (the ".txt") is cut
+// off, then blanks and ? * , - + . become "_". A name without an extension stays whole.
 std::string proposedRandomTextTableName(std::string_view fileName);
 
 // The name a table is stored under after the user's edit: the same replacement, and
@@ -24,7 +24,9 @@ std::string proposedRandomTextTableName(std::string_view fileName);
 std::string randomTextTableName(std::string_view editedName);
 
 // The lines of a text file in Windows-1252, whether the file is UTF-8 (with or without a
-// byte order mark) or Windows-1252; throws std::runtime_error naming an unreadable file.
+// byte order mark) or Windows-1252; throws FileError naming a file that cannot be read or is
+// longer than kLongestRandomTextFile.
+inline constexpr std::size_t kLongestRandomTextFile = 16u << 20;
 std::vector<std::string> readRandomTextFile(const std::filesystem::path& path);
 
 // Called now and then while the lines go in: lines done, lines in all. It may throw to

@@ -2,12 +2,13 @@
 #include "material/random_text_library.h"
 
 #include "common/cp1252.h"
+#include "common/database_check.h"
 #include "common/random.h"
+#include "common/safe_file_writer.h"
 #include "common/sqlite_database.h"
 #include "common/text.h"
 
 #include <cstdint>
-#include <fstream>
 
 namespace dittaro {
 namespace {
@@ -63,6 +64,10 @@ void requireListed(SqliteDatabase& db, std::string_view table) {
 }
 
 } // namespace
+
+void checkRandomTextDatabase(const std::filesystem::path& path) {
+    requireTables(path, "Dittaro's random-text database", {{"zufallstexte", "", {"name"}}});
+}
 
 std::vector<std::string> randomTextTableNames(SqliteDatabase& db) {
     std::vector<std::string> names;
@@ -154,14 +159,11 @@ std::vector<std::string> randomTextLines(SqliteDatabase& db, std::string_view ta
 }
 
 void writeRandomTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string bytes;
     for (const std::string& line : lines) {
-        out << line << "\r\n";
+        bytes.append(line).append("\r\n");
     }
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    writeFileSafely(path, bytes);
 }
 
 void deleteRandomTextTable(SqliteDatabase& db, std::string_view table) {

@@ -38,6 +38,10 @@ private:
 // The table names sorted by name, as the window's list shows them.
 std::vector<std::string> randomTextTableNames(SqliteDatabase& db);
 
+// Whether a file is the random-text database (its index table); throws DatabaseCheckError
+// or FileError naming the file otherwise.
+void checkRandomTextDatabase(const std::filesystem::path& path);
+
 // Whether the index lists the table (SQLite's rule: letters A-Z match in either case).
 bool hasRandomTextTable(SqliteDatabase& db, std::string_view table);
 
@@ -52,8 +56,8 @@ GroupExercise drawRandomTexts(SqliteDatabase& db, std::string_view table, int co
 // The table's lines in stored order, for the export.
 std::vector<std::string> randomTextLines(SqliteDatabase& db, std::string_view table);
 
-// Writes the lines one per line, Windows-1252 with CR LF; throws std::runtime_error
-// naming the file when it cannot be written.
+// Writes the lines one per line, Windows-1252 with CR LF; throws FileError naming the file
+// when it cannot be written.
 void writeRandomTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // Drops the table and its index row together.

@@ -2,9 +2,13 @@
 // dittaro-cli exam: an exam text composed from the shipped category tables by the window's
 // generator, its rows marked as used, and the exit status of everything else.
 
+#include "common/sqlite_database.h"
+#include "material/exam_categories.h"
 #include "support/command_run.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -72,6 +76,71 @@ TEST_F(CliExam, PrintsTheSectionsAndTheExamTextTheSameForTheSameSeed) {
         dittaro::test::runCommand("LC_ALL=C " + in("exam --class 120 --lang 2 --seed 3"));
     EXPECT_EQ(third.status, 0);
     EXPECT_NE(third.out, second.out);
+}
+
+// Values of the category tables are outside input: a time factor that cannot be one never
+// runs the composition on without end.
+TEST_F(CliExam, RowsWithImpossibleTimeFactorsAreLeftOut) {
+    const long long factors[] = {-2147483647, -3000000000LL, 9223372036854775807LL};
+    for (const long long factor : factors) {
+        fs::copy_file(dir_ / "data/Dittaro_Data.sqlite", dir_ / "odd.sqlite",
+                      fs::copy_options::overwrite_existing);
+        {
+            dittaro::SqliteDatabase db(dir_ / "odd.sqlite");
+            for (const auto& category : dittaro::kExamCategories) {
+                db.execute("UPDATE " + std::string(category.tableName) +
+                           " SET zeitfaktor = " + std::to_string(factor) + " WHERE rowid % 2 = 0");
+            }
+        }
+        for (const char* speedClass : {"60", "120"}) {
+            const auto run = dittaro::test::runCommand(
+                "cd '" + dir_.string() + "' && LC_ALL=C timeout 60 " + DITTARO_CLI +
+                " exam --seed 1 --db odd.sqlite --class " + speedClass + " 2>&1");
+            EXPECT_EQ(run.status, 0) << factor << ": " << run.out.substr(0, 300);
+            EXPECT_LT(run.out.size(), 20000u) << factor;
+        }
+    }
+}
+
+TEST_F(CliExam, ADatabaseThatIsNotTheDataDatabaseIsNamedInOneLine) {
+    std::ofstream(dir_ / "empty.sqlite").close();
+    fs::copy_file(fs::path(DITTARO_BINARY_DIR) / "pristine-data/Dittaro_Randomtext.sqlite",
+                  dir_ / "randomtext.sqlite");
+    fs::copy_file(dir_ / "copy.sqlite", dir_ / "damaged.sqlite");
+    {
+        dittaro::SqliteDatabase db(dir_ / "damaged.sqlite");
+        db.execute("PRAGMA writable_schema = ON");
+        db.execute("UPDATE sqlite_master SET sql = 'CREATE TABLE voreinstellungen (\n  a,\n  b\n  "
+                   "c d e f (\n)' WHERE name = 'voreinstellungen'");
+    }
+    std::ofstream(dir_ / "text.sqlite") << "not a database at all\n";
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"empty.sqlite", "no table voreinstellungen"},
+        {"randomtext.sqlite", "no table voreinstellungen"},
+        {"damaged.sqlite", "cannot be read as a database"},
+        {"text.sqlite", "cannot be read as a database"},
+        {"data", "is a folder"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"exam --class 60 --db ", "exam-password --db "}) {
+            const auto run = dittaro::test::runCommand(
+                "cd '" + dir_.string() + "' && printf 'x\\n' | LC_ALL=C " + DITTARO_CLI + " " +
+                command + c.file + " 2>&1");
+            EXPECT_EQ(run.status, 2) << command << c.file;
+            EXPECT_NE(run.out.find(c.file), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+            EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        }
+    }
+    // Nothing was added to the files that are no data database.
+    dittaro::SqliteDatabase randomText(dir_ / "randomtext.sqlite");
+    EXPECT_EQ(randomText.queryInteger("SELECT Count(*) FROM sqlite_master WHERE name = "
+                                      "'pruefungstexte_passwort'"),
+              0);
+    EXPECT_EQ(fs::file_size(dir_ / "empty.sqlite"), 0u);
 }
 
 TEST_F(CliExam, UsageErrorsExitWithTwo) {

@@ -6,12 +6,14 @@
 #include "common/text_file.h"
 #include "support/command_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,10 +51,11 @@ protected:
         return dir_ / name;
     }
 
-    // In the folder of the library, as the program directory: the default database.
-    CommandRun cli(const std::string& args) {
-        return test::runCommand("cd '" + dir_.string() + "' && LC_ALL=C " + DITTARO_CLI +
-                                " randomtext " + args + " 2>/dev/null");
+    // In the folder of the library, as the program directory: the default database. A
+    // command that waited for ever would end after a minute, failing its test.
+    CommandRun cli(const std::string& args, const std::string& errors = "2>/dev/null") {
+        return test::runCommand("cd '" + dir_.string() + "' && LC_ALL=C timeout 60 " + DITTARO_CLI +
+                                " randomtext " + args + " " + errors);
     }
 
     fs::path dir_;
@@ -69,6 +72,7 @@ TEST_F(CliRandomText, ImportStoresTheNameTheWindowWould) {
         {"it's (new).txt", "", "it's_(new)"},
         {"x.txt", "--name 'my words'", "my_words"},
         {"y.txt", "--name '9er'", "_9er"},
+        {"abc", "", "abc"}, // without an extension nothing is cut off
     };
     for (const auto& c : cases) {
         file(c.file, "Eins\nzwei\n");
@@ -76,14 +80,14 @@ TEST_F(CliRandomText, ImportStoresTheNameTheWindowWould) {
         EXPECT_EQ(run.status, 0) << c.file;
         EXPECT_EQ(run.out, c.stored + "\n") << c.file;
     }
-    EXPECT_EQ(
-        linesOf(cli("list").out),
-        (std::vector<std::string>{"Sprich_wörter_1", "_2024", "_9er", "it's_(new)", "my_words"}));
+    EXPECT_EQ(linesOf(cli("list").out),
+              (std::vector<std::string>{"Sprich_wörter_1", "_2024", "_9er", "abc", "it's_(new)",
+                                        "my_words"}));
     // Names printed by list are the names the other actions take.
     EXPECT_EQ(cli("export \"it's_(new)\" --out out.txt").status, 0);
     EXPECT_EQ(readFileBytes(dir_ / "out.txt"), "eins\r\nzwei\r\n");
     EXPECT_EQ(cli("delete \"it's_(new)\"").status, 0);
-    EXPECT_EQ(linesOf(cli("list").out).size(), 4u);
+    EXPECT_EQ(linesOf(cli("list").out).size(), 5u);
 }
 
 TEST_F(CliRandomText, DrawsAsZufallstexteStartDoes) {
@@ -114,6 +118,10 @@ TEST_F(CliRandomText, ExitStatusTellsNothingFromBadInput) {
     file("w.txt", "a\nb\n");
     file("blank.txt", "\n  \n\t\n");
     ASSERT_EQ(cli("import w.txt").status, 0);
+    ASSERT_EQ(::mkfifo((dir_ / "nobody-writes.txt").c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder");
+    SqliteDatabase(dir_ / "other.sqlite", SqliteDatabase::Mode::ReadWriteCreate)
+        .execute("CREATE TABLE notes (line TEXT)");
     const struct {
         std::string args;
         int status;
@@ -134,14 +142,45 @@ TEST_F(CliRandomText, ExitStatusTellsNothingFromBadInput) {
         {"frobnicate", 2},
         {"", 2},
         {"--db missing.sqlite list", 2},
+        {"--db other.sqlite list", 2}, // an SQLite file, but not the random-text library
+        {"--db folder list", 2},
+        {"import /dev/zero", 2}, // never ends: refused, not read
+        {"import nobody-writes.txt", 2},
+        {"import folder", 2},
+        {"export w --out folder", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli(c.args).status, c.status) << c.args;
     }
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+    EXPECT_EQ(SqliteDatabase(dir_ / "other.sqlite")
+                  .queryInteger("SELECT Count(*) FROM sqlite_master WHERE name = 'zufallstexte'"),
+              0);
     // Nothing refused has changed the library.
     EXPECT_EQ(cli("list").out, "w\n");
     EXPECT_EQ(cli("export w --out w2.txt").status, 0);
     EXPECT_EQ(readFileBytes(dir_ / "w2.txt"), "a\r\nb\r\n");
+}
+
+TEST_F(CliRandomText, RefusalsNameTheFileWithItsPathOnOneLine) {
+    const std::string longName(3000, 'n');
+    const struct {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"import /dev/zero", "/dev/zero is not a regular file"},
+        {"import " + (dir_ / "absent.txt").string(),
+         "cannot read " + (dir_ / "absent.txt").string()},
+        {"draw '" + longName + "'", "no random-text table named nnnn"},
+        {"draw \"$(printf 'two\nlines')\"", "named two\\nlines"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = cli(c.args, "2>&1");
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out.substr(0, 400);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out.substr(0, 400);
+        EXPECT_LT(run.out.size(), 400u);
+    }
 }
 
 } // namespace

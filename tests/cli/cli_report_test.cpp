@@ -3,10 +3,13 @@
 // window's own password, from the same code as the windows.
 
 #include "common/sqlite_database.h"
+#include "common/text_file.h"
 #include "exam/exam_import_password.h"
 #include "exam/exam_import_session.h"
+#include "exam/result_file.h"
 #include "support/command_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -95,6 +98,63 @@ TEST_F(CliReport, BadInputEndsWithAMessage) {
     const auto unwritable = cli("report r.txt --out nofolder/r.pdf");
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_THAT(unwritable.out, HasSubstr("nofolder/r.pdf"));
+}
+
+// The report never takes the place of the result file it is made from, nor of a folder.
+TEST_F(CliReport, TheOutputIsNeitherTheInputNorAFolder) {
+    result("r.txt", "abc", "abd");
+    const std::string before = dittaro::readFileBytes(dir_ / "r.txt");
+    fs::create_symlink("r.txt", dir_ / "link.pdf");
+    fs::create_directories(dir_ / "empty");
+    fs::create_directories(dir_ / "full/inside");
+    for (const char* out : {"r.txt", "./r.txt", "link.pdf", "empty", "full"}) {
+        const auto run = cli(std::string("report r.txt --out ") + out);
+        EXPECT_EQ(run.status, 2) << out;
+        EXPECT_THAT(run.out, HasSubstr(out));
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_EQ(dittaro::readFileBytes(dir_ / "r.txt"), before);
+    EXPECT_TRUE(fs::is_directory(dir_ / "empty"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "empty"));
+}
+
+TEST_F(CliReport, TheErrorRateNeverExceedsAHundredPercent) {
+    result("r.txt", "a bc", "abcdefgh bc");
+    const auto run = cli("report r.txt --out r.pdf");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "3 / 3 = 100.0 %\na       \tabcdefgh\nr.pdf\n");
+}
+
+TEST_F(CliReport, ControlCharactersStayOutOfTerminalAndReport) {
+    dittaro::ResultLines lines = {"46023.41666666666667", "\x1B]0;owned\x07",     "80",
+                                  "abc\x1B[31m def",      "46023.42013888888889", "M\x01ller",
+                                  "abc\x1B[32m dex",      "46023.421875",         "DL1ABC"};
+    std::ofstream(dir_ / "r.txt", std::ios::binary) << dittaro::encodeResult(lines);
+    const auto run = cli("report r.txt --out r.pdf");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+    EXPECT_THAT(run.out, HasSubstr("abc\\x1B[31m\tabc\\x1B[32m\n"));
+    const auto text = runCommand("pdftotext -enc UTF-8 '" + (dir_ / "r.pdf").string() + "' -");
+    EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(text.out.find('\x01'), std::string::npos);
+    EXPECT_THAT(text.out, HasSubstr("M ller"));
+}
+
+// Marking is linear in each word's length times its 64-character blocks: a result whose texts
+// are one long word each is marked in a moment instead of a minute.
+TEST_F(CliReport, OneLongWordIsMarked) {
+    std::string exam(100000, 'a');
+    std::string typed(100000, 'b');
+    for (std::size_t i = 0; i < exam.size(); i += 7) {
+        typed[i] = 'a';
+    }
+    dittaro::ResultLines lines = {
+        "46023.41666666666667", "Anna",  "80", exam, "46023.42013888888889", "Muster", typed,
+        "46023.421875",         "DL1ABC"};
+    std::ofstream(dir_ / "long.txt", std::ios::binary) << dittaro::encodeResult(lines);
+    const auto run = cli("report long.txt --out long.pdf");
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 300);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "85714 / 100000 = 85.7 %");
 }
 
 TEST_F(CliReport, ExamPasswordIsSetCheckedAndRemoved) {

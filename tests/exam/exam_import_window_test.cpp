@@ -218,6 +218,9 @@ TEST_F(ExamImportWindowTest, UnreadableFileIsReported) {
     importRow(1, dir_ / "folder_Pruefung.txt");
     ASSERT_FALSE(dialogs_.calls().empty());
     EXPECT_EQ(dialogs_.calls().back().kind, Kind::Error);
+    EXPECT_EQ(dialogs_.calls().back().text,
+              QStringLiteral("„%1“ ist ein Ordner, keine Datei.")
+                  .arg(QString::fromStdString((dir_ / "folder_Pruefung.txt").string())));
     EXPECT_EQ(count(1), QStringLiteral("0"));
 }
 

@@ -149,19 +149,26 @@ TEST_F(ExamMarkingWindowTest, CommaSeparatorAndPlayingTimeOverADay) {
     EXPECT_EQ(window_->Edit9->text(), QStringLiteral("00:02:30"));
 }
 
-TEST_F(ExamMarkingWindowTest, FilesThatAreNoResultsLeaveTheWindowEmpty) {
+TEST_F(ExamMarkingWindowTest, FilesThatAreNoResultsLeaveTheWindowEmptyAndSaySo) {
     open(result("abc", "abc"));
     const fs::path garbage = dir_ / "texte/garbage.txt";
-    for (const std::string& content : {std::string(), std::string("not base64 at all\r\n"),
-                                       std::string(5000, '\xFF'), std::string("QUJD\r\n")}) {
+    ResultLines tooMany = {
+        "46023.5", "Anna", "80", "abc", "46023.6", "M", "abc", "46023.7", "DL1ABC\r\nand more"};
+    for (const std::string& content :
+         {std::string(), std::string("not base64 at all\r\n"), std::string(5000, '\xFF'),
+          std::string("QUJD\r\n"), encodeResult(tooMany)}) {
         std::ofstream(garbage, std::ios::binary) << content;
+        const std::size_t before = messages().size();
         open(garbage);
         EXPECT_TRUE(window_->Edit1->text().isEmpty());
         EXPECT_TRUE(window_->RichEdit1->toPlainText().isEmpty());
         EXPECT_FALSE(window_->BitBtn1->isEnabled());
         EXPECT_EQ(window_->windowTitle(), QStringLiteral("VKX-Morseprüfung korrigieren"));
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_EQ(messages().back().text,
+                  QStringLiteral("„%1“ ist keine Ergebnisdatei einer Morseprüfung.")
+                      .arg(QString::fromStdString(garbage.string())));
     }
-    EXPECT_TRUE(messages().empty());
     // A cancelled dialog leaves it empty, too.
     window_->openResultFile();
     EXPECT_FALSE(window_->BitBtn1->isEnabled());

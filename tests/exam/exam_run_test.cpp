@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/file_error.h"
 #include "exam/exam_run.h"
 #include "exam/personal_data.h"
 #include "platform/timers/manual_timer_service.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace dittaro {
@@ -48,8 +48,9 @@ public:
         }
         written = lines;
     }
-    void showWriteError(const std::filesystem::path& path, const std::string& reason) override {
-        calls.push_back("error " + path.string() + (reason.empty() ? "" : ": " + reason));
+    void showWriteError(const std::filesystem::path& path,
+                        const std::runtime_error& error) override {
+        calls.push_back("error " + path.string() + ": " + error.what());
     }
 };
 
@@ -165,7 +166,7 @@ TEST_F(ExamRunTest, ACancelledFileDialogKeepsTheExamHeardAndALaterSaveTakesANewT
     EXPECT_EQ(steps.written[kResultSaveTime], formatTimeStamp(now(), '.'));
 }
 
-TEST_F(ExamRunTest, AFailedWriteShowsTheFileAndTheReasonAndKeepsTheExamHeard) {
+TEST_F(ExamRunTest, AFailedWriteShowsTheFileAndTheErrorAndKeepsTheExamHeard) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> failure;
@@ -174,14 +175,18 @@ TEST_F(ExamRunTest, AFailedWriteShowsTheFileAndTheReasonAndKeepsTheExamHeard) {
     const Case cases[] = {
         {"refused by the system",
          [](const std::filesystem::path& path) {
-             throw std::system_error(EACCES, std::generic_category(), path.string());
+             throw FileError::fromErrno(FileProblem::CannotWrite, path, EACCES);
          },
-         "error /tmp/result.txt: " + std::generic_category().message(EACCES)},
+         "error /tmp/result.txt: cannot write /tmp/result.txt: " +
+             std::generic_category().message(EACCES)},
+        {"a folder in the way",
+         [](const std::filesystem::path& path) { throw FileError(FileProblem::IsFolder, path); },
+         "error /tmp/result.txt: /tmp/result.txt is a folder, not a file"},
         {"failed otherwise",
          [](const std::filesystem::path& path) {
              throw std::runtime_error("cannot write " + path.string());
          },
-         "error /tmp/result.txt"},
+         "error /tmp/result.txt: cannot write /tmp/result.txt"},
     };
     hear();
     for (const Case& c : cases) {

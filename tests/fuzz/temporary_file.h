@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A private file holding a fuzzer's bytes, for readers that take a path.
+// A private file holding a fuzzer's bytes, for readers that take a path. In memory where the
+// system offers a folder for it: the writers and SQLite sync their files, and a disk would
+// slow every run down to its pace.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +17,12 @@ namespace dittaro::fuzz {
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::string_view bytes, const char* suffix = "") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "dittaro-fuzz-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path memory("/dev/shm");
+        const std::filesystem::path folder = std::filesystem::is_directory(memory, error)
+                                                 ? memory
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (folder / "dittaro-fuzz-XXXXXX").string();
         pattern += suffix;
         const int fd =
             ::mkstemps(pattern.data(), static_cast<int>(std::string_view(suffix).size()));

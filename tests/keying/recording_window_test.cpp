@@ -204,12 +204,10 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     }
     importFile(file);
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    // In the interface language, with the file and the system's reason.
+    // In the interface language, with the file and the limit.
     EXPECT_EQ(dialogs.calls().back().text,
-              QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.\n%2")
-                  .arg(QString::fromStdString(file.string()),
-                       QString::fromStdString(
-                           std::make_error_code(std::errc::file_too_large).message())));
+              QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 8 MB).")
+                  .arg(QString::fromStdString(file.string())));
     EXPECT_TRUE(window().state().timingText.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
@@ -223,6 +221,7 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
+    // In the interface language, with the file and the system's reason.
     EXPECT_EQ(dialogs.calls().back().text,
               QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n%2")
                   .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),

@@ -111,11 +111,12 @@ TEST(TimingFile, ForeignContentGivesNoTimingTextOrNoTokens) {
 
 TEST(TimingFile, UnwritableAndOversizedFilesThrowNamingTheFile) {
     const fs::path folder = temporaryFolder();
+    const fs::path unwritable = folder / "missing" / "aufnahme.cw1";
     try {
-        writeTimingFile(folder / "missing" / "aufnahme.cw1", "-200", true);
+        writeTimingFile(unwritable, "-200", true);
         ADD_FAILURE() << "written into a missing folder";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("\"aufnahme.cw1\""), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find(unwritable.string()), std::string::npos);
     }
     const fs::path big = folder / "big.cw1";
     {

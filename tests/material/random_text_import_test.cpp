@@ -29,7 +29,14 @@ TEST(RandomTextTableName, ProposedFromTheFileName) {
         {"q_groups.txt", "q_groups", "q_groups"},
         {"it's (new).txt", "it's_(new)", "it's_(new)"},
         {".txt", "", ""},
-        {"abc", "", ""},
+        {"abc", "abc", "abc"},            // no extension: nothing is cut off
+        {"notes.text", "notes", "notes"}, // the extension, whatever its length
+        {"Z\xFC"
+         "ge.2024.txt",
+         "Z\xFC"
+         "ge_2024",
+         "Z\xFC"
+         "ge_2024"},
     };
     for (const Case& tc : cases) {
         const std::string proposed = proposedRandomTextTableName(tc.fileName);

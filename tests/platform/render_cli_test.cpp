@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dittaro {
@@ -76,6 +78,10 @@ TEST_F(RenderCli, UsageErrorsExitWith2AndOneLine) {
         {"--out", "x.wav", "--source", "keyboard", "cq"},
         {"--out", "x.wav", "--file", "missing.txt"},
         {"--out", "x.wav", "--loud", "cq"},
+        {"--out", "x.wav", "--timing", "+100", "--bpm", "80"}, // --bpm has nothing to convert
+        {"--out", "x.wav", "--gap", "3", "cq"},                // a gap of groups, for a text
+        {"--out", "x.wav", "--file", "/dev/zero"},
+        {"--out", "x.wav", "--file", "."},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());
@@ -85,6 +91,57 @@ TEST_F(RenderCli, UsageErrorsExitWith2AndOneLine) {
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     EXPECT_TRUE(entries().empty());
+}
+
+// Through the safe writer: a link stays a link, a pipe or a device is written in place, a folder
+// is refused; nothing waits for a pipe that nobody writes.
+TEST_F(RenderCli, WritesThroughLinksAndPipesAndRefusesFolders) {
+    fs::create_directories(folder / "real");
+    fs::create_symlink("real/x.wav", folder / "link.wav");
+    ASSERT_EQ(cli({"--out", "link.wav", "e"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.wav")));
+    EXPECT_EQ(testing::readWav(folder / "real" / "x.wav").rate, 44100u);
+
+    const fs::path pipe = folder / "pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&pipe] {
+        std::ifstream in(pipe, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_EQ(cli({"--out", "pipe.wav", "e"}).status, 0);
+    const std::string wav = reader.get();
+    std::ofstream(folder / "piped.wav", std::ios::binary) << wav;
+    EXPECT_EQ(testing::readWav(folder / "piped.wav").rate, 44100u);
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+
+    const ShellRun stdout = shell("cd " + quoted(folder.string()) + " && " + quoted(DITTARO_CLI) +
+                                  " render --out /dev/stdout e | head -c 4");
+    EXPECT_EQ(stdout.out, "RIFF");
+
+    fs::create_directories(folder / "taken.wav");
+    const ShellRun taken = cli({"--out", "taken.wav", "e"});
+    EXPECT_EQ(taken.status, 2);
+    EXPECT_NE(taken.out.find("taken.wav is a folder"), std::string::npos) << taken.out;
+    EXPECT_TRUE(fs::is_empty(folder / "taken.wav"));
+
+    const ShellRun unread = shell("cd " + quoted(folder.string()) + " && timeout 60 " +
+                                  quoted(DITTARO_CLI) + " render --out y.wav --file pipe.wav");
+    EXPECT_EQ(unread.status, 2);
+    EXPECT_NE(unread.out.find("pipe.wav is not a regular file"), std::string::npos) << unread.out;
+}
+
+// The encoder writes the target itself: the target it would get is checked the same way.
+TEST_F(RenderCli, AnEncoderIsNotStartedForAFolder) {
+    fs::create_directories(folder / "bin");
+    const fs::path fake = folder / "bin" / "lame";
+    std::ofstream(fake) << "#!/bin/sh\ntouch " << quoted((folder / "ran").string()) << "\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    fs::create_directories(folder / "x.mp3");
+    const ShellRun run = cli({"--out", "x.mp3", "cq"}, "PATH=" + quoted((folder / "bin").string()));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("x.mp3 is a folder"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(folder / "ran"));
+    EXPECT_TRUE(fs::is_empty(folder / "x.mp3"));
 }
 
 TEST_F(RenderCli, NothingToRenderExitsWith1AndWritesNothing) {

@@ -3,6 +3,10 @@
 // Windows-1252 codes 32 to 255: the metrics of Adobe's core fonts (the AFM files Adobe
 // publishes for free use, here as groff ships them in its devps fonts HR and HB). Codes
 // Windows-1252 leaves undefined take the bullet's width, which viewers show there.
+//
+// The widths: Copyright (c) 1985, 1987, 1989, 1990, 1997, 1998, 1999 Adobe Systems
+// Incorporated. All Rights Reserved. Taken from the AFM files alone and ordered by
+// Windows-1252 code; their licence (APAFML) is in the package's copyright file.
 
 #include "exam/pdf/helvetica_widths.h"
 

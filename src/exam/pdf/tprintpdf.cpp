@@ -2,6 +2,9 @@
 #include "exam/pdf/tprintpdf.h"
 
 #include "common/numeric.h"
+#include "common/printable_text.h"
+#include "common/safe_file_writer.h"
+#include "common/text_file.h"
 #include "exam/pdf/pdf_image_file.h"
 #include "exam/pdf/pdf_tables.h"
 #include "exam/pdf/pdf_units.h"
@@ -13,8 +16,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/file.h>
 #include <system_error>
@@ -37,13 +38,14 @@ std::string localTimeDigits() {
     return digits.data();
 }
 
+// Control characters have no glyph and may end a line inside the string: a blank stands in.
 std::string literal(const std::string& text) {
     std::string escaped = "(";
     for (const char c : text) {
         if (c == '(' || c == ')' || c == '\\') {
             escaped += '\\';
         }
-        escaped += c;
+        escaped += isControlCp1252(static_cast<unsigned char>(c)) ? ' ' : c;
     }
     return escaped + ")";
 }
@@ -63,7 +65,11 @@ std::string deflated(const std::string& data) {
 // Whether another program holds a lock on the file, as viewers do that guard what they show:
 // such a file is not pulled from under them.
 bool lockedElsewhere(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -309,9 +315,9 @@ void TPrintPDF::drawBitmap(const PdfBitmap& bitmap, double y, double x) {
     bodyLine("stream");
     body += data;
 
-    std::ofstream staged(stagedImage(stagingFolder_, k), std::ios::binary | std::ios::trunc);
-    staged.write(body.data(), static_cast<std::streamsize>(body.size()));
-    if (!staged.flush()) {
+    try {
+        writeFileSafely(stagedImage(stagingFolder_, k), body);
+    } catch (const FileError&) {
         return;
     }
     imageCount_ = k;
@@ -374,13 +380,7 @@ void TPrintPDF::writeFonts(std::vector<int>& fontObjects) {
 void TPrintPDF::writeImages() {
     for (int k = 1; k <= imageCount_; ++k) {
         beginObject();
-        std::ifstream staged(stagedImage(stagingFolder_, k), std::ios::binary);
-        const std::string body{std::istreambuf_iterator<char>(staged),
-                               std::istreambuf_iterator<char>()};
-        if (!staged.good() && !staged.eof()) {
-            throw std::runtime_error("PDF: a staged image could not be read back");
-        }
-        document_ += body;
+        document_ += readFileBytes(stagedImage(stagingFolder_, k));
         document_ += kLineEnd;
         line("endstream");
         endObject();
@@ -469,23 +469,27 @@ std::filesystem::path TPrintPDF::finishDocument() {
 }
 
 std::filesystem::path TPrintPDF::saveDocument() {
-    std::filesystem::path target = fileName;
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-        if (lockedElsewhere(target) || !std::filesystem::remove(target, error) || error) {
-            std::filesystem::path stamped = target;
-            stamped.replace_extension();
-            stamped += "_" + localTimeDigits() + ".pdf";
-            target = stamped;
+    const std::filesystem::path target = fileName;
+    std::filesystem::path stamped = target;
+    stamped.replace_extension();
+    stamped += "_" + localTimeDigits() + ".pdf";
+    if (lockedElsewhere(target)) {
+        writeFileSafely(stamped, document_);
+        return stamped;
+    }
+    try {
+        writeFileSafely(target, document_);
+        return target;
+    } catch (const FileError& error) {
+        // A folder or a device is refused as it is; a file that cannot be replaced makes way.
+        std::error_code ignored;
+        if (error.problem() != FileProblem::CannotWrite ||
+            !std::filesystem::is_regular_file(target, ignored)) {
+            throw;
         }
     }
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    file.write(document_.data(), static_cast<std::streamsize>(document_.size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("The file \"" + target.string() + "\" could not be written.");
-    }
-    return target;
+    writeFileSafely(stamped, document_);
+    return stamped;
 }
 
 void TPrintPDF::removeStagedImages() {

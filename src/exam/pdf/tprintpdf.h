@@ -62,9 +62,10 @@ public:
     void drawImageFile(const std::filesystem::path& path, int imageType, double y, double x);
     // 24 or 32 bits per pixel; others are left out.
     void drawBitmap(const PdfBitmap& bitmap, double y, double x);
-    // Saves the document and returns the path written: fileName, or a time-stamped name
-    // beside it when fileName exists and cannot be replaced. Throws std::runtime_error
-    // when the document cannot be written at all.
+    // Saves the document through the safe writer and returns the path written: fileName, or
+    // a time-stamped name beside it when fileName is a file that is held open (locked) or
+    // cannot be replaced. Throws FileError when the document cannot be written at all, and
+    // for a folder.
     std::filesystem::path finishDocument();
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/widgets/exam_flow.h"
 
+#include "common/file_messages.h"
 #include "common/sqlite_database.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/personal_data_dialog.h"
@@ -21,8 +22,8 @@ namespace dittaro {
 namespace {
 
 // texte_06: column 15 names a text file in the save dialog's filter, columns 21 to 24 are
-// the labels and the caption of the personal-data dialog, 25 to 27 the messages of a
-// cancelled, a saved and an unwritten exam.
+// the labels and the caption of the personal-data dialog, 25 and 26 the messages of a
+// cancelled and a saved exam.
 constexpr int kTextFileWord = 15;
 constexpr int kFirstNameLabel = 21;
 constexpr int kLastNameLabel = 22;
@@ -30,7 +31,6 @@ constexpr int kCallSignLabel = 23;
 constexpr int kPersonalDataCaption = 24;
 constexpr int kCancelledMessage = 25;
 constexpr int kSavedMessage = 26;
-constexpr int kWriteProblem = 27;
 
 char decimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
@@ -76,10 +76,12 @@ public:
     void writeFile(const std::filesystem::path& path, const ResultLines& lines) override {
         writeResultFile(path, lines);
     }
-    void showWriteError(const std::filesystem::path& path, const std::string& reason) override {
-        const QString sentence = textOr(c_.interfaceText("texte_06", kWriteProblem),
-                                        "Die Datei „%1“ konnte nicht geschrieben werden.");
-        c_.dialogs.information(c_.window, fileProblemText(sentence, path, reason));
+    void showWriteError(const std::filesystem::path& path,
+                        const std::runtime_error& error) override {
+        const FileMessageTexts texts =
+            fileMessages([this](int column) { return c_.interfaceText("texte_01", column); });
+        c_.dialogs.information(c_.window,
+                               fileProblemText(error, FileProblem::CannotWrite, path, texts));
     }
 
     // The file of the last save dialog confirmed.
@@ -108,7 +110,10 @@ std::optional<ExamText> ExamFlow::compose(int speedBpm) {
     try {
         return generateExamText(examSpeedClass(speedBpm), c_.language(), c_.dataDatabase);
     } catch (const SqliteError& error) {
-        c_.dialogs.information(c_.window, QString::fromUtf8(error.what()));
+        // SQLite names the umlaut tables in their Windows-1252 bytes.
+        const std::string message = error.what();
+        c_.dialogs.information(c_.window, isValidUtf8(message) ? QString::fromStdString(message)
+                                                               : fromCp1252(message));
         return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "material/exam_categories.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QGridLayout>
@@ -170,7 +171,11 @@ void ExamImportWindow::importTable() {
 }
 
 void ExamImportWindow::reportFailure(const std::exception& error) {
-    dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
+    // The window speaks German alone, as its captions do.
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    dialogs_.error(this, windowTitle(),
+                   file != nullptr ? fileProblemText(*file, germanFileMessages())
+                                   : QString::fromStdString(error.what()));
 }
 
 } // namespace dittaro

@@ -208,6 +208,7 @@ void ExamMarkingWindow::clear() {
     RichEdit2->clear();
     resultFileName_.clear();
     resultFolder_.clear();
+    resultFile_.clear();
     baseName_.clear();
     sheet_.reset();
     marking_ = {};
@@ -234,20 +235,20 @@ void ExamMarkingWindow::openResultFile() {
         return;
     }
     const std::filesystem::path file(chosen->toStdString());
-    std::vector<std::string> lines;
+    ResultLines lines;
     try {
-        lines = readResultFile(file);
+        lines = readCheckedResultFile(file);
     } catch (const std::runtime_error& error) {
-        dialogs_.error(this, windowTitle(),
-                       fileProblemText(fromCp1252(t[kReadProblemText]), file, systemReason(error)));
+        showFileError(error, FileProblem::CannotRead, file);
         return;
     }
-    sheet_ = markingSheet(lines, localMonths());
+    sheet_ = markingSheet(std::vector<std::string>(lines.begin(), lines.end()), localMonths());
     if (!sheet_) {
         return;
     }
     resultFileName_ = toCp1252(QString::fromStdString(file.filename().string()));
     resultFolder_ = file.parent_path();
+    resultFile_ = file;
     baseName_ = resultBaseName(resultFileName_);
     setWindowTitle(setup_.menuText + QStringLiteral(": ") + fromCp1252(resultFileName_));
 
@@ -271,6 +272,10 @@ void ExamMarkingWindow::mark() {
         markExam(toCp1252(RichEdit1->toPlainText()), toCp1252(RichEdit2->toPlainText()));
     if (marking.wordCountDiffers) {
         dialogs_.information(this, setup_.wordCountMessage);
+        return;
+    }
+    if (marking.tooLong) {
+        dialogs_.information(this, setup_.markingTooLong);
         return;
     }
     marking_ = marking;
@@ -327,6 +332,7 @@ void ExamMarkingWindow::saveReport() {
     report.comparedExamWords = marking_.examWords;
     report.comparedTypedWords = marking_.typedWords;
     report.logo = setup_.programDirectory / "data/VKX-Logo 15mm mit Schatten";
+    report.resultFile = resultFile_;
     report.fields = {toCp1252(Edit1->text()), toCp1252(Edit7->text()),  sheet_->startDate,
                      toCp1252(Edit6->text()), sheet_->startClock,       sheet_->endClock,
                      sheet_->saveClock,       toCp1252(Edit5->text()),  toCp1252(Edit9->text()),
@@ -337,9 +343,7 @@ void ExamMarkingWindow::saveReport() {
     try {
         written = writeExamReport(report, target);
     } catch (const std::runtime_error& error) {
-        dialogs_.error(this, windowTitle(),
-                       fileProblemText(fromCp1252(setup_.texts[kWriteProblemText]), target,
-                                       systemReason(error)));
+        showFileError(error, FileProblem::CannotWrite, target);
         return;
     }
     Button1->setFocus();
@@ -354,6 +358,11 @@ void ExamMarkingWindow::saveReport() {
 void ExamMarkingWindow::closeEvent(QCloseEvent* event) {
     clear();
     QDialog::closeEvent(event);
+}
+
+void ExamMarkingWindow::showFileError(const std::exception& error, FileProblem problem,
+                                      const std::filesystem::path& file) {
+    dialogs_.error(this, windowTitle(), fileProblemText(error, problem, file, setup_.fileMessages));
 }
 
 } // namespace dittaro

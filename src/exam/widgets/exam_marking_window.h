@@ -5,6 +5,7 @@
 // text against the exam text, adds a comment and saves the PDF report. The work is done by
 // exam/exam_marking*.h and exam/exam_report.h; this window shows it.
 
+#include "common/file_messages.h"
 #include "exam/exam_marking.h"
 #include "exam/exam_marking_sheet.h"
 #include "exam/exam_marking_texts.h"
@@ -34,6 +35,10 @@ struct ExamMarkingSetup {
     QString speedUnit = QStringLiteral("BpM");
     QString wordCountMessage;
     QString creator;
+    // Messages about a file that cannot be read or written, and about texts too long to be
+    // marked, in the interface language.
+    FileMessageTexts fileMessages = germanFileMessages();
+    QString markingTooLong = QString::fromLatin1(germanMarkingTooLong().c_str());
     // Opens the finished report with the desktop's viewer; false when the desktop has none.
     std::function<bool(const std::filesystem::path&)> openDocument;
 };
@@ -83,11 +88,15 @@ private:
     void clear();
     void highlight(QTextEdit* edit, const WordHighlight& word, Qt::GlobalColor color);
     std::filesystem::path textsFolder() const;
+    // problem: CannotRead or CannotWrite, for an error that does not say itself.
+    void showFileError(const std::exception& error, FileProblem problem,
+                       const std::filesystem::path& file);
 
     ExamMarkingSetup setup_;
     Dialogs& dialogs_;
     std::string resultFileName_;
     std::filesystem::path resultFolder_;
+    std::filesystem::path resultFile_; // never overwritten by the report
     std::string baseName_;
     std::optional<MarkingSheet> sheet_;
     ExamMarking marking_;

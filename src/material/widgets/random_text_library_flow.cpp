@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/random_text_library_flow.h"
 
+#include "common/file_messages.h"
 #include "common/sqlite_database.h"
 #include "material/random_text_import.h"
 #include "material/random_text_library.h"
@@ -37,9 +38,7 @@ constexpr int kExportTitle = 17;
 constexpr int kDeleteQuestion = 18;
 constexpr int kDeleteQuestionEnd = 19;
 constexpr int kDeleteTitle = 20;
-constexpr int kWriteProblem = 27;
-constexpr int kReadProblem = 28;
-constexpr int kAllFiles = 29;
+constexpr int kAllFiles = 27;
 
 struct ImportCancelled {};
 
@@ -178,15 +177,17 @@ void RandomTextLibraryFlow::importFile() {
 // On the worker thread: only the atomic flag and posted calls reach the window.
 void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
     std::optional<RandomTextError::Kind> refused;
-    std::optional<std::string> unread; // the system's reason when the file cannot be read
+    std::optional<FileError> unreadable;
     std::string failure;
     std::vector<std::string> lines;
     try {
         lines = readRandomTextFile(file);
-    } catch (const std::runtime_error& error) {
-        unread = systemReason(error);
+    } catch (const FileError& error) {
+        unreadable = error;
+    } catch (const std::exception& error) {
+        failure = error.what();
     }
-    if (!unread) {
+    if (!unreadable && failure.empty()) {
         try {
             SqliteDatabase db(c_.database);
             importRandomTextTable(db, table, lines, [this](std::size_t done, std::size_t total) {
@@ -206,13 +207,10 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
             failure = error.what();
         }
     }
-    guiThread_.post([this, refused, unread, failure, file, table] {
-        importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
-                    : unread
-                        ? fileProblemText(textOr(c_.interfaceText("texte_06", kReadProblem),
-                                                 "Die Datei „%1“ konnte nicht gelesen werden."),
-                                          file, *unread)
-                        : QString::fromStdString(failure));
+    guiThread_.post([this, refused, unreadable, failure, table] {
+        importEnded(refused      ? refusalText(*refused, c_.language(), fromCp1252(table))
+                    : unreadable ? fileProblemText(*unreadable, fileMessageTexts())
+                                 : QString::fromStdString(failure));
     });
 }
 
@@ -264,9 +262,7 @@ void RandomTextLibraryFlow::writeFile(const fs::path& file, const std::vector<st
         writeRandomTextFile(file, lines);
     } catch (const std::runtime_error& error) {
         c_.dialogs.information(
-            c_.window, fileProblemText(textOr(c_.interfaceText("texte_06", kWriteProblem),
-                                              "Die Datei „%1“ konnte nicht geschrieben werden."),
-                                       file, systemReason(error)));
+            c_.window, fileProblemText(error, FileProblem::CannotWrite, file, fileMessageTexts()));
     }
 }
 
@@ -299,9 +295,15 @@ void RandomTextLibraryFlow::lock(bool locked) {
 
 void RandomTextLibraryFlow::showFailure(const std::exception& error, const QString& table) {
     const auto* refused = dynamic_cast<const RandomTextError*>(&error);
+    const auto* file = dynamic_cast<const FileError*>(&error);
     c_.dialogs.information(c_.window, refused != nullptr
                                           ? refusalText(refused->kind(), c_.language(), table)
-                                          : QString::fromUtf8(error.what()));
+                                      : file != nullptr ? fileProblemText(*file, fileMessageTexts())
+                                                        : QString::fromUtf8(error.what()));
+}
+
+FileMessageTexts RandomTextLibraryFlow::fileMessageTexts() const {
+    return fileMessages([this](int column) { return c_.interfaceText("texte_01", column); });
 }
 
 } // namespace dittaro

@@ -7,6 +7,7 @@
 // runs on a worker thread with its own database connection, so that a large file leaves
 // the window responsive; its progress and end reach the widgets as queued calls.
 
+#include "common/file_messages.h"
 #include "material/random_groups.h"
 #include "platform/widgets/gui_thread_queue.h"
 
@@ -73,6 +74,8 @@ private:
     // A refusal of the library in the interface language, anything else in its own words.
     void showFailure(const std::exception& error, const QString& table);
     QString interfaceText(const char* table, int column) const;
+    // The sentences about files in the interface language.
+    FileMessageTexts fileMessageTexts() const;
     std::string selectedTable() const;
 
     RandomTextLibraryContext c_;

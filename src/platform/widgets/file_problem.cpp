@@ -1,26 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/file_problem.h"
 
+#include "platform/widgets/qt_text.h"
+
 #include <QDir>
-#include <QFile>
 #include <system_error>
 
 namespace dittaro {
+namespace {
 
-std::string systemReason(const std::exception& error) {
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    return system != nullptr ? system->code().message() : std::string();
+// Control characters escaped, so a name cannot break the sentence; a very long one shortened.
+QString shownName(const std::filesystem::path& file) {
+    return QDir::toNativeSeparators(QString::fromStdString(shownPath(file)));
 }
 
-QString fileProblemText(const QString& sentence, const std::filesystem::path& file,
-                        const std::string& reason) {
-    const QString name =
-        QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(file.string())));
-    QString text = sentence.arg(name);
+QString withReason(QString text, const std::string& reason) {
     if (!reason.empty()) {
         text += QLatin1Char('\n') + QString::fromStdString(reason);
     }
     return text;
+}
+
+QString sentenceFor(FileProblem problem, const FileMessageTexts& texts) {
+    const auto index = static_cast<std::size_t>(problem);
+    return fromCp1252(index < texts.size() ? texts[index] : texts[0]);
+}
+
+} // namespace
+
+QString fileProblemText(const FileError& error, const FileMessageTexts& texts) {
+    const QString sentence = sentenceFor(error.problem(), texts);
+    const QString name = shownName(error.path());
+    switch (error.problem()) {
+    case FileProblem::CannotRead:
+    case FileProblem::CannotWrite:
+        return withReason(sentence.arg(name), error.detail());
+    case FileProblem::TooLarge:
+        // One pass for both: a file name may itself hold "%2".
+        return sentence.arg(name, QString::fromStdString(error.detail()));
+    default:
+        return sentence.arg(name);
+    }
+}
+
+QString fileProblemText(const std::exception& error, FileProblem problem,
+                        const std::filesystem::path& file, const FileMessageTexts& texts) {
+    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+        return fileProblemText(*fileError, texts);
+    }
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    return withReason(sentenceFor(problem, texts).arg(shownName(file)),
+                      system != nullptr ? system->code().message() : std::string());
+}
+
+QString fileProblemText(const QString& sentence, const std::filesystem::path& file,
+                        const std::string& reason) {
+    return withReason(sentence.arg(shownName(file)), reason);
 }
 
 } // namespace dittaro

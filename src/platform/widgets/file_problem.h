@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The message for a file that could not be written or read: a sentence of the interface
-// language naming the file and, on a line of its own, the system's reason when the failure
-// carried one. The program's file functions throw std::system_error (std::filesystem's
-// errors among them) for what the system refused.
+// The one way a window words a file that could not be read or written: a sentence of the
+// interface language naming the file and, on a line of its own, the system's reason when the
+// failure carried one (the system's words, which come in English).
+
+#include "common/file_error.h"
+#include "common/file_messages.h"
 
 #include <QString>
 #include <exception>
@@ -13,11 +15,15 @@
 
 namespace dittaro {
 
-// The system's description of the failure's error code; empty for a failure without one.
-// UTF-8.
-std::string systemReason(const std::exception& error);
+// The problem the safe writer or the bounded reader found, in the texts' language.
+QString fileProblemText(const FileError& error, const FileMessageTexts& texts);
 
-// sentence holds "%1" where the file goes.
+// Any failure of reading or writing `file`: a FileError as above; anything else as `problem`
+// (CannotRead or CannotWrite) of `file`, with a std::system_error's reason.
+QString fileProblemText(const std::exception& error, FileProblem problem,
+                        const std::filesystem::path& file, const FileMessageTexts& texts);
+
+// sentence holds "%1" where the file goes; reason UTF-8, empty for none.
 QString fileProblemText(const QString& sentence, const std::filesystem::path& file,
                         const std::string& reason);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/file_error.h"
 #include "exam/pdf/pdf_units.h"
 #include "exam/pdf/tprintpdf.h"
 #include "pdf/parsed_pdf.h"
@@ -314,25 +315,27 @@ TEST_F(PdfWriterTest, ColourKeyMaskAndUncompressedStreams) {
 }
 
 TEST_F(PdfWriterTest, TargetThatCannotBeReplacedGetsATimeStampedName) {
-    // A folder in the way cannot be deleted like a file.
-    fs::create_directories(folder_ / "report.pdf" / "held");
-    pdf_.startDocument();
-    pdf_.writeText("x", 0, 0);
-    const fs::path written = pdf_.finishDocument();
+    // A folder in the way is refused, empty or not, and stays.
+    for (const fs::path& held : {folder_ / "report.pdf", folder_ / "report.pdf" / "held"}) {
+        fs::create_directories(held);
+        pdf_.startDocument();
+        pdf_.writeText("x", 0, 0);
+        EXPECT_THROW(pdf_.finishDocument(), FileError);
+        EXPECT_TRUE(fs::is_directory(held));
+    }
 
-    EXPECT_EQ(written.parent_path(), folder_);
-    EXPECT_TRUE(std::regex_match(written.filename().string(), std::regex(R"(report_\d{14}\.pdf)")))
-        << written;
-    EXPECT_NO_THROW(parsePdf(written.string()));
-
-    // So does a file another program holds locked.
+    // A file another program holds locked makes way for a time-stamped one.
     fs::remove_all(folder_ / "report.pdf");
     std::ofstream(folder_ / "report.pdf") << "shown";
     const int held = ::open((folder_ / "report.pdf").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_SH), 0);
     pdf_.startDocument();
     pdf_.writeText("x", 0, 0);
-    EXPECT_NE(pdf_.finishDocument(), folder_ / "report.pdf");
+    const fs::path written = pdf_.finishDocument();
+    EXPECT_EQ(written.parent_path(), folder_);
+    EXPECT_TRUE(std::regex_match(written.filename().string(), std::regex(R"(report_\d{14}\.pdf)")))
+        << written;
+    EXPECT_NO_THROW(parsePdf(written.string()));
     EXPECT_EQ(test::readBytes((folder_ / "report.pdf").string()), "shown");
     ::close(held);
 

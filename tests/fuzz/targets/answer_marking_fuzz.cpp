@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Fehler anzeigen": the practice text and the typed answer, separated by a NUL byte.
+// "Fehler anzeigen": the practice text and the typed answer, separated by a NUL byte, of any
+// length: the marking is linear in the text and in each word pair's length times its 64-character
+// blocks, and refuses word pairs beyond its limit.
 
 #include "fuzz/fuzz_input.h"
 #include "material/answer_marking.h"
@@ -9,10 +11,6 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Marking is quadratic in the word length; longer inputs only slow the search down.
-    if (size > 4096) {
-        return 0;
-    }
     dittaro::fuzz::FuzzInput input(data, size);
     const std::uint8_t flags = input.byte();
     dittaro::MarkingOptions options;
@@ -25,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string answer = input.text();
 
     const dittaro::MarkingResult result = dittaro::markAnswer(reference, answer, options);
+    const bool unmarked = result.wordCountDiffers || result.tooLong;
     if (result.errors < 0 || result.characters < 0 ||
-        (result.wordCountDiffers && (result.errors != 0 || !result.wrongWords.empty()))) {
+        (unmarked && (result.errors != 0 || !result.wrongWords.empty()))) {
         std::abort();
     }
     dittaro::resultLine(result.errors, result.characters, ",");

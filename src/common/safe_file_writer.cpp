@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/safe_file_writer.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dittaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40;
+// Room for the temporary name's additions within the 255 bytes a name may have.
+constexpr std::size_t kTemporaryNameBase = 200;
+
+// A dangling symbolic link leads to the file it names, which writing creates.
+fs::path endOfLinks(const fs::path& path) {
+    fs::path current = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) {
+            return current;
+        }
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
+            throw FileError::fromErrno(FileProblem::CannotWrite, path, error.value());
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw FileError::fromErrno(FileProblem::CannotWrite, path, ELOOP);
+}
+
+// While writing to a pipe: a reader that has gone gives EPIPE instead of ending the program.
+class BrokenPipeAsError {
+public:
+    BrokenPipeAsError() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        blocked_ = pthread_sigmask(SIG_BLOCK, &pipe_, &previous_) == 0;
+    }
+    ~BrokenPipeAsError() {
+        if (!blocked_) {
+            return;
+        }
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!pendingBefore_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    BrokenPipeAsError(const BrokenPipeAsError&) = delete;
+    BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool pendingBefore_ = false;
+    bool blocked_ = false;
+};
+
+void syncFolder(const fs::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+WriteTarget resolveWriteTarget(const fs::path& path) {
+    if (path.empty()) {
+        throw FileError::fromErrno(FileProblem::CannotWrite, path, ENOENT);
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) {
+            throw FileError::fromErrno(FileProblem::CannotWrite, path, errno);
+        }
+        return {endOfLinks(path), false};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw FileError(FileProblem::IsFolder, path);
+    }
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+        return {path, true};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(FileProblem::NotRegular, path);
+    }
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), std::free);
+    if (!real) {
+        throw FileError::fromErrno(FileProblem::CannotWrite, path, errno);
+    }
+    return {fs::path(real.get()), false};
+}
+
+SafeFileWriter::SafeFileWriter(const fs::path& path)
+    : path_(path), target_(resolveWriteTarget(path)) {
+    if (target_.inPlace) {
+        // A pipe waits here for its reader, as the shell's redirection does.
+        do {
+            fd_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            fail(errno);
+        }
+        return;
+    }
+    struct stat existing {};
+    const bool replacing = ::stat(target_.path.c_str(), &existing) == 0;
+    // Renaming would replace a write-protected file that writing to it would not.
+    if (replacing && ::access(target_.path.c_str(), W_OK) != 0) {
+        fail(errno);
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string base = target_.path.filename().string().substr(0, kTemporaryNameBase);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = target_.path;
+        temporary_.replace_filename("." + base + "." + std::to_string(::getpid()) + "." +
+                                    std::to_string(counter.fetch_add(1)) + ".part");
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        fail(errno);
+    }
+    // The new file keeps the old one's permissions: a private file stays private.
+    if (replacing) {
+        ::fchmod(fd_, existing.st_mode & 07777);
+    }
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_ && !temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void SafeFileWriter::fail(int error) const {
+    throw FileError::fromErrno(FileProblem::CannotWrite, path_, error != 0 ? error : EIO);
+}
+
+void SafeFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) {
+        fail(EBADF);
+    }
+    const BrokenPipeAsError guard;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void SafeFileWriter::commit() {
+    if (fd_ < 0) {
+        fail(EBADF);
+    }
+    // On disk before the rename, so that a crash leaves the old file or the whole new one.
+    if (!target_.inPlace && ::fsync(fd_) != 0) {
+        fail(errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        fail(errno);
+    }
+    if (!target_.inPlace) {
+        if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) {
+            fail(errno);
+        }
+        syncFolder(target_.path.parent_path());
+    }
+    committed_ = true;
+}
+
+void writeFileSafely(const fs::path& path, std::string_view bytes) {
+    SafeFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+} // namespace dittaro
