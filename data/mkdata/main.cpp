@@ -6,14 +6,20 @@
 //
 // Without --fresh a database is only built when it is missing, or when its inputs
 // changed and the file is still exactly as the build wrote it: the user's settings
-// and imports are never overwritten. --fresh rebuilds both.
+// and imports are never overwritten; a kept data database still gets the interface texts
+// of the current sources. --fresh rebuilds both.
 
+#include "app/interface_text_columns.h"
 #include "build_stamp.h"
+#include "common/shipped_tables.h"
 #include "database_builder.h"
 
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -63,8 +69,31 @@ std::uint64_t toolIdentity() {
 
 using Builder = void (*)(const fs::path&, const fs::path&, std::vector<std::string>&);
 
+// The texts a kept database gets from each change of the sources: built beside the stamps and
+// copied in, once per change.
+void refreshProgramTables(const Options& options, const std::string& name, std::uint64_t inputs,
+                          Builder build, std::span<const std::string_view> tables) {
+    const fs::path stamp = options.stamps / (name + ".texts");
+    const std::string fingerprint = std::to_string(inputs);
+    std::string previous;
+    std::ifstream in(stamp);
+    std::getline(in, previous);
+    if (tables.empty() || previous == fingerprint) {
+        return;
+    }
+    const fs::path fresh = options.stamps / (name + ".fresh");
+    fs::remove(fresh);
+    std::vector<std::string> warnings;
+    build(options.source, fresh, warnings);
+    dittaro::replaceShippedTables(options.out / name, fresh, tables);
+    fs::remove(fresh);
+    std::ofstream(stamp, std::ios::trunc) << fingerprint << "\n";
+    std::printf("dittaro-mkdata: %s: interface texts brought up to date\n",
+                (options.out / name).c_str());
+}
+
 void update(const Options& options, const std::string& name, const std::vector<fs::path>& sources,
-            Builder build) {
+            Builder build, std::span<const std::string_view> programTables = {}) {
     const fs::path database = options.out / name;
     const fs::path stamp = options.stamps / (name + ".stamp");
     const std::uint64_t inputs = fingerprintFiles(sources) ^ toolIdentity();
@@ -80,6 +109,7 @@ void update(const Options& options, const std::string& name, const std::vector<f
                         "build the target fresh-data to recreate it\n",
                         database.c_str());
         }
+        refreshProgramTables(options, name, inputs, build, programTables);
         return;
     }
     std::vector<std::string> warnings;
@@ -101,8 +131,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        std::array<std::string_view, dittaro::kInterfaceTextTables.size()> textTables{};
+        for (std::size_t i = 0; i < textTables.size(); ++i) {
+            textTables[i] = dittaro::kInterfaceTextTables[i].name;
+        }
         update(options, "Dittaro_Data.sqlite", dataDatabaseSources(options.source),
-               buildDataDatabase);
+               buildDataDatabase, textTables);
         update(options, "Dittaro_Randomtext.sqlite", randomTextDatabaseSources(options.source),
                buildRandomTextDatabase);
     } catch (const std::exception& e) {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/user_program_directory.h"
 
+#include "app/interface_text_columns.h"
 #include "common/safe_file_writer.h"
+#include "common/shipped_tables.h"
+#include "common/sqlite_database.h"
 #include "common/text_file.h"
 
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -90,7 +94,24 @@ void copyWritable(const fs::path& from, const fs::path& to) {
                     error);
 }
 
-void updateDatabase(const fs::path& shipped, const fs::path& copy) {
+// The tables of a copy that are the program's own and follow each new version, whatever the
+// user changed in the rest.
+std::span<const std::string_view> programTablesOf(std::string_view database) {
+    static const auto interfaceTexts = [] {
+        std::array<std::string_view, kInterfaceTextTables.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            names[i] = kInterfaceTextTables[i].name;
+        }
+        return names;
+    }();
+    if (database == kDatabases[0]) {
+        return interfaceTexts;
+    }
+    return {};
+}
+
+void updateDatabase(const fs::path& shipped, const fs::path& copy,
+                    std::span<const std::string_view> programTables) {
     const fs::path stamp = copy.parent_path() / ("." + copy.filename().string() + ".installed");
     const auto shippedIdentity = identityOf(shipped);
     if (!shippedIdentity) {
@@ -99,8 +120,18 @@ void updateDatabase(const fs::path& shipped, const fs::path& copy) {
     const auto copyIdentity = identityOf(copy);
     if (copyIdentity && copyIdentity->size > 0) {
         const auto previous = readStamp(stamp);
+        if (previous && previous->shipped == *shippedIdentity) {
+            return;
+        }
         const bool unchangedByUser = previous && previous->copy == *copyIdentity;
-        if (!unchangedByUser || previous->shipped == *shippedIdentity) {
+        if (!unchangedByUser) {
+            try {
+                replaceShippedTables(copy, shipped, programTables);
+            } catch (const SqliteError&) {
+                return; // the old texts still serve; tried again at the next start
+            }
+            // The copy stays the user's: its identity in the stamp is not the one it has now.
+            writeStamp(stamp, {*shippedIdentity, previous ? previous->copy : FileIdentity{}});
             return;
         }
     }
@@ -158,7 +189,8 @@ void prepareUserProgramDirectory(const InstalledLayout& installed, const fs::pat
         }
     }
     for (std::string_view database : kDatabases) {
-        updateDatabase(installed.shareDirectory / "data" / database, directory / "data" / database);
+        updateDatabase(installed.shareDirectory / "data" / database, directory / "data" / database,
+                       programTablesOf(database));
     }
     link(installed.libraryDirectory / kAudioLibrary, directory / kAudioLibrary);
     link(installed.shareDirectory / "doc", directory / "doc");

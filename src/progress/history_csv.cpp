@@ -2,13 +2,9 @@
 #include "progress/history_csv.h"
 
 #include "common/cp1252.h"
+#include "common/safe_file_writer.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace dittaro {
 namespace {
@@ -65,10 +61,6 @@ void header(std::string& out, const CsvStyle& style, std::initializer_list<std::
         line.text(name);
     }
     line.end(lineEnd);
-}
-
-[[noreturn]] void failWriting(const std::filesystem::path& file, int error) {
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
 }
 
 } // namespace
@@ -161,42 +153,7 @@ std::string historyExportCsv(const std::vector<HistoryListEntry>& entries, const
 
 void exportHistoryCsv(HistoryDatabase& db, std::string_view since,
                       const std::filesystem::path& file, const CsvStyle& style) {
-    writeHistoryFile(file, historyExportCsv(historyEntries(db, since), style));
-}
-
-void writeHistoryFile(const std::filesystem::path& file, std::string_view bytes) {
-    // A name of its own beside the target (never an existing file), created with the
-    // permissions the user's umask gives any new file.
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (int n = 0; fd < 0; ++n) {
-        temporary =
-            file.string() + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(n);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || n >= 100)) {
-            failWriting(file, errno);
-        }
-    }
-    const auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        failWriting(file, error);
-    };
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) {
-            abandon(errno);
-        }
-        done += n > 0 ? static_cast<std::size_t>(n) : 0;
-    }
-    if (::fsync(fd) != 0) {
-        abandon(errno);
-    }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        failWriting(file, error);
-    }
+    writeFileSafely(file, historyExportCsv(historyEntries(db, since), style));
 }
 
 } // namespace dittaro

@@ -31,12 +31,9 @@ std::string charactersCsv(const std::vector<CharacterErrorRate>& rates, const Cs
 // Every column of every entry, lines ended by CR LF.
 std::string historyExportCsv(const std::vector<HistoryListEntry>& entries, const CsvStyle& style);
 
-// The export: the history of the period written to `file` through writeHistoryFile.
+// The export: the history of the period written to `file` by the safe writer (FileError on
+// failure).
 void exportHistoryCsv(HistoryDatabase& db, std::string_view since,
                       const std::filesystem::path& file, const CsvStyle& style);
-
-// Writes a whole file so that it is either the old or the complete new one: beside the target
-// as a temporary file, synced, then renamed over it. Throws std::runtime_error naming it.
-void writeHistoryFile(const std::filesystem::path& file, std::string_view bytes);
 
 } // namespace dittaro

@@ -74,7 +74,7 @@ CharacterTally tallyMarking(const MarkingResult& marking, const MarkingOptions& 
 std::optional<HistoryEntry> listeningEntry(const MarkingResult& marking,
                                            const MarkingOptions& options,
                                            const ListeningPractice& practice) {
-    if (marking.wordCountDiffers || marking.characters == 0) {
+    if (marking.wordCountDiffers || marking.tooLong || marking.characters == 0) {
         return std::nullopt;
     }
     HistoryEntry entry;

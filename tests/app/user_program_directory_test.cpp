@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/user_program_directory.h"
+#include "common/sqlite_database.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -116,6 +117,61 @@ TEST_F(UserProgramDirectory, ThePracticeHistoryIsNeverShippedNorReplaced) {
     prepareUserProgramDirectory(layout(), user());
     EXPECT_EQ(contents(user() / "data/Dittaro_History.sqlite"), "twenty years of practice");
     EXPECT_EQ(contents(user() / "data/Dittaro_History.sqlite-wal"), "the last entry");
+}
+
+// A version with a settings table and an interface-text table: the first version has one
+// text, the second two.
+void writeDataDatabase(const fs::path& file, const std::string& setting, bool secondText) {
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    SqliteDatabase db(file, SqliteDatabase::Mode::ReadWriteCreate);
+    db.execute("CREATE TABLE voreinstellungen (Sprache INTEGER, Name TEXT)");
+    db.execute("INSERT INTO voreinstellungen VALUES (1, '" + setting + "')");
+    if (secondText) {
+        db.execute("CREATE TABLE texte_01 (c0 TEXT, c1 TEXT)");
+        // Rows out of order: the language is the rowid, not the position.
+        db.execute("INSERT INTO texte_01 (rowid, c0, c1) VALUES (2, 'en0', 'en1'), "
+                   "(1, 'de0', 'de1')");
+    } else {
+        db.execute("CREATE TABLE texte_01 (c0 TEXT)");
+        db.execute("INSERT INTO texte_01 (rowid, c0) VALUES (1, 'de0'), (2, 'en0')");
+    }
+}
+
+std::string queryText(const fs::path& file, const std::string& sql) {
+    SqliteDatabase db(file, SqliteDatabase::Mode::ReadOnly);
+    SqliteStatement statement = db.prepare(sql);
+    return statement.step() && !statement.columnIsNull(0) ? statement.columnText(0) : "(none)";
+}
+
+// The interface texts are the program's: a kept copy gets those of each new version, while
+// the settings the user changed stay.
+TEST_F(UserProgramDirectory, AKeptDatabaseGetsTheNewVersionsInterfaceTexts) {
+    const fs::path shipped = prefix() / "share/dittaro/data/Dittaro_Data.sqlite";
+    fs::permissions(shipped, fs::perms::owner_write, fs::perm_options::add);
+    writeDataDatabase(shipped, "shipped v1", false);
+    prepareUserProgramDirectory(layout(), user());
+    const fs::path copy = user() / "data/Dittaro_Data.sqlite";
+    {
+        SqliteDatabase db(copy);
+        db.execute("UPDATE voreinstellungen SET Name = 'mine'");
+    }
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(5));
+    writeDataDatabase(shipped, "shipped v2", true);
+    fs::last_write_time(shipped, fs::last_write_time(shipped) + std::chrono::seconds(10));
+
+    prepareUserProgramDirectory(layout(), user());
+    EXPECT_EQ(queryText(copy, "SELECT Name FROM voreinstellungen"), "mine");
+    EXPECT_EQ(queryText(copy, "SELECT c1 FROM texte_01 WHERE rowid = 1"), "de1");
+    EXPECT_EQ(queryText(copy, "SELECT c1 FROM texte_01 WHERE rowid = 2"), "en1");
+
+    // Still the user's: the next start, and later changes, leave it alone.
+    {
+        SqliteDatabase db(copy);
+        db.execute("UPDATE voreinstellungen SET Name = 'mine again'");
+    }
+    prepareUserProgramDirectory(layout(), user());
+    EXPECT_EQ(queryText(copy, "SELECT Name FROM voreinstellungen"), "mine again");
 }
 
 TEST_F(UserProgramDirectory, MissingOrEmptyDatabasesAreCopiedAgainAndForeignOnesKept) {

@@ -154,6 +154,10 @@ TEST(ListeningEntry, CarriesTheMarkingAndThePractice) {
 
     EXPECT_FALSE(listeningEntry(markAnswer("abc abd", "abcabd", options), options, practice));
     EXPECT_FALSE(listeningEntry(markAnswer("<tag>", "", options), options, practice));
+    // A marking refused as too long to compare has no figures to remember.
+    MarkingResult refused = marking;
+    refused.tooLong = true;
+    EXPECT_FALSE(listeningEntry(refused, options, practice));
 }
 
 } // namespace
