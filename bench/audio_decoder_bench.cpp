@@ -161,29 +161,30 @@ Alignment align(const Symbols& reference, const Symbols& decoded) {
     return result;
 }
 
-// The end of every character's last element, in seconds: the timing text's marks grouped
-// into characters at the pauses of the unvaried timing longer than two dots.
+// The end of every character's last element, in seconds of the rendered sound (which
+// rounds every element to whole samples): the marks grouped into characters at the pauses
+// of the unvaried timing longer than two dots.
 std::vector<double> characterEnds(const std::string& timing, const std::string& plainTiming,
                                   double dotMs) {
-    const std::vector<int> tokens = dittaro::parseTimingText(timing);
+    const std::vector<long long> samples = dittaro::renderSampleCounts(timing);
     const std::vector<int> plain = dittaro::parseTimingText(plainTiming);
     std::vector<double> ends;
-    double clock = 0;
+    long long clock = 0;
     bool inCharacter = false;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i] > 0) {
-            clock += tokens[i];
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] >= 0) {
+            clock += samples[i];
             inCharacter = true;
         } else {
             if (inCharacter && -plain[i] > 2 * dotMs) {
-                ends.push_back(clock / 1000);
+                ends.push_back(static_cast<double>(clock) / dittaro::kRenderRate);
                 inCharacter = false;
             }
-            clock -= tokens[i];
+            clock -= samples[i];
         }
     }
     if (inCharacter) {
-        ends.push_back(clock / 1000);
+        ends.push_back(static_cast<double>(clock) / dittaro::kRenderRate);
     }
     return ends;
 }
@@ -418,6 +419,7 @@ Result run(const Condition& condition, std::uint64_t seed, bool quick, bool with
             const double delay =
                 ours.seconds[static_cast<std::size_t>(alignment.matchOf[i])] - ends[character];
             result.latencyMax = std::max(result.latencyMax, delay);
+            if (getenv("SHOWALL")) std::cerr << "char " << character << " end " << ends[character] << " delay " << delay << "\n";
             if (delay > allowance) {
                 if (getenv("SHOWLATE")) std::cerr << "late ref " << i << " '" << reference[i] << "' char# " << character << " end " << ends[character] << " at " << ours.seconds[alignment.matchOf[i]] << " of " << ends.size() << "\n";
                 ++result.lateCharacters;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "cli/timing_options.h"
 #include "common/cp1252.h"
 #include "engine/audio_export.h"
@@ -153,12 +154,6 @@ std::string problemLine(const ExportProblem& problem) {
         return file + " failed: " + problem.reason;
     }
     return {};
-}
-
-std::filesystem::path programDirectory() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
 }
 
 // The encoder's input, beside the target so that it lands on the same disk.

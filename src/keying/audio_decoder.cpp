@@ -10,6 +10,9 @@ namespace {
 
 // The sound kept while the pitch is still unknown.
 constexpr double kWaitingSeconds = 1.5;
+// The pitch found is refined within this range, in steps of this size.
+constexpr double kRefineRangeHz = 8;
+constexpr double kRefineStepHz = 0.1;
 // The detector's averaging window against the dot length: a little shorter than a dot, so
 // that when the sender speeds up the gaps still show until the speed is followed.
 constexpr double kAverageOfDot = 0.5;
@@ -27,6 +30,7 @@ constexpr double kPitchFollow = 0.3;
 constexpr double kPitchStep = 0.5;
 constexpr double kPitchMemory = 0.9;
 constexpr double kGivenPitchRange = 25;
+constexpr int kLongestCountedMs = 3000;
 // Blocks are taken in pieces of this many samples.
 constexpr std::size_t kPiece = 256;
 // Samples beyond this size are damage, not sound.
@@ -74,7 +78,8 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
       listener_(listener), givenPitch_(settings.pitchHz),
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
       characters_(*this), classifier_(characters_),
-      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)) {
+      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
+      tickMeans_(static_cast<std::size_t>(kWaitingSeconds * 1100)) {
     if (settings.wpm) {
         classifier_.holdDotMs(1200.0 / std::clamp<double>(*settings.wpm, kAudioDecoderSlowestWpm,
                                                           kAudioDecoderFastestWpm));
@@ -160,10 +165,11 @@ void AudioDecoder::startFollowing(double pitch) {
     if (waitingCount_ == 0) {
         return;
     }
-    // The sound heard while the pitch was being found is gone through twice: once to learn
-    // the noise floor, the signal level and the speed, then to decode it.
     const std::int64_t end = position_;
     const std::size_t first = (waitingNext_ + waiting_.size() - waitingCount_) % waiting_.size();
+    refinePitch(first);
+    // The sound heard while the pitch was being found is gone through twice: once to learn
+    // the noise floor, the signal level and the speed, then to decode it.
     for (const bool learning : {true, false}) {
         learning_ = learning;
         tone_.clear();
@@ -177,6 +183,39 @@ void AudioDecoder::startFollowing(double pitch) {
         }
     }
     waitingCount_ = 0;
+}
+
+// The spectrum finds the pitch to a few hertz; over a dash that is enough to turn the
+// tone's phase away. The waiting sound, mixed down, shows the rest: the offset at which its
+// ticks add up best.
+void AudioDecoder::refinePitch(std::size_t first) {
+    tone_.clear();
+    std::size_t ticks = 0;
+    for (std::size_t i = 0; i < waitingCount_ && ticks < tickMeans_.size(); ++i) {
+        if (tone_.push(waiting_[(first + i) % waiting_.size()])) {
+            tickMeans_[ticks++] = tone_.tickMean();
+        }
+    }
+    const double rate = tone_.tickRate();
+    double bestPower = 0;
+    double best = 0;
+    for (double offset = -kRefineRangeHz; offset <= kRefineRangeHz; offset += kRefineStepHz) {
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * offset / rate);
+        std::complex<double> turn{1, 0};
+        std::complex<double> sum{};
+        for (std::size_t t = 0; t < ticks; ++t) {
+            sum += tickMeans_[t] * turn;
+            turn *= step;
+        }
+        const double power = std::norm(sum);
+        if (power > bestPower) {
+            bestPower = power;
+            best = offset;
+        }
+    }
+    if (bestPower > 0 && std::abs(best) < kRefineRangeHz) {
+        tone_.setPitch(std::clamp(tone_.pitch() + best, 100.0, sampleRate_ / 2.0 - 100));
+    }
 }
 
 void AudioDecoder::detect(float sample, std::int64_t position) {
@@ -227,11 +266,13 @@ void AudioDecoder::keyEdge(const KeyEdge& edge) {
         matchSpeed();
         return;
     }
+    // Passed on as the straight-key sampler counts them, up to 3000 ms.
+    const int counted = std::min(ms, kLongestCountedMs);
     if (edge.down) {
-        listener_.keyDown(ms);
+        listener_.keyDown(counted);
         classifier_.pauseEnded(ms);
     } else {
-        listener_.keyUp(ms);
+        listener_.keyUp(counted);
         classifier_.markEnded(ms);
     }
     matchSpeed();

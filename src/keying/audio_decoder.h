@@ -42,7 +42,9 @@ class AudioDecoderListener {
 public:
     virtual ~AudioDecoderListener() = default;
     // A tone began after a pause of this many milliseconds (the first one: since the sound
-    // began to be followed).
+    // began to be followed). Lengths are whole milliseconds, at most 3000, as the
+    // straight-key sampler counts them, so that they go into a recording as its do. Key
+    // changes come a character at a time, when the character is decided.
     virtual void keyDown(int pauseMs) = 0;
     // A tone of this many milliseconds ended.
     virtual void keyUp(int toneMs) = 0;
@@ -90,6 +92,7 @@ private:
 
     void processBlock(std::span<const float> block);
     void startFollowing(double pitch);
+    void refinePitch(std::size_t first);
     void detect(float sample, std::int64_t position);
     void tick();
     void keyEdge(const KeyEdge& edge);
@@ -112,6 +115,7 @@ private:
     std::vector<float> waiting_;
     std::size_t waitingNext_ = 0;
     std::size_t waitingCount_ = 0;
+    std::vector<std::complex<double>> tickMeans_; // the waiting sound mixed down
 
     bool following_ = false;
     bool learning_ = false; // the first pass over the waiting sound

@@ -28,8 +28,10 @@ constexpr double kTakeOverSeconds = 0.8;
 // The noise near a pitch is measured this far from it.
 constexpr double kNoiseNearestHz = 40;
 constexpr double kNoiseFarthestHz = 150;
-// The first pitch is taken from an average over this long at least.
+// The first pitch is taken from an average over this long at least, once its line has
+// stood out for this long.
 constexpr double kFirstAverageSeconds = 0.3;
+constexpr double kFirstToneSeconds = 0.5;
 
 } // namespace
 
@@ -109,10 +111,19 @@ void AudioPitchFinder::analyse() {
         return;
     }
     if (!pitch_) {
-        // A single frame's noise has lines as high as a tone: only an average tells.
-        if (frames_ < kFirstAverageSeconds * framesPerSecond) {
+        // A single frame's noise has lines as high as a tone: only an average tells. And
+        // the line must have stood for a while, so that the sound kept meanwhile holds
+        // enough of the tone to place it exactly.
+        if (challengerFrames_ == 0 || peak + 1 < challenger_ || peak > challenger_ + 1) {
+            challenger_ = peak;
+            challengerFrames_ = 0;
+        }
+        ++challengerFrames_;
+        if (frames_ < kFirstAverageSeconds * framesPerSecond ||
+            challengerFrames_ < kFirstToneSeconds * framesPerSecond) {
             return;
         }
+        challengerFrames_ = 0;
         pitch_ = refine(peak);
         moved_ = true;
         return;

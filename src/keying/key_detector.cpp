@@ -212,12 +212,6 @@ double KeyDetector::signalLevel() const {
     return std::max(signal_ > 0 ? signal_ : kPeakShare * peak_, kWeakestSignal * noiseAmplitude());
 }
 
-// A tone of amplitude A in complex noise of power N (Rice) against noise alone (Rayleigh),
-// for one tick on its own: only tones longer than any of the grid are weighed this way.
-double KeyDetector::tickEvidence(std::complex<double> mean) const {
-    return logBesselI0(2 * searchSignal_ * std::abs(mean) / searchNoise_) -
-           searchSignal_ * searchSignal_ / searchNoise_;
-}
 
 // The same for a whole stretch: its ticks summed in phase, so that the tone adds up and
 // the noise only partly.
@@ -269,7 +263,6 @@ void KeyDetector::step(std::int64_t tick) {
         mean *= loudest_ / magnitude;
     }
     now.sum = before.sum + mean;
-    now.evidence = before.evidence + tickEvidence(mean);
     const auto valid = [this, tick](std::int64_t t) {
         return t >= origin_ && t > tick - static_cast<std::int64_t>(kRing);
     };
@@ -287,20 +280,22 @@ void KeyDetector::step(std::int64_t tick) {
             toneLength = lengths_[k];
         }
     }
-    // A tone longer than the longest of the grid: it goes on, or it began just so long ago.
+    // A tone longer than the longest of the grid: it goes on from where it began, or it
+    // began just so long ago; weighed whole, from its start.
     now.longTone = kImpossible;
-    if (valid(tick - 1) && at(tick - 1).longTone > kImpossible &&
-        now.closed == at(tick - 1).closed) {
-        now.longTone = at(tick - 1).longTone + (now.evidence - at(tick - 1).evidence);
-        now.longToneStart = at(tick - 1).longToneStart;
-    }
-    if (const std::int64_t start = tick - longest_ - 1; valid(start)) {
-        const double score = at(start).pauseEnds + longToneCost_ + toneScore(start, tick);
-        if (score > now.longTone) {
-            now.longTone = score;
-            now.longToneStart = start;
+    const auto longFrom = [&](std::int64_t start) {
+        if (valid(start) && start < tick - longest_) {
+            const double score = at(start).pauseEnds + longToneCost_ + toneScore(start, tick);
+            if (score > now.longTone) {
+                now.longTone = score;
+                now.longToneStart = start;
+            }
         }
+    };
+    if (valid(tick - 1) && at(tick - 1).longTone > kImpossible) {
+        longFrom(at(tick - 1).longToneStart);
     }
+    longFrom(tick - longest_ - 1);
     if (now.longTone > bestTone) {
         bestTone = now.longTone;
         toneLength = 0;

@@ -66,7 +66,6 @@ private:
         std::complex<double> mean;       // of this tick
         std::complex<double> sum;        // of the ticks' means up to here, loud ones limited
         std::int64_t closed = 0;         // ticks without a tone present up to here
-        double evidence = 0;             // sum of the ticks' own log-likelihood ratios
         double toneEnds = 0;             // best score of a tone ending here
         double pauseEnds = 0;            // best score of a pause ending here (either kind)
         double longPause = 0;            // best score of a long pause lasting to here
@@ -88,7 +87,6 @@ private:
         return ticks_[static_cast<std::size_t>(tick) % kRing];
     }
     double signalLevel() const;
-    double tickEvidence(std::complex<double> mean) const;
     double toneScore(std::int64_t start, std::int64_t end) const;
     void buildLengths();
     void step(std::int64_t tick);
