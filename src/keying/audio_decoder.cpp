@@ -10,9 +10,9 @@ namespace {
 
 // The sound kept while the pitch is still unknown.
 constexpr double kWaitingSeconds = 1.5;
-// The pitch found is refined within this range, in steps of this size.
+// The pitch found is refined within this range, from blocks of this many ticks.
 constexpr double kRefineRangeHz = 8;
-constexpr double kRefineStepHz = 0.1;
+constexpr int kRefineBlockTicks = 10;
 // The detector's averaging window against the dot length: a little shorter than a dot, so
 // that when the sender speeds up the gaps still show until the speed is followed.
 constexpr double kAverageOfDot = 0.5;
@@ -78,8 +78,7 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
       listener_(listener), givenPitch_(settings.pitchHz),
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
       characters_(*this), classifier_(characters_),
-      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
-      tickMeans_(static_cast<std::size_t>(kWaitingSeconds * 1100)) {
+      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)) {
     if (settings.wpm) {
         classifier_.holdDotMs(1200.0 / std::clamp<double>(*settings.wpm, kAudioDecoderSlowestWpm,
                                                           kAudioDecoderFastestWpm));
@@ -186,35 +185,35 @@ void AudioDecoder::startFollowing(double pitch) {
 }
 
 // The spectrum finds the pitch to a few hertz; over a dash that is enough to turn the
-// tone's phase away. The waiting sound, mixed down, shows the rest: the offset at which its
-// ticks add up best.
+// tone's phase away. The waiting sound, mixed down, shows the rest: how far the phase turns
+// from one short block of ticks to the next, over all the blocks where the tone sounds (a
+// keyer may start every tone at another phase, so the tones are not compared with each
+// other).
 void AudioDecoder::refinePitch(std::size_t first) {
     tone_.clear();
-    std::size_t ticks = 0;
-    for (std::size_t i = 0; i < waitingCount_ && ticks < tickMeans_.size(); ++i) {
-        if (tone_.push(waiting_[(first + i) % waiting_.size()])) {
-            tickMeans_[ticks++] = tone_.tickMean();
+    std::complex<double> block{};
+    std::complex<double> previous{};
+    std::complex<double> turn{};
+    int inBlock = 0;
+    for (std::size_t i = 0; i < waitingCount_; ++i) {
+        if (!tone_.push(waiting_[(first + i) % waiting_.size()])) {
+            continue;
+        }
+        block += tone_.tickMean();
+        if (++inBlock == kRefineBlockTicks) {
+            turn += block * std::conj(previous);
+            previous = block;
+            block = {};
+            inBlock = 0;
         }
     }
-    const double rate = tone_.tickRate();
-    double bestPower = 0;
-    double best = 0;
-    for (double offset = -kRefineRangeHz; offset <= kRefineRangeHz; offset += kRefineStepHz) {
-        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * offset / rate);
-        std::complex<double> turn{1, 0};
-        std::complex<double> sum{};
-        for (std::size_t t = 0; t < ticks; ++t) {
-            sum += tickMeans_[t] * turn;
-            turn *= step;
-        }
-        const double power = std::norm(sum);
-        if (power > bestPower) {
-            bestPower = power;
-            best = offset;
-        }
+    if (std::abs(turn) == 0) {
+        return;
     }
-    if (bestPower > 0 && std::abs(best) < kRefineRangeHz) {
-        tone_.setPitch(std::clamp(tone_.pitch() + best, 100.0, sampleRate_ / 2.0 - 100));
+    const double offset =
+        std::arg(turn) * tone_.tickRate() / (2 * std::numbers::pi * kRefineBlockTicks);
+    if (std::abs(offset) < kRefineRangeHz) {
+        tone_.setPitch(std::clamp(tone_.pitch() + offset, 100.0, sampleRate_ / 2.0 - 100));
     }
 }
 

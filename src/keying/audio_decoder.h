@@ -115,7 +115,6 @@ private:
     std::vector<float> waiting_;
     std::size_t waitingNext_ = 0;
     std::size_t waitingCount_ = 0;
-    std::vector<std::complex<double>> tickMeans_; // the waiting sound mixed down
 
     bool following_ = false;
     bool learning_ = false; // the first pass over the waiting sound

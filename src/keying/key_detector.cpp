@@ -41,6 +41,9 @@ constexpr double kRefreshDots = 4;
 // A tone going on may have begun this many ticks either side of where it seemed to begin a
 // tick before.
 constexpr int kStartSearch = 2;
+// A decided change is placed exactly within this share of the longer segment beside it:
+// about the spacing of the lengths the search tries.
+constexpr double kEdgeReach = 0.05;
 
 // The lengths of tones and pauses, in dots: a mixture of the Morse lengths, each spread
 // (as a logarithm) for an uneven fist and for noise on the edges, a share for anything
@@ -211,7 +214,6 @@ void KeyDetector::buildLengths() {
 double KeyDetector::signalLevel() const {
     return std::max(signal_ > 0 ? signal_ : kPeakShare * peak_, kWeakestSignal * noiseAmplitude());
 }
-
 
 // The same for a whole stretch: its ticks summed in phase, so that the tone adds up and
 // the noise only partly.
@@ -428,25 +430,57 @@ void KeyDetector::decide(std::int64_t tick) {
     if (boundary < 0) {
         return;
     }
-    bool endedTone = down_;
-    for (auto segment = path_.rbegin(); segment != path_.rend(); ++segment) {
-        if (segment->start >= boundary) {
-            if (segment->start == boundary && segment->tone != down_) {
-                commit(segment->tone, segment->start + 1);
-            }
-            break;
-        }
-        if (segment->tone != down_) {
-            commit(segment->tone, segment->start + 1);
-        }
-        endedTone = segment->tone;
+    // Oldest first: the segments up to the boundary and the one after it.
+    std::reverse(path_.begin(), path_.end());
+    std::size_t after = 0;
+    while (after + 1 < path_.size() && path_[after].start < boundary) {
+        ++after;
     }
+    placeEdges(after);
+    bool endedTone = down_;
+    for (std::size_t i = 0; i <= after; ++i) {
+        if (path_[i].tone != down_) {
+            commit(path_[i].tone, path_[i].start + 1);
+        }
+        if (i < after) {
+            endedTone = path_[i].tone;
+        }
+    }
+    boundary = path_[after].start;
     anchor(boundary, endedTone);
     for (std::int64_t t = boundary + 1; t <= tick; ++t) {
         step(t);
     }
     traceBack(tick);
     quiet_ = !path_.front().tone && path_.front().start <= origin_;
+}
+
+// The search tries lengths some per cent apart; each change between the segments to be
+// decided is moved to the tick nearby where the two segments on either side weigh most.
+void KeyDetector::placeEdges(std::size_t last) {
+    const auto weight = [this](const Segment& segment, std::int64_t start, std::int64_t end) {
+        return segment.tone ? toneScore(start, end) : 0.0;
+    };
+    for (std::size_t i = 1; i <= last; ++i) {
+        Segment& before = path_[i - 1];
+        Segment& after = path_[i];
+        const auto reach = static_cast<std::int64_t>(std::ceil(
+            kEdgeReach *
+            static_cast<double>(std::max(before.end - before.start, after.end - after.start))));
+        const std::int64_t from = std::max(before.start + 1, after.start - reach);
+        const std::int64_t to = std::min(after.end - 1, after.start + reach);
+        std::int64_t best = after.start;
+        double bestWeight = weight(before, before.start, best) + weight(after, best, after.end);
+        for (std::int64_t edge = from; edge <= to; ++edge) {
+            const double w = weight(before, before.start, edge) + weight(after, edge, after.end);
+            if (w > bestWeight) {
+                bestWeight = w;
+                best = edge;
+            }
+        }
+        before.end = best;
+        after.start = best;
+    }
 }
 
 void KeyDetector::commit(bool tone, std::int64_t change) {

@@ -94,6 +94,7 @@ private:
     void anchorInPause(std::int64_t tick, std::int64_t start);
     void traceBack(std::int64_t tick);
     void decide(std::int64_t tick);
+    void placeEdges(std::size_t last);
     void commit(bool tone, std::int64_t change);
     void learnSignal(std::int64_t from, std::int64_t to);
 

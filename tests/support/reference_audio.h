@@ -93,8 +93,8 @@ inline void renderReference(std::string_view timing, const ReferenceSound& sound
     if (sound.snrDb) {
         // Noise power in 2500 Hz = tone power / ratio; white noise spreads over half the rate.
         const double tonePower = kReferenceAmplitude * kReferenceAmplitude / 2;
-        sigma = std::sqrt(tonePower / std::pow(10.0, *sound.snrDb / 10) *
-                          (sound.sampleRate / 2.0) / 2500.0);
+        sigma = std::sqrt(tonePower / std::pow(10.0, *sound.snrDb / 10) * (sound.sampleRate / 2.0) /
+                          2500.0);
     }
     // Linear interpolation to the target rate: the tone lies far below every rate's limit.
     const double step = static_cast<double>(kRenderRate) / sound.sampleRate;
@@ -184,10 +184,11 @@ private:
             return;
         }
         const double full = std::ldexp(1.0, bits_ - 1);
-        const long long value = std::clamp<long long>(std::llround(x * full),
-                                                      static_cast<long long>(-full),
-                                                      static_cast<long long>(full - 1));
-        data(bits_ == 8 ? static_cast<std::uint32_t>(value + 128) : static_cast<std::uint32_t>(value),
+        const long long value =
+            std::clamp<long long>(std::llround(x * full), static_cast<long long>(-full),
+                                  static_cast<long long>(full - 1));
+        data(bits_ == 8 ? static_cast<std::uint32_t>(value + 128)
+                        : static_cast<std::uint32_t>(value),
              bits_ / 8);
     }
     void data(std::uint32_t value, int bytes) {
