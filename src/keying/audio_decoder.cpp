@@ -13,10 +13,10 @@ constexpr double kWaitingSeconds = 1.5;
 // The pitch found is refined within this range, from blocks of this many ticks.
 constexpr double kRefineRangeHz = 8;
 constexpr int kRefineBlockTicks = 10;
-// The detector's averaging window against the dot length: a little shorter than a dot, so
-// that when the sender speeds up the gaps still show until the speed is followed.
+// The envelope (the level of the first tone before any is decided, the level shown) is
+// averaged over half a dot; before the speed is known, over a window that serves every
+// speed.
 constexpr double kAverageOfDot = 0.5;
-// Before the speed is known: an averaging window that serves every speed.
 constexpr double kFirstAverageMs = 30;
 // The squelch: a tone this many times above the noise in the spectrum opens it, one
 // below the lower figure closes it.
@@ -343,7 +343,12 @@ int AudioDecoder::milliseconds(std::int64_t ticks) const {
 
 void AudioDecoder::finish() {
     if (!following_) {
-        return;
+        // Sound too short for the pitch to be held: the line that stood out, if any.
+        const std::optional<double> candidate = pitchFinder_.candidate();
+        if (!candidate) {
+            return;
+        }
+        startFollowing(*candidate);
     }
     // Silence through the detector lets the last tone end.
     const auto tail = static_cast<std::int64_t>(

@@ -119,6 +119,7 @@ void AudioPitchFinder::analyse() {
             challengerFrames_ = 0;
         }
         ++challengerFrames_;
+        candidate_ = refine(peak);
         if (frames_ < kFirstAverageSeconds * framesPerSecond ||
             challengerFrames_ < kFirstToneSeconds * framesPerSecond) {
             return;

@@ -26,6 +26,9 @@ public:
     bool push(std::span<const float> samples);
 
     std::optional<double> pitch() const { return pitch_; }
+    // Before a pitch is held: the line that stands out now, if any (for sound that ends
+    // before the line has stood long enough).
+    std::optional<double> candidate() const { return candidate_; }
     // How far the spectrum at this pitch stands above the band's noise (a power ratio);
     // 0 before the first analysis.
     double prominence(double hz) const;
@@ -58,6 +61,7 @@ private:
     int frames_ = 0;
     double noise_ = 0;
     std::optional<double> pitch_;
+    std::optional<double> candidate_;
     std::size_t challenger_ = 0;
     int challengerFrames_ = 0;
     bool moved_ = false;

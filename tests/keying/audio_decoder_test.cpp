@@ -221,6 +221,18 @@ TEST(AudioDecoder, HearsNothingInSilenceOrNoise) {
     EXPECT_LE(noisy.text.size(), 2u) << noisy.text;
 }
 
+// Sound that ends right after a short character: the end decides it, even before the
+// pitch was held.
+TEST(AudioDecoder, TheEndOfTheSoundDecidesTheLastCharacter) {
+    for (const char* text : {"e", "k", "dl2abc"}) {
+        SCOPED_TRACE(text);
+        std::string timing = test::machineTiming(text, 20);
+        // No trailing pause: the sound stops with the last tone.
+        timing.erase(timing.rfind('-'));
+        EXPECT_EQ(decode(render(timing, ReferenceSound{}), atRate(44100)).text, text);
+    }
+}
+
 TEST(AudioDecoder, SixteenBitSamplesDecodeAlike) {
     const std::vector<float> samples = render(test::machineTiming(kText, 25), ReferenceSound{});
     std::vector<std::int16_t> pcm(samples.size());
