@@ -203,10 +203,14 @@ public:
         }
         symbols.push_back(symbol);
         times.push_back(static_cast<double>(decoder_->position()));
+        if (settledAt < 0 && decoder_->status().wpm) {
+            settledAt = static_cast<double>(decoder_->position());
+        }
     }
 
     Symbols symbols;
     std::vector<double> times; // in samples
+    double settledAt = -1;     // when the speed first settled, in samples
 private:
     const AudioDecoder* decoder_;
 };
@@ -214,6 +218,7 @@ private:
 struct Decoding {
     Symbols symbols;
     std::vector<double> seconds;
+    double settled = 0; // the speed found, the waiting characters out
     double cpuSeconds = 0;
     double audioSeconds = 0;
 };
@@ -228,6 +233,7 @@ Decoding finishDecoding(Collector& collector, double rate, double cpu, double sa
     for (const double t : collector.times) {
         d.seconds.push_back(t / rate);
     }
+    d.settled = std::max(0.0, collector.settledAt) / rate;
     d.cpuSeconds = cpu;
     d.audioSeconds = samples / rate;
     return d;
@@ -427,7 +433,7 @@ Result run(const Condition& condition, std::uint64_t seed, bool quick, bool with
     // heard before the speed has settled come out together when it has: they count as the
     // start, not as delay.
     const std::vector<double> ends = characterEnds(timing, plain, dotMs);
-    const double firstOutput = ours.seconds.empty() ? 0 : ours.seconds.front();
+    const double firstOutput = ours.settled;
     result.start = firstOutput - (ends.empty() ? 0 : ends.front());
     std::vector<double> delays;
     std::size_t character = 0;

@@ -415,8 +415,10 @@ void KeyDetector::decide(std::int64_t tick) {
         return;
     }
     std::int64_t boundary = -1;
+    // The search weighs with the dot of the last decision; when a character has ended is
+    // told by the dot known now, so that a faster sender's characters are not held back.
     if (!last.tone && last.start > origin_ &&
-        static_cast<double>(tick - last.start) > kCharacterGapDots * dotTicks_) {
+        static_cast<double>(tick - last.start) > kCharacterGapDots * nextDotTicks_) {
         boundary = last.start;
     } else if (static_cast<double>(tick - origin_) > kLongestUndecidedDots * dotTicks_) {
         const auto back = static_cast<std::int64_t>(kDecisionDelayDots * dotTicks_);
