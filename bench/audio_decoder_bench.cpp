@@ -9,7 +9,8 @@
 // --quick decodes straight from the renderer without files and without multimon-ng.
 // --only runs the conditions whose name contains TEXT. Every text has at least 2000
 // characters; the signal-to-noise ratio is the keyed tone's power over the power of white
-// noise in 2500 Hz.
+// noise in 2500 Hz, and for the conditions marked so the signal's mean power, key up
+// included, over the same noise.
 
 #include "engine/element_sequence.h"
 #include "engine/wav_render.h"
@@ -344,6 +345,9 @@ struct Condition {
     double spread = 0; // hand-sent: standard deviation of lengths in dots
     int jumpTo = 0;    // words per minute from the middle of the text on
     double limitPercent = 0.5;
+    // The ratio is over the signal's mean power (key up included) instead of the keyed
+    // tone's, as some simulators measure it.
+    bool meanPower = false;
 };
 
 struct Result {
@@ -353,10 +357,10 @@ struct Result {
     std::optional<double> theirs;
     double limit = 0;
     double realTime = 0;
-    std::optional<double> meanPowerSnrDb; // the same noise against the mean power of the signal
-    double start = 0;                     // first character out, after the first one ended
-    double latencyMax = 0;                // seconds
-    double latencyShare = 0;              // the longest delay against its allowance
+    std::optional<double> otherSnrDb; // the same noise against the other measure of the signal
+    double start = 0;                 // first character out, after the first one ended
+    double latencyMax = 0;            // seconds
+    double latencyShare = 0;          // the longest delay against its allowance
     int lateCharacters = 0;
     std::optional<int> relockOurs;
     std::optional<int> relockTheirs;
@@ -398,6 +402,9 @@ Result run(const Condition& condition, std::uint64_t seed, bool quick, bool with
     ReferenceSound sound;
     sound.pitch = kPitch;
     sound.snrDb = condition.snrDb;
+    if (condition.snrDb && condition.meanPower) {
+        sound.snrDb = *condition.snrDb - 10 * std::log10(keyedShare(timing));
+    }
     sound.seed = seed + 13;
 
     Decoding ours;
@@ -420,7 +427,8 @@ Result run(const Condition& condition, std::uint64_t seed, bool quick, bool with
         condition.jumpTo > 0 ? referenceSymbols(text.substr(0, jumpAt)).size() + 1 : 0;
     Result result;
     if (condition.snrDb) {
-        result.meanPowerSnrDb = *condition.snrDb + 10 * std::log10(keyedShare(timing));
+        result.otherSnrDb =
+            *sound.snrDb + (condition.meanPower ? 0 : 10 * std::log10(keyedShare(timing)));
     }
     result.name = condition.name;
     result.characters = reference.size();
@@ -544,6 +552,10 @@ int main(int argc, char** argv) {
         {"20 WpM -6 dB", 20, -6.0, 0, 0, 2.0},
         {"20 WpM -10 dB", 20, -10.0, 0, 0, 5.0},
         {"20 WpM hand-sent +10 dB", 20, 10.0, 0.15, 0, 2.0},
+        {"20 WpM +10 dB mean power", 20, 10.0, 0, 0, 0.5, true},
+        {"20 WpM 0 dB mean power", 20, 0.0, 0, 0, 1.0, true},
+        {"20 WpM -6 dB mean power", 20, -6.0, 0, 0, 2.0, true},
+        {"20 WpM -10 dB mean power", 20, -10.0, 0, 0, 5.0, true},
         {"15->30 WpM jump clean", 15, std::nullopt, 0, 30, 0.5},
     };
     for (int wpm = 10; wpm <= 40; ++wpm) {
@@ -553,7 +565,9 @@ int main(int argc, char** argv) {
 
     std::cout
         << "CER = edit distance / reference characters. SNR: the keyed tone's power over white\n"
-           "noise in 2500 Hz (in brackets: over the signal's mean power, key up included).\n"
+           "noise in 2500 Hz; \"mean power\": over the signal's mean power, key up included, as\n"
+           "simulators such as PathSim measure it. In brackets: the same noise by the other\n"
+           "measure.\n"
            "Delay: from the end of a character's last element to its output, largest, and\n"
            "largest against one letter gap + 50 ms; late: characters beyond that. Start:\n"
            "the first characters wait for the speed to settle; seconds from the end of the\n"
@@ -576,8 +590,8 @@ int main(int argc, char** argv) {
         allWithin = allWithin && r.ours <= r.limit && r.lateCharacters == 0;
         std::ostringstream name;
         name << r.name;
-        if (r.meanPowerSnrDb) {
-            name << " (" << std::fixed << std::setprecision(1) << *r.meanPowerSnrDb << ")";
+        if (r.otherSnrDb) {
+            name << " (" << std::fixed << std::setprecision(1) << *r.otherSnrDb << ")";
         }
         std::ostringstream figures;
         figures << std::fixed << std::setprecision(0) << std::setw(8) << r.realTime << std::setw(8)
