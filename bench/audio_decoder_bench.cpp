@@ -571,7 +571,7 @@ int main(int argc, char** argv) {
            "Delay: from the end of a character's last element to its output, largest, and\n"
            "largest against one letter gap + 50 ms; late: characters beyond that. Start:\n"
            "the first characters wait for the speed to settle; seconds from the end of the\n"
-           "first one to the first output.\n\n";
+           "first one to the moment the speed settled and they came out.\n\n";
     std::cout << std::left << std::setw(34) << "condition" << std::right << std::setw(6) << "chars"
               << std::setw(10) << "ours" << std::setw(13) << "multimon-ng" << std::setw(9)
               << "limit" << std::setw(8) << "x real" << std::setw(11) << "delay" << std::setw(7)
