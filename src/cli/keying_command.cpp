@@ -29,10 +29,12 @@ T is the time in ms from the start, at most 3600000; times must not decrease.
 constexpr const char* kDecodeHelp =
     R"(usage: dittaro-cli decode [--bpm S] TIMINGTEXT
        dittaro-cli decode [--bpm S] --cw1 FILE
+       dittaro-cli decode --audio FILE [--pitch HZ] [--wpm N] [--timing]
 Decodes a timing text as "Decodieren" does and prints the lower-cased result.
   --bpm S            decoder speed, 40..300 (default 60)
   --cw1 FILE         the timing text of a timing file; a file not marked decodable
                      prints nothing and exits with status 1
+  --audio FILE       Morse from a sound file instead (see 'decode --audio --help')
 )";
 
 MemoryMode memoryMode(const std::string& name) {
@@ -100,6 +102,11 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runDecode(const std::vector<std::string>& args, std::ostream& out) {
+    for (const std::string& arg : args) {
+        if (arg == "--audio" || arg.rfind("--audio=", 0) == 0) {
+            return runAudioDecode(args, out);
+        }
+    }
     const Options options(args, {"--bpm", "--cw1"}, {});
     if (options.helpRequested()) {
         out << kDecodeHelp;

@@ -2,6 +2,7 @@
 #include "cli/band_options.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "cli/timing_options.h"
 #include "common/cp1252.h"
 #include "common/safe_file_writer.h"
@@ -159,12 +160,6 @@ std::string problemLine(const ExportProblem& problem) {
         return file + " failed: " + problem.reason;
     }
     return {};
-}
-
-std::filesystem::path programDirectory() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
 }
 
 // The encoder's input, beside the target so that it lands on the same disk; a device or a

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keying/morse_speed_tracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dittaro {
+namespace {
+
+// A length farther than this from every class (as a logarithm, about a factor of 1.7)
+// costs no more: it is a broken element, not evidence of another speed.
+constexpr double kWorstMiss = 0.28;
+// Each older length weighs this much less than the one after it.
+constexpr double kAgeing = 0.9;
+// Pauses say less than marks: a word gap has no fixed length.
+constexpr double kPauseWeight = 0.6;
+// How strongly the estimate holds on to the last speed where the lengths leave a choice
+// (all dots or all dashes).
+constexpr double kSteadiness = 0.3;
+constexpr int kSettledMarks = 6;
+constexpr int kSettledPauses = 4;
+
+const double kLogOne = 0.0;
+const double kLogThree = std::log(3.0);
+const double kLogSeven = std::log(7.0);
+
+double miss(double difference) {
+    return std::min(kWorstMiss, difference * difference);
+}
+
+} // namespace
+
+MorseSpeedTracker::MorseSpeedTracker() {
+    const double low = std::log(kFastestDotMs * 0.9);
+    const double high = std::log(kSlowestDotMs * 1.1);
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        candidates_[i] = low + (high - low) * static_cast<double>(i) / (kCandidates - 1);
+    }
+}
+
+void MorseSpeedTracker::clear() {
+    count_ = 0;
+    next_ = 0;
+    marks_ = 0;
+    pauses_ = 0;
+}
+
+bool MorseSpeedTracker::settled() const {
+    return marks_ >= kSettledMarks && pauses_ >= kSettledPauses;
+}
+
+void MorseSpeedTracker::add(double ms, bool mark) {
+    if (!(ms > 0)) {
+        return;
+    }
+    lengths_[next_] = {std::log(ms), mark};
+    next_ = (next_ + 1) % kLengths;
+    count_ = std::min(count_ + 1, kLengths);
+    (mark ? marks_ : pauses_) += 1;
+    if (marks_ >= 1) {
+        fit();
+    }
+}
+
+double MorseSpeedTracker::cost(double logDot) const {
+    double total = 0;
+    double weight = 1;
+    for (std::size_t age = 0; age < count_; ++age) {
+        const Length& length = lengths_[(next_ + kLengths - 1 - age) % kLengths];
+        const double units = length.logMs - logDot;
+        if (length.mark) {
+            total += weight * std::min(miss(units - kLogOne), miss(units - kLogThree));
+        } else if (units < kLogSeven) {
+            total +=
+                weight * kPauseWeight *
+                std::min({miss(units - kLogOne), miss(units - kLogThree), miss(units - kLogSeven)});
+        }
+        weight *= kAgeing;
+    }
+    const double change = logDot - std::log(dotMs_);
+    return total + kSteadiness * change * change;
+}
+
+void MorseSpeedTracker::fit() {
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        costs_[i] = cost(candidates_[i]);
+        if (costs_[i] < costs_[best]) {
+            best = i;
+        }
+    }
+    double logDot = candidates_[best];
+    if (best > 0 && best + 1 < kCandidates) {
+        const double curvature = costs_[best - 1] - 2 * costs_[best] + costs_[best + 1];
+        if (curvature > 0) {
+            const double offset = 0.5 * (costs_[best - 1] - costs_[best + 1]) / curvature;
+            logDot += std::clamp(offset, -0.5, 0.5) * (candidates_[1] - candidates_[0]);
+        }
+    }
+    dotMs_ = std::clamp(std::exp(logDot), kFastestDotMs, kSlowestDotMs);
+}
+
+} // namespace dittaro
