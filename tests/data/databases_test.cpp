@@ -330,7 +330,8 @@ TEST_F(DatabasesTest, BuildNeverReplacesADatabaseTheUserChanged) {
                   std::vector<std::string>{"Neu"});
     }
 
-    // The program saves its settings; the next source change must not undo that.
+    // The program saves its settings; the next source change must not undo that. The interface
+    // texts are the program's and follow the sources.
     {
         SqliteDatabase db(dataDb());
         db.execute("UPDATE voreinstellungen SET Volume = 17");
@@ -345,7 +346,7 @@ TEST_F(DatabasesTest, BuildNeverReplacesADatabaseTheUserChanged) {
         SqliteDatabase db(dataDb(), SqliteDatabase::Mode::ReadOnly);
         EXPECT_EQ(db.queryInteger("SELECT Volume FROM voreinstellungen"), 17);
         EXPECT_EQ(column(db, "SELECT spalte_01 FROM texte_01 WHERE rowid = 1"),
-                  std::vector<std::string>{"Neu"});
+                  std::vector<std::string>{"Alt"});
         SqliteDatabase random(randomDb(), SqliteDatabase::Mode::ReadOnly);
         EXPECT_EQ(column(random, "SELECT textzeile FROM _2024"), std::vector<std::string>{"c"});
     }
