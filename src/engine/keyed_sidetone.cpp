@@ -12,16 +12,20 @@ namespace dittaro {
 namespace {
 
 constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
-// One buffer of the device and a margin for the event's own way: the event has arrived
-// before its sample is rendered. Never below this, never above the cap.
-constexpr long long kMinLatencyNs = 2'000'000;
-constexpr long long kMaxLatencyNs = 40'000'000;
+// One buffer of the device, the way from its callback to the converter, and a margin for
+// the event's own way: the event has arrived before its sample is rendered. Never below
+// this, never above the cap.
+constexpr long long kMinLatencyNs = 1'000'000;
+constexpr long long kMaxLatencyNs = 150'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
-// A callback this late: the device's schedule has moved.
+// A callback this far off: the device's schedule has moved.
 constexpr long long kBehindNs = 50'000'000;
-// The sample clock and the latency are adjusted only after this long without keying: longer
-// than the gaps within a word even at 40 BpM.
+// The latency shrinks only after this long without keying: longer than the gaps within a word
+// even at 40 BpM. It grows at once where that stretches no tone.
 constexpr long long kQuietSamples = kStreamRate;
+// What the latency needs is the largest of the callbacks of about the last second, so
+// that it follows a device that changes its period.
+constexpr long long kWindowSamples = kStreamRate / 2;
 
 } // namespace
 
@@ -63,7 +67,8 @@ void KeyedSidetone::activate() {
     on_ = pending_ = false;
     rampStep_ = 0;
     lastEventSample_ = -kQuietSamples - 1;
-    maxBlockNs_ = 0;
+    windowStart_ = 0;
+    windowNeedNs_ = lastWindowNeedNs_ = 0;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
     active_ = true;
     audio_.play(stream_, true);
@@ -85,36 +90,57 @@ void KeyedSidetone::push(long long atNs, bool on) {
     head_.store(head + 1, std::memory_order_release);
 }
 
-void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
+void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
+                           std::uint32_t count) {
     if (!anchored_) {
-        anchorNs_ = nowNs;
+        anchorNs_ = heardNs;
         anchorSample_ = position_;
         anchored_ = true;
     }
-    // The sample clock is the device's schedule: the earliest a callback has ever come for its
-    // position. A callback a little late (the machine was busy) leaves it alone, since the
-    // events of the samples it renders arrived in time and are placed by their own times.
-    const long long late = nowNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
+    const long long late = heardNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
     if (late < 0) {
+        // The sample clock is the device's schedule: the earliest a buffer has ever come for
+        // its position.
         anchorNs_ += late;
     } else if (late > kBehindNs) {
         // The device stopped for a while (a stall, a restart, a drifting clock) and goes on
         // from where it was: its schedule starts anew, or every element would wait as long.
         // A callback that was merely this late is followed by early ones catching up, which
         // move the clock back.
-        anchorNs_ = nowNs;
+        anchorNs_ = heardNs;
         anchorSample_ = position_;
+    } else if (deviceClock && !on_) {
+        // A device's own clock that runs behind ours (it drifts, or it dropped a period) is
+        // followed in a gap, where it moves no tone's end. A callback that is merely late
+        // says nothing: the events of the samples it renders arrived in time and are placed
+        // by their own times.
+        anchorNs_ += late;
     }
-    // A callback renders its whole buffer ahead of the clock, so an event must be that far in
-    // the future to land on its own sample. The latency changes only after a pause in the
-    // keying, so no element or gap is stretched by it.
-    maxBlockNs_ = std::max(maxBlockNs_, static_cast<long long>(count) * kNsPerSample);
-    const bool quiet = !on_ && rampStep_ == 0 && !pending_ &&
-                       head_.load(std::memory_order_acquire) == tail_.load() &&
-                       position_ - lastEventSample_ > kQuietSamples;
-    if (quiet) {
-        latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
-                         std::memory_order_relaxed);
+    // A callback renders its whole buffer before it is heard, so an event must be that far in
+    // the future to land on its own sample.
+    const long long need =
+        static_cast<long long>(count) * kNsPerSample + std::max(0LL, heardNs - nowNs);
+    if (position_ - windowStart_ >= kWindowSamples) {
+        lastWindowNeedNs_ = windowNeedNs_;
+        windowNeedNs_ = 0;
+        windowStart_ = position_;
+    }
+    windowNeedNs_ = std::max(windowNeedNs_, need);
+    adjustLatency(std::max(windowNeedNs_, lastWindowNeedNs_) + kLatencyMarginNs);
+}
+
+void KeyedSidetone::adjustLatency(long long neededNs) {
+    const long long wanted = std::clamp(neededNs, kMinLatencyNs, kMaxLatencyNs);
+    const long long current = latencyNs_.load(std::memory_order_relaxed);
+    if (wanted == current) {
+        return;
+    }
+    // Only between elements, so that no element or gap is cut short by it.
+    const bool silent = !on_ && rampStep_ == 0 && !pending_ &&
+                        head_.load(std::memory_order_acquire) == tail_.load();
+    const bool quiet = silent && position_ - lastEventSample_ > kQuietSamples;
+    if (quiet || (silent && wanted > current)) {
+        latencyNs_.store(wanted, std::memory_order_relaxed);
     }
 }
 
@@ -176,7 +202,10 @@ std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t 
                                       void* user) {
     auto& self = *static_cast<KeyedSidetone*>(user);
     const std::uint32_t count = length / 2;
-    self.anchor(self.clockNs_(), count);
+    const long long now = self.clockNs_();
+    const BufferTime heard = self.audio_.bufferTime();
+    const bool deviceClock = heard.source == BufferTime::Source::Device;
+    self.anchor(now, deviceClock ? heard.ns : now, deviceClock, count);
     self.render(static_cast<std::int16_t*>(buffer), count);
     return count * 2;
 }

@@ -17,6 +17,9 @@ bool resolve(QLibrary& library, const char* name, Function& function, std::strin
 
 AudioLibrary::~AudioLibrary() {
     free();
+    if (loaded()) {
+        setNoticeProc_(nullptr, nullptr);
+    }
 }
 
 bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
@@ -39,7 +42,13 @@ bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
                           resolve(library_, "BASS_ChannelStop", channelStop_, error_) &
                           resolve(library_, "BASS_ChannelPause", channelPause_, error_) &
                           resolve(library_, "BASS_ChannelIsActive", channelIsActive_, error_) &
-                          resolve(library_, "BASS_Free", free_, error_);
+                          resolve(library_, "BASS_Free", free_, error_) &
+                          resolve(library_, "DITTARO_GetDeviceInfo", getDeviceInfo_, error_) &
+                          resolve(library_, "DITTARO_GetErrorText", getErrorText_, error_) &
+                          resolve(library_, "DITTARO_GetOutputTime", getOutputTime_, error_) &
+                          resolve(library_, "DITTARO_SetNoticeProc", setNoticeProc_, error_) &
+                          resolve(library_, "DITTARO_RecordStart", recordStart_, error_) &
+                          resolve(library_, "DITTARO_RecordStop", recordStop_, error_);
     if (!complete) {
         library_.unload();
         return false;
@@ -52,10 +61,24 @@ std::uint32_t AudioLibrary::version() const {
     return loaded() ? getVersion_() : 0;
 }
 
+void AudioLibrary::setNoticeHandler(NoticeHandler handler) {
+    std::lock_guard lock(noticeMutex_);
+    noticeHandler_ = std::move(handler);
+}
+
+void AudioLibrary::notice(std::uint32_t notice, std::uint32_t value, void* user) {
+    auto& self = *static_cast<AudioLibrary*>(user);
+    std::lock_guard lock(self.noticeMutex_);
+    if (self.noticeHandler_) {
+        self.noticeHandler_(static_cast<AudioNotice>(notice), value);
+    }
+}
+
 bool AudioLibrary::init() {
     if (!loaded() || initialized_) {
         return initialized_;
     }
+    setNoticeProc_(&AudioLibrary::notice, this);
     initialized_ = init_(-1, 44100, 0) != 0;
     return initialized_;
 }
@@ -64,10 +87,43 @@ bool AudioLibrary::setBufferMs(std::uint32_t ms) {
     return loaded() && setConfig_(BASS_CONFIG_BUFFER, ms) != 0;
 }
 
+void AudioLibrary::setKeyingLatency(bool keying) {
+    if (!loaded()) {
+        return;
+    }
+    setBufferMs(keying ? kKeyboardBufferMs : kNormalBufferMs);
+    setConfig_(DITTARO_CONFIG_LATENCY, keying ? DITTARO_LATENCY_SMALLEST : DITTARO_LATENCY_LARGE);
+}
+
 void AudioLibrary::free() {
     if (initialized_) {
         free_();
         initialized_ = false;
+    }
+}
+
+std::string AudioLibrary::errorText() const {
+    const char* text = loaded() ? getErrorText_() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+std::optional<AudioDevice> AudioLibrary::device() const {
+    DITTARO_DEVICEINFO info{};
+    if (!initialized_ || getDeviceInfo_(&info) == 0) {
+        return std::nullopt;
+    }
+    return AudioDevice{info.backend != nullptr ? info.backend : "",
+                       info.device != nullptr ? info.device : "", static_cast<int>(info.rate),
+                       static_cast<int>(info.period)};
+}
+
+int AudioLibrary::startCapture(std::uint32_t source, CaptureProc proc, void* user) {
+    return initialized_ ? static_cast<int>(recordStart_(source, proc, user)) : 0;
+}
+
+void AudioLibrary::stopCapture() {
+    if (initialized_) {
+        recordStop_();
     }
 }
 
@@ -89,6 +145,18 @@ bool AudioLibrary::pause(StreamHandle stream) {
 
 bool AudioLibrary::isActive(StreamHandle stream) {
     return initialized_ && channelIsActive_(stream) == BASS_ACTIVE_PLAYING;
+}
+
+BufferTime AudioLibrary::bufferTime() {
+    std::int64_t ns = 0;
+    switch (loaded() ? getOutputTime_(&ns) : DITTARO_TIME_NONE) {
+    case DITTARO_TIME_DEVICE:
+        return {ns, BufferTime::Source::Device};
+    case DITTARO_TIME_ESTIMATE:
+        return {ns, BufferTime::Source::Estimate};
+    default:
+        return {};
+    }
 }
 
 } // namespace dittaro
