@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dittaro with sanitizers and runs every test. The ThreadSanitizer build runs
-# the tests labelled "threads"; the AddressSanitizer/UBSan build runs them all, last,
-# so the run ends with CTest's summary.
+# the tests labelled "threads" and "pipewire" (the latter start a private PipeWire server
+# each, with scripts/headless-pipewire.sh); the AddressSanitizer/UBSan build runs them all,
+# last, so the run ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,7 +22,7 @@ build() { # dir sanitizers
 }
 
 build build-tsan thread
-(cd build-tsan && ctest --output-on-failure --parallel "$jobs" -L threads --no-tests=error)
+(cd build-tsan && ctest --output-on-failure --parallel "$jobs" -L "threads|pipewire" --no-tests=error)
 
 build build-asan address,undefined
 cd build-asan && ctest --output-on-failure --parallel "$jobs"

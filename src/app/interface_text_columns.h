@@ -18,7 +18,7 @@ struct InterfaceTextTable {
 inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_01", 23},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
-    InterfaceTextTable{"texte_05", 17},    InterfaceTextTable{"texte_06", 25},
+    InterfaceTextTable{"texte_05", 17},    InterfaceTextTable{"texte_06", 30},
     InterfaceTextTable{"form2_texte", 16}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 27}, InterfaceTextTable{"form8_texte", 12},
 };
@@ -181,6 +181,13 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 22, "personal data: label of the last name"},
     InterfaceTextColumn{"texte_06", 23, "personal data: label of the call sign"},
     InterfaceTextColumn{"texte_06", 24, "personal data: window caption"},
+    InterfaceTextColumn{"texte_06", 25, "status bar: no sound output opened"},
+    InterfaceTextColumn{"texte_06", 26,
+                        "status bar: the PipeWire server does not answer, PortAudio plays"},
+    InterfaceTextColumn{"texte_06", 27, "status bar: the sound output went away"},
+    InterfaceTextColumn{"texte_06", 28, "status bar: the sound output is back"},
+    InterfaceTextColumn{"texte_06", 29,
+                        "status bar: no small period granted; \"%1\" is the period in ms"},
 
     // About box.
     InterfaceTextColumn{"form2_texte", 0, "window caption"},

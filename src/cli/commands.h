@@ -23,5 +23,6 @@ int runResult(const std::vector<std::string>& args, std::ostream& out);
 int runReport(const std::vector<std::string>& args, std::ostream& out);
 int runExamPassword(const std::vector<std::string>& args, std::ostream& out);
 int runExam(const std::vector<std::string>& args, std::ostream& out);
+int runAudioCheck(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

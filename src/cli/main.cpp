@@ -27,6 +27,7 @@ const std::map<std::string, Command>& commands() {
         {"exam-password", dittaro::cli::runExamPassword},
         {"exam", dittaro::cli::runExam},
         {"cw1", dittaro::cli::runCw1},
+        {"audio-check", dittaro::cli::runAudioCheck},
     };
     return table;
 }

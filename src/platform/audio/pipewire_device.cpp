@@ -85,13 +85,12 @@ std::unique_ptr<PipeWireDevice> PipeWireDevice::open(StreamMixer& mixer, NoticeB
             return nullptr;
         }
     }
-    device->standIn_ = std::make_unique<StandInClock>(mixer);
     return device;
 }
 
 PipeWireDevice::PipeWireDevice(StreamMixer& mixer, NoticeBoard& notices, bool lowLatency)
-    : mixer_(mixer), notices_(notices), parts_(std::make_unique<Parts>()), lowLatency_(lowLatency),
-      block_(kMaxFrames) {}
+    : mixer_(mixer), notices_(notices), standIn_(std::make_unique<StandInClock>(mixer)),
+      parts_(std::make_unique<Parts>()), lowLatency_(lowLatency), block_(kMaxFrames) {}
 
 PipeWireDevice::~PipeWireDevice() {
     if (connection_) {
@@ -249,9 +248,7 @@ std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITT
 }
 
 void PipeWireDevice::process() {
-    if (standIn_) {
-        standIn_->deviceAsked();
-    }
+    standIn_->deviceAsked();
     pw_stream* stream = parts_->processStream.load(std::memory_order_acquire);
     pw_buffer* buffer = stream != nullptr ? pw_stream_dequeue_buffer(stream) : nullptr;
     if (buffer == nullptr) {
