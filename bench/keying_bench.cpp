@@ -3,19 +3,15 @@
 // thread, the sidetone keyed on the sample clock into the null device at its low latency with a
 // capture of the mixed output. Two figures per run: how far each element on the transmitter line
 // (switched by the timer thread) is from the table length, and how far each element as heard
-// (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max. (c)
-// From a straight-key event to the time PortAudio gives for its first tone sample reaching the
-// converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency.
+// (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max.
+// The way from a key to the converter on the real backends is sound_output_bench's.
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
 #include "keying/keying_output.h"
 #include "keying/keying_session.h"
 #include "platform/audio/audio_library.h"
-#include "platform/audio/portaudio_device.h"
-#include "platform/audio/stream_mixer.h"
 #include "platform/timers/steady_timer_service.h"
-#include "pulse_null_sink.h"
 #include "support/tone_spans.h"
 
 #include <algorithm>
@@ -29,7 +25,6 @@
 #include <fstream>
 #include <mutex>
 #include <pthread.h>
-#include <random>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <thread>
@@ -222,130 +217,5 @@ void MachineTimerFloor(benchmark::State& state) {
     state.counters["over_1ms_pct"] = f.overOneMsPercent;
 }
 BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The mixer as the sound code's audio output, watching for the first tone sample: the steady
-// time of the callback that renders it and its place in that callback's block.
-class WatchedMixer : public AudioOutput {
-public:
-    explicit WatchedMixer(audio::StreamMixer& mixer) : mixer_(mixer) {}
-
-    StreamHandle createStream(StreamProc proc, void* user) override {
-        proc_ = proc;
-        user_ = user;
-        return mixer_.create(&WatchedMixer::watch, this);
-    }
-    bool play(StreamHandle s, bool restart) override { return mixer_.play(s, restart); }
-    bool stop(StreamHandle s) override { return mixer_.stop(s); }
-    bool pause(StreamHandle s) override { return mixer_.pause(s); }
-    bool isActive(StreamHandle s) override { return mixer_.activity(s) == 1; }
-
-    void arm() { sounded_.store(false); }
-    bool sounded() const { return sounded_.load(std::memory_order_acquire); }
-    long long calls() const { return calls_.load(); }
-    long long samples() const { return samples_.load(); }
-    // The steady time at which the first tone sample is due to leave the callback's block.
-    long long soundedNs() const { return soundedNs_; }
-
-private:
-    static std::uint32_t watch(StreamHandle handle, void* buffer, std::uint32_t length,
-                               void* user) {
-        auto& self = *static_cast<WatchedMixer*>(user);
-        const long long now = SteadyTimerService::nowNs();
-        ++self.calls_;
-        const std::uint32_t result = self.proc_(handle, buffer, length, self.user_);
-        const auto* samples = static_cast<const std::int16_t*>(buffer);
-        const std::uint32_t count = (result & ~kStreamEnd) / 2;
-        self.samples_ += count;
-        if (!self.sounded_.load(std::memory_order_relaxed)) {
-            const auto first = std::find_if(samples, samples + count,
-                                            [](std::int16_t v) { return std::abs(v) > 200; });
-            if (first != samples + count) {
-                self.soundedNs_ = now + (first - samples) * 1'000'000'000LL / kStreamRate;
-                self.sounded_.store(true, std::memory_order_release);
-            }
-        }
-        return result;
-    }
-
-    audio::StreamMixer& mixer_;
-    StreamProc proc_ = nullptr;
-    void* user_ = nullptr;
-    std::atomic<bool> sounded_{false};
-    std::atomic<long long> calls_{0};
-    std::atomic<long long> samples_{0};
-    long long soundedNs_ = 0;
-};
-
-void KeyToSoundAtTheDevice(benchmark::State& state) {
-    audio::StreamMixer mixer;
-    std::unique_ptr<bench::PulseNullSink> pulse;
-    const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
-    auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
-    if (!device) {
-        pulse = std::make_unique<bench::PulseNullSink>();
-        if (pulse->running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
-            state.SetLabel("private PulseAudio null sink");
-        }
-    }
-    if (!device) {
-        state.SkipWithError("no output device");
-        return;
-    }
-    WatchedMixer watched(mixer);
-    SoundSettings sound;
-    sound.volume = kVolume;
-    SteadyTimerService service;
-    KeyedSidetone sidetone(watched, sound, [&service] { return service.clockNs(); });
-    sidetone.prepare();
-    sidetone.activate();
-    TimedOutput output(sidetone);
-    KeyingSession session(service, output);
-    KeyingSettings settings;
-    settings.softwareKeyer = false;
-    session.enterTab(settings);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> pause(150, 250);
-    std::vector<double> delays;
-    int stalls = 0;
-    for (auto _ : state) {
-        watched.arm();
-        const long long keyed = SteadyTimerService::nowNs();
-        session.straightKey(true);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!watched.sounded() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        if (!watched.sounded()) {
-            // The device stopped asking for samples (ALSA's PulseAudio plugin does so for
-            // seconds after an underrun on a loaded virtual machine): counted, not timed.
-            ++stalls;
-            session.straightKey(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-            continue;
-        }
-        const double ms = (watched.soundedNs() + device->dacLeadSeconds() * 1e9 - keyed) / 1e6;
-        delays.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        session.straightKey(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-    }
-    session.leaveTab();
-    sidetone.deactivate();
-    state.counters["device_stalls"] = stalls;
-    if (delays.empty()) {
-        state.SkipWithError("the device never sounded");
-        return;
-    }
-    std::sort(delays.begin(), delays.end());
-    state.counters["median_ms"] = delays[delays.size() / 2];
-    state.counters["worst_ms"] = delays.back();
-    state.counters["device_latency_ms"] = device->latencySeconds() * 1000;
-    state.counters["sidetone_latency_ms"] = sidetone.latencyNs() / 1e6;
-}
-BENCHMARK(KeyToSoundAtTheDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -48,6 +48,7 @@ public:
         fs::remove_all(runtime_, ignored);
     }
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     fs::path runtime_;

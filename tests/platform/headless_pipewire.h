@@ -56,6 +56,8 @@ public:
 
     bool running() const { return error_.empty(); }
     const std::string& error() const { return error_; }
+    // Where the server keeps its runtime folder, logs and pid files.
+    const std::string& folder() const { return folder_; }
 
     // The daemon and session manager end and start again at the same place.
     bool restart() {

@@ -68,12 +68,14 @@ DITTARO_AUDIO_EXPORT int BASS_Free(void);
 
 /* What the output device is: names owned by the library, valid until the next call of this
  * function or BASS_Free. period: the frames the device asks for at a time, 0 before its first
- * request. */
+ * request. underruns: the periods the device went on without samples from the library since
+ * it opened. */
 typedef struct DITTARO_DEVICEINFO {
     const char* backend; /* "pipewire", "portaudio" or "null" */
     const char* device;
     uint32_t rate;
     uint32_t period;
+    uint32_t underruns;
 } DITTARO_DEVICEINFO;
 
 /* 0 when no device runs. */

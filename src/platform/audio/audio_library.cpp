@@ -114,7 +114,7 @@ std::optional<AudioDevice> AudioLibrary::device() const {
     }
     return AudioDevice{info.backend != nullptr ? info.backend : "",
                        info.device != nullptr ? info.device : "", static_cast<int>(info.rate),
-                       static_cast<int>(info.period)};
+                       static_cast<int>(info.period), static_cast<int>(info.underruns)};
 }
 
 int AudioLibrary::startCapture(std::uint32_t source, CaptureProc proc, void* user) {

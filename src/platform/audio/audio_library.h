@@ -30,7 +30,8 @@ struct AudioDevice {
     std::string backend;
     std::string name;
     int rate = 0;
-    int period = 0; // frames per request, 0 before the first
+    int period = 0;    // frames per request, 0 before the first
+    int underruns = 0; // periods the device went on without our samples
 };
 
 class AudioLibrary : public AudioOutput {

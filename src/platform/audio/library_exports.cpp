@@ -246,6 +246,7 @@ int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
     info->device = lib.info.device.c_str();
     info->rate = static_cast<uint32_t>(lib.info.rate);
     info->period = static_cast<uint32_t>(lib.info.period);
+    info->underruns = static_cast<uint32_t>(lib.info.underruns);
     return 1;
 }
 

@@ -55,7 +55,7 @@ NullDevice::~NullDevice() {
 }
 
 DeviceInfo NullDevice::info() const {
-    return {"null", capture_ ? "silent, capturing to a file" : "silent", 8000, kBlockSamples};
+    return {"null", capture_ ? "silent, capturing to a file" : "silent", 8000, kBlockSamples, 0};
 }
 
 bool NullDevice::waitForPlay() {

@@ -15,6 +15,7 @@ struct DeviceInfo {
     std::string device;
     int rate = 0;
     int period = 0; // frames per request of the device, 0 before the first
+    int underruns = 0;
 };
 
 // A running capture; destroying it stops it, and its callback is not running afterwards.

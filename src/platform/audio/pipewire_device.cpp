@@ -119,6 +119,7 @@ std::string PipeWireDevice::latencyText() const {
 
 void PipeWireDevice::connected(pw_core* core) {
     rate_ = connection_->graphRate();
+    lastPosition_ = lastDuration_ = 0;
     resampler_ = std::make_unique<Resampler>(kMixRate, rate_);
     pw_properties* props = pw_properties_new(
         PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE,
@@ -239,7 +240,8 @@ DeviceInfo PipeWireDevice::info() const {
     if (device.empty()) {
         device = "the default output";
     }
-    return {"pipewire", device, rate_, period_.load(std::memory_order_relaxed)};
+    return {"pipewire", device, rate_, period_.load(std::memory_order_relaxed),
+            underruns_.load(std::memory_order_relaxed)};
 }
 
 std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITTARO_RECORDPROC proc,
@@ -250,8 +252,21 @@ std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITT
 void PipeWireDevice::process() {
     standIn_->deviceAsked();
     pw_stream* stream = parts_->processStream.load(std::memory_order_acquire);
-    pw_buffer* buffer = stream != nullptr ? pw_stream_dequeue_buffer(stream) : nullptr;
+    if (stream == nullptr) {
+        return;
+    }
+    if (const spa_io_position* position = parts_->position.load(std::memory_order_acquire)) {
+        const std::uint64_t at = position->clock.position;
+        if (lastDuration_ > 0 && at > lastPosition_ + lastDuration_) {
+            underruns_.fetch_add(1, std::memory_order_relaxed);
+        }
+        lastPosition_ = at;
+        lastDuration_ = position->clock.duration;
+        period_.store(static_cast<int>(lastDuration_), std::memory_order_relaxed);
+    }
+    pw_buffer* buffer = pw_stream_dequeue_buffer(stream);
     if (buffer == nullptr) {
+        underruns_.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     spa_data& data = buffer->buffer->datas[0];
@@ -264,9 +279,6 @@ void PipeWireDevice::process() {
         frames = std::min<std::size_t>(frames, buffer->requested);
     }
     frames = std::min(frames, block_.size());
-    if (const spa_io_position* position = parts_->position.load(std::memory_order_acquire)) {
-        period_.store(static_cast<int>(position->clock.duration), std::memory_order_relaxed);
-    }
 
     pw_time time{};
     if (pw_stream_get_time_n(stream, &time, sizeof time) == 0 && time.rate.denom > 0 &&

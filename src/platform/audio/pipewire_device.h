@@ -81,6 +81,10 @@ private:
     long long blockNs_ = 0;
     std::uint32_t blockTimeKind_ = DITTARO_TIME_NONE;
     std::atomic<int> period_{0};
+    std::atomic<int> underruns_{0};
+    // Where the graph's clock was at the last cycle, to see cycles it went on without us.
+    std::uint64_t lastPosition_ = 0;
+    std::uint64_t lastDuration_ = 0;
     std::atomic<long long> delayNs_{0};
 };
 

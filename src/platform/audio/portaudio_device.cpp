@@ -56,8 +56,11 @@ long long steadyNs() {
 }
 
 int deviceCallback(const void*, void* output, unsigned long frames,
-                   const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+                   const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* user) {
     auto* device = static_cast<PortAudioDevice*>(user);
+    if ((flags & paOutputUnderflow) != 0) {
+        device->noteUnderrun();
+    }
     const double lead = time != nullptr && time->outputBufferDacTime > 0
                             ? time->outputBufferDacTime - time->currentTime
                             : 0;
@@ -214,7 +217,8 @@ double PortAudioDevice::latencySeconds() const {
 }
 
 DeviceInfo PortAudioDevice::info() const {
-    return {"portaudio", name_, rate_, period_.load(std::memory_order_relaxed)};
+    return {"portaudio", name_, rate_, period_.load(std::memory_order_relaxed),
+            underruns_.load(std::memory_order_relaxed)};
 }
 
 std::unique_ptr<Capture> PortAudioDevice::startCapture(std::uint32_t source,

@@ -32,6 +32,7 @@ public:
     // On PortAudio's thread: the next frames at the device rate, the first of which reaches
     // the converter dacLeadSeconds after now (as PortAudio reports it).
     void fill(std::int16_t* out, unsigned long frames, double dacLeadSeconds);
+    void noteUnderrun() { underruns_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     PortAudioDevice(StreamMixer& mixer, int preferredRate);
@@ -45,6 +46,7 @@ private:
     int rate_ = 0;
     std::string name_;
     std::atomic<int> period_{0};
+    std::atomic<int> underruns_{0};
     std::unique_ptr<Resampler> resampler_;
     long long blockNs_ = 0; // when the block being filled is heard; PortAudio's thread only
 };

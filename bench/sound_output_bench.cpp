@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keying tab's sound on the two real backends, side by side in one run: PipeWire on a
+// private headless graph (scripts/headless-pipewire.sh) at its smallest period, and PortAudio
+// on a private PulseAudio null sink, both through the audio library as the program uses it.
+// (a) From a straight-key event to the time the backend's clock gives for its first tone
+// sample at the converter. (b) Elements of the keyer at 200 BpM as heard: captured from the
+// default source (the sink's monitor on both servers), |heard - table| per element, and the
+// periods the device went on without our samples; run for 30 s and for ten minutes. (c) The
+// CPU the audio side takes while the keying tab shows and nothing is keyed: this process (the
+// library and the silent sidetone) and the sound server.
+
+#include "cli/audio_check/key_to_sound.h"
+#include "engine/keyed_sidetone.h"
+#include "keying/keyer_table.h"
+#include "keying/keying_output.h"
+#include "keying/keying_session.h"
+#include "platform/audio/audio_library.h"
+#include "platform/headless_pipewire.h"
+#include "platform/timers/steady_timer_service.h"
+#include "pulse_null_sink.h"
+#include "support/tone_spans.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace dittaro;
+using namespace std::chrono_literals;
+
+constexpr int kBpm = 200;
+constexpr int kVolume = 10;
+constexpr int kPitch = 800;
+
+enum Which { kPipeWire = 0, kPortAudio = 1 };
+
+// A backend and the private server it plays to.
+class Backend {
+public:
+    explicit Backend(Which which) {
+        if (which == kPipeWire) {
+            pipewire_ = std::make_unique<testing::HeadlessPipeWire>();
+            choice_ = std::make_unique<testing::ScopedEnvironment>("DITTARO_AUDIO", "pipewire");
+            ready_ = pipewire_->running();
+            label_ = "PipeWire, headless graph";
+        } else {
+            runtime_ = std::make_unique<testing::ScopedEnvironment>(
+                "XDG_RUNTIME_DIR",
+                std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "");
+            pulse_ = std::make_unique<bench::PulseNullSink>();
+            choice_ = std::make_unique<testing::ScopedEnvironment>("DITTARO_AUDIO", "portaudio");
+            ready_ = pulse_->running();
+            label_ = "PortAudio, PulseAudio null sink";
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+    ~Backend() {
+        choice_.reset();
+        pulse_.reset();
+        runtime_.reset();
+    }
+
+    bool ready() const { return ready_; }
+    const std::string& label() const { return label_; }
+
+    // The sound server's processes, for their CPU time.
+    std::vector<pid_t> serverPids() const {
+        std::vector<pid_t> pids;
+        if (pulse_) {
+            pids.push_back(pulse_->pid());
+        }
+        if (pipewire_) {
+            for (const char* name : {"pipewire.pid", "wireplumber.pid"}) {
+                pid_t pid = 0;
+                std::ifstream(pipewire_->folder() + "/" + name) >> pid;
+                if (pid > 0) {
+                    pids.push_back(pid);
+                }
+            }
+        }
+        return pids;
+    }
+
+private:
+    std::unique_ptr<testing::ScopedEnvironment> runtime_;
+    std::unique_ptr<bench::PulseNullSink> pulse_;
+    std::unique_ptr<testing::HeadlessPipeWire> pipewire_;
+    std::unique_ptr<testing::ScopedEnvironment> choice_;
+    bool ready_ = false;
+    std::string label_;
+};
+
+// The library at the keying tab's latency; nullptr (and the bench skipped) when it does not
+// open the backend.
+std::unique_ptr<AudioLibrary> openLibrary(benchmark::State& state, const Backend& backend) {
+    if (!backend.ready()) {
+        state.SkipWithError("the sound server does not start here");
+        return nullptr;
+    }
+    auto library = std::make_unique<AudioLibrary>();
+    library->setKeyingLatency(true);
+    if (!library->load(DITTARO_DIST_DIR) || !library->init()) {
+        state.SkipWithError(("no output: " + library->errorText()).c_str());
+        return nullptr;
+    }
+    state.SetLabel(backend.label());
+    // The device settles at its period.
+    std::this_thread::sleep_for(1500ms);
+    return library;
+}
+
+void deviceCounters(benchmark::State& state, const AudioLibrary& library) {
+    if (const auto device = library.device()) {
+        state.counters["rate"] = device->rate;
+        state.counters["period"] = device->period;
+        state.counters["underruns"] = device->underruns;
+    }
+}
+
+void KeyToSound(benchmark::State& state) {
+    const Backend backend(static_cast<Which>(state.range(0)));
+    const auto library = openLibrary(state, backend);
+    if (!library) {
+        return;
+    }
+    cli::KeyToSound measured;
+    for (auto _ : state) {
+        measured = cli::measureKeyToSound(*library, static_cast<int>(state.range(1)));
+    }
+    const cli::Spread spread = cli::spreadOf(measured.delaysMs);
+    state.counters["median_ms"] = spread.median;
+    state.counters["p99_ms"] = spread.p99;
+    state.counters["max_ms"] = spread.max;
+    state.counters["silent_keyings"] = measured.silentKeyings;
+    deviceCounters(state, *library);
+}
+BENCHMARK(KeyToSound)
+    ->ArgNames({"backend", "keyings"})
+    ->Args({kPipeWire, 300})
+    ->Args({kPortAudio, 300})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+
+// The captured default source, as 16-bit samples.
+struct Capture {
+    std::mutex mutex;
+    std::vector<std::int16_t> samples;
+
+    static void proc(const float* data, std::uint32_t count, std::int64_t, void* user) {
+        auto& self = *static_cast<Capture*>(user);
+        std::lock_guard lock(self.mutex);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            self.samples.push_back(static_cast<std::int16_t>(
+                std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f)));
+        }
+    }
+};
+
+// The keyer's tone times, given to the sidetone as the keying tab does.
+class TimedOutput : public KeyingOutput {
+public:
+    explicit TimedOutput(KeyedSidetone& sidetone) : sidetone_(sidetone) { tones.reserve(40000); }
+    void toneOn(long long atNs) override {
+        tones.push_back(atNs);
+        sidetone_.toneOn(atNs);
+    }
+    void toneOff(long long atNs) override {
+        tones.push_back(atNs);
+        sidetone_.toneOff(atNs);
+    }
+    void keyTransmitter(bool) override {}
+    void decoded(std::string_view) override {}
+
+    // A start and a stop in turn; written under the keying lock.
+    std::vector<long long> tones;
+
+private:
+    KeyedSidetone& sidetone_;
+};
+
+struct Figures {
+    double p50 = 0, p99 = 0, max = 0, overOneMsPercent = 0;
+};
+
+Figures figuresOf(std::vector<double> errors) {
+    Figures f;
+    if (errors.empty()) {
+        return f;
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto at = [&](double q) {
+        return errors[std::min(errors.size() - 1, static_cast<std::size_t>(q * errors.size()))];
+    };
+    f.p50 = at(0.5);
+    f.p99 = at(0.99);
+    f.max = errors.back();
+    const auto over = std::count_if(errors.begin(), errors.end(), [](double e) { return e > 1; });
+    f.overOneMsPercent = 100.0 * static_cast<double>(over) / static_cast<double>(errors.size());
+    return f;
+}
+
+// Each keyed element against the captured tone that starts where it should, placed from the
+// previous one found; an element without its own tone counts with its whole length.
+std::vector<double> heardErrors(const std::vector<long long>& tones,
+                                const std::vector<std::int16_t>& samples, int rate, int& missing) {
+    int peak = 0;
+    for (const std::int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    const auto spans = test::toneSpans(samples, peak, rate / kPitch);
+    std::vector<double> errors;
+    missing = 0;
+    if (spans.empty() || tones.size() < 2) {
+        return errors;
+    }
+    const double perNs = rate / 1e9;
+    std::size_t next = 0;
+    long anchorSample = spans[0].first;
+    long long anchorNs = tones[0];
+    const long window = rate / 100; // 10 ms
+    for (std::size_t i = 0; i + 1 < tones.size(); i += 2) {
+        const double lengthMs = (tones[i + 1] - tones[i]) / 1e6;
+        const long expected = anchorSample + std::lround((tones[i] - anchorNs) * perNs);
+        while (next < spans.size() && spans[next].first < expected - window) {
+            ++next;
+        }
+        if (next < spans.size() && std::abs(spans[next].first - expected) <= window) {
+            errors.push_back(
+                std::abs((spans[next].second - spans[next].first) * 1000.0 / rate - lengthMs));
+            anchorSample = spans[next].first;
+            anchorNs = tones[i];
+            ++next;
+        } else {
+            errors.push_back(lengthMs);
+            ++missing;
+        }
+    }
+    return errors;
+}
+
+void HeardElements(benchmark::State& state) {
+    const Backend backend(static_cast<Which>(state.range(0)));
+    const auto library = openLibrary(state, backend);
+    if (!library) {
+        return;
+    }
+    const auto seconds = state.range(1);
+    Capture capture;
+    // Growing it on the server's real-time thread would cost the playback its periods.
+    capture.samples.reserve(static_cast<std::size_t>(48000 * (seconds + 10)));
+    const int rate = library->startCapture(DITTARO_RECORD_DEFAULT, &Capture::proc, &capture);
+    if (rate == 0) {
+        state.SkipWithError("no capture from the default source");
+        return;
+    }
+    SoundSettings sound;
+    sound.volume = kVolume;
+    sound.pitch = kPitch;
+    SteadyTimerService service;
+    KeyedSidetone sidetone(*library, sound, [&service] { return service.clockNs(); });
+    sidetone.prepare();
+    sidetone.activate();
+    TimedOutput output(sidetone);
+    int underrunsBefore = library->device()->underruns;
+    for (auto _ : state) {
+        KeyingSession session(service, output);
+        KeyingSettings settings;
+        settings.keyerSpeedId = keyerIdFromBpm(kBpm);
+        settings.memoryMode = MemoryMode::None;
+        session.enterTab(settings);
+        std::this_thread::sleep_for(1s);
+        underrunsBefore = library->device()->underruns;
+        session.paddle(Paddle::Dot, true);
+        session.paddle(Paddle::Dash, true);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        session.paddle(Paddle::Dot, false);
+        session.paddle(Paddle::Dash, false);
+        std::this_thread::sleep_for(500ms);
+        session.leaveTab();
+    }
+    const int underruns = library->device()->underruns - underrunsBefore;
+    sidetone.deactivate();
+    library->stopCapture();
+    int missing = 0;
+    const Figures f = figuresOf(heardErrors(output.tones, capture.samples, rate, missing));
+    state.counters["heard_p50_ms"] = f.p50;
+    state.counters["heard_p99_ms"] = f.p99;
+    state.counters["heard_max_ms"] = f.max;
+    state.counters["over_1ms_pct"] = f.overOneMsPercent;
+    state.counters["elements"] = static_cast<double>(output.tones.size() / 2);
+    state.counters["missing"] = missing;
+    state.counters["underruns_while_keying"] = underruns;
+    deviceCounters(state, *library);
+}
+BENCHMARK(HeardElements)
+    ->ArgNames({"backend", "seconds"})
+    ->Args({kPipeWire, 30})
+    ->Args({kPortAudio, 30})
+    ->Args({kPipeWire, 600})
+    ->Args({kPortAudio, 600})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+
+long long cpuNsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name in parentheses; utime and stime are 14 and 15.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) {
+            ticks += std::stoll(field);
+        }
+    }
+    return ticks * 1'000'000'000LL / sysconf(_SC_CLK_TCK);
+}
+
+long long processCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+void IdleKeyingTabCpu(benchmark::State& state) {
+    const Backend backend(static_cast<Which>(state.range(0)));
+    const auto library = openLibrary(state, backend);
+    if (!library) {
+        return;
+    }
+    SoundSettings sound;
+    KeyedSidetone sidetone(*library, sound, &SteadyTimerService::nowNs);
+    sidetone.prepare();
+    sidetone.activate();
+    std::this_thread::sleep_for(2s);
+    double ownPercent = 0;
+    double serverPercent = 0;
+    for (auto _ : state) {
+        const auto pids = backend.serverPids();
+        long long serverBefore = 0;
+        for (const pid_t pid : pids) {
+            serverBefore += cpuNsOf(pid);
+        }
+        const long long ownBefore = processCpuNs();
+        const long long wallBefore = SteadyTimerService::nowNs();
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
+        const double wall = static_cast<double>(SteadyTimerService::nowNs() - wallBefore);
+        long long serverAfter = 0;
+        for (const pid_t pid : pids) {
+            serverAfter += cpuNsOf(pid);
+        }
+        ownPercent = 100.0 * static_cast<double>(processCpuNs() - ownBefore) / wall;
+        serverPercent = 100.0 * static_cast<double>(serverAfter - serverBefore) / wall;
+    }
+    sidetone.deactivate();
+    state.counters["dittaro_cpu_pct"] = ownPercent;
+    state.counters["server_cpu_pct"] = serverPercent;
+    deviceCounters(state, *library);
+}
+BENCHMARK(IdleKeyingTabCpu)
+    ->ArgNames({"backend", "seconds"})
+    ->Args({kPipeWire, 20})
+    ->Args({kPortAudio, 20})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
