@@ -7,7 +7,8 @@
 // default source (the sink's monitor on both servers), |heard - table| per element, and the
 // periods the device went on without our samples; run for 30 s and for ten minutes. (c) The
 // CPU the audio side takes while the keying tab shows and nothing is keyed: this process (the
-// library and the silent sidetone) and the sound server.
+// library and the silent sidetone) and the sound server, right after the tab was entered and
+// once the device has relaxed its period after a long silence.
 
 #include "cli/audio_check/key_to_sound.h"
 #include "engine/keyed_sidetone.h"
@@ -107,8 +108,12 @@ std::unique_ptr<AudioLibrary> openLibrary(benchmark::State& state, const Backend
         return nullptr;
     }
     auto library = std::make_unique<AudioLibrary>();
+    if (!library->load(DITTARO_DIST_DIR)) {
+        state.SkipWithError(library->error().c_str());
+        return nullptr;
+    }
     library->setKeyingLatency(true);
-    if (!library->load(DITTARO_DIST_DIR) || !library->init()) {
+    if (!library->init()) {
         state.SkipWithError(("no output: " + library->errorText()).c_str());
         return nullptr;
     }
@@ -142,6 +147,13 @@ void KeyToSound(benchmark::State& state) {
     state.counters["max_ms"] = spread.max;
     state.counters["silent_keyings"] = measured.silentKeyings;
     deviceCounters(state, *library);
+    // The first keyings after a long silence, when the device has relaxed its period.
+    std::this_thread::sleep_for(32s);
+    const cli::KeyToSound afterSilence = cli::measureKeyToSound(*library, 3);
+    if (afterSilence.delaysMs.size() == 3) {
+        state.counters["first_after_silence_ms"] = afterSilence.delaysMs[0];
+        state.counters["third_after_silence_ms"] = afterSilence.delaysMs[2];
+    }
 }
 BENCHMARK(KeyToSound)
     ->ArgNames({"backend", "keyings"})
@@ -334,6 +346,30 @@ long long processCpuNs() {
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
 
+struct CpuShare {
+    double own = 0;    // this process, % of a core
+    double server = 0; // the sound server's processes
+};
+
+CpuShare cpuOver(std::chrono::seconds span, const std::vector<pid_t>& serverPids) {
+    const auto serverNs = [&serverPids] {
+        long long sum = 0;
+        for (const pid_t pid : serverPids) {
+            sum += cpuNsOf(pid);
+        }
+        return sum;
+    };
+    const long long serverBefore = serverNs();
+    const long long ownBefore = processCpuNs();
+    const long long wallBefore = SteadyTimerService::nowNs();
+    std::this_thread::sleep_for(span);
+    const double wall = static_cast<double>(SteadyTimerService::nowNs() - wallBefore);
+    return {100.0 * static_cast<double>(processCpuNs() - ownBefore) / wall,
+            100.0 * static_cast<double>(serverNs() - serverBefore) / wall};
+}
+
+// Right after the tab is entered (the smallest period) and once it has been silent long
+// enough for the device to relax its period.
 void IdleKeyingTabCpu(benchmark::State& state) {
     const Backend backend(static_cast<Which>(state.range(0)));
     const auto library = openLibrary(state, backend);
@@ -344,29 +380,21 @@ void IdleKeyingTabCpu(benchmark::State& state) {
     KeyedSidetone sidetone(*library, sound, &SteadyTimerService::nowNs);
     sidetone.prepare();
     sidetone.activate();
-    std::this_thread::sleep_for(2s);
-    double ownPercent = 0;
-    double serverPercent = 0;
+    CpuShare entered;
+    CpuShare relaxed;
+    int enteredPeriod = 0;
     for (auto _ : state) {
-        const auto pids = backend.serverPids();
-        long long serverBefore = 0;
-        for (const pid_t pid : pids) {
-            serverBefore += cpuNsOf(pid);
-        }
-        const long long ownBefore = processCpuNs();
-        const long long wallBefore = SteadyTimerService::nowNs();
-        std::this_thread::sleep_for(std::chrono::seconds(state.range(1)));
-        const double wall = static_cast<double>(SteadyTimerService::nowNs() - wallBefore);
-        long long serverAfter = 0;
-        for (const pid_t pid : pids) {
-            serverAfter += cpuNsOf(pid);
-        }
-        ownPercent = 100.0 * static_cast<double>(processCpuNs() - ownBefore) / wall;
-        serverPercent = 100.0 * static_cast<double>(serverAfter - serverBefore) / wall;
+        entered = cpuOver(7s, backend.serverPids());
+        enteredPeriod = library->device()->period;
+        std::this_thread::sleep_for(26s);
+        relaxed = cpuOver(std::chrono::seconds(state.range(1)), backend.serverPids());
     }
     sidetone.deactivate();
-    state.counters["dittaro_cpu_pct"] = ownPercent;
-    state.counters["server_cpu_pct"] = serverPercent;
+    state.counters["entered_period"] = enteredPeriod;
+    state.counters["entered_dittaro_cpu_pct"] = entered.own;
+    state.counters["entered_server_cpu_pct"] = entered.server;
+    state.counters["relaxed_dittaro_cpu_pct"] = relaxed.own;
+    state.counters["relaxed_server_cpu_pct"] = relaxed.server;
     deviceCounters(state, *library);
 }
 BENCHMARK(IdleKeyingTabCpu)

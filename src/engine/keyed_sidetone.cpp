@@ -20,9 +20,12 @@ constexpr long long kMaxLatencyNs = 150'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
 // A callback this far off: the device's schedule has moved.
 constexpr long long kBehindNs = 50'000'000;
-// The latency shrinks only after this long without keying: longer than the gaps within a word
-// even at 40 BpM. It grows at once where that stretches no tone.
-constexpr long long kQuietSamples = kStreamRate;
+// The latency shrinks at once after this long without keying: longer than the gaps within a
+// character even at 40 BpM. Before that it shrinks only a little in each gap, by an eighth of
+// the silence so far, so that a device whose period has just shrunk is followed within a few
+// gaps while no gap loses more than an eighth. It grows at once where that stretches no tone.
+constexpr long long kQuietSamples = kStreamRate / 4;
+constexpr long long kShrinkShare = 8;
 // What the latency needs is the largest of the callbacks of about the last second, so
 // that it follows a device that changes its period.
 constexpr long long kWindowSamples = kStreamRate / 2;
@@ -135,12 +138,20 @@ void KeyedSidetone::adjustLatency(long long neededNs) {
     if (wanted == current) {
         return;
     }
-    // Only between elements, so that no element or gap is cut short by it.
+    // Only between elements, so that no element is cut short by it.
     const bool silent = !on_ && rampStep_ == 0 && !pending_ &&
                         head_.load(std::memory_order_acquire) == tail_.load();
-    const bool quiet = silent && position_ - lastEventSample_ > kQuietSamples;
-    if (quiet || (silent && wanted > current)) {
+    if (!silent) {
+        return;
+    }
+    const long long quietSamples = position_ - lastEventSample_;
+    if (wanted > current || quietSamples > kQuietSamples) {
         latencyNs_.store(wanted, std::memory_order_relaxed);
+        return;
+    }
+    const long long least = gapLatencyNs_ - quietSamples * kNsPerSample / kShrinkShare;
+    if (least < current) {
+        latencyNs_.store(std::max(wanted, least), std::memory_order_relaxed);
     }
 }
 
@@ -173,6 +184,7 @@ void KeyedSidetone::render(std::int16_t* out, std::uint32_t count) {
             }
             pending_ = false;
             lastEventSample_ = sample;
+            gapLatencyNs_ = latencyNs_.load(std::memory_order_relaxed);
             if (next_.on && !on_ && rampStep_ == 0) {
                 phase_ = 0;
             }

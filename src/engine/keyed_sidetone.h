@@ -88,8 +88,9 @@ private:
     long long windowStart_ = 0;
     long long windowNeedNs_ = 0;
     long long lastWindowNeedNs_ = 0;
-    // Where the last start or stop took effect.
+    // Where the last start or stop took effect, and the latency then.
     long long lastEventSample_ = 0;
+    long long gapLatencyNs_ = 0;
     bool on_ = false;  // keyed (the tone or its ramp sounds)
     int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;

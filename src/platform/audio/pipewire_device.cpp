@@ -15,6 +15,8 @@ namespace dittaro::audio {
 struct PipeWireDevice::Parts {
     spa_hook listener{};
     spa_source* periodCheck = nullptr;
+    spa_source* silenceCheck = nullptr;
+    spa_source* wake = nullptr;
     // What the real-time thread works on.
     std::atomic<spa_io_position*> position{nullptr};
     std::atomic<pw_stream*> processStream{nullptr};
@@ -34,6 +36,10 @@ struct PipeWireDevice::Events {
     static void periodCheck(void* data, std::uint64_t) {
         static_cast<PipeWireDevice*>(data)->checkPeriod();
     }
+    static void silenceCheck(void* data, std::uint64_t) {
+        static_cast<PipeWireDevice*>(data)->checkSilence();
+    }
+    static void wake(void* data, std::uint64_t) { static_cast<PipeWireDevice*>(data)->wake(); }
 };
 
 namespace {
@@ -47,6 +53,9 @@ constexpr int kStartMs = 3000;
 constexpr long kSettleNs = 1'500'000'000;
 // A period this many times the one asked for lets the sidetone lag noticeably.
 constexpr int kLargeFactor = 4;
+// This long without a sound while the operator keys (longer than a pause within an over), the
+// small period relaxes.
+constexpr long long kRelaxAfterNs = 30'000'000'000;
 
 const pw_stream_events kStreamEvents = [] {
     pw_stream_events events{};
@@ -74,8 +83,12 @@ std::unique_ptr<PipeWireDevice> PipeWireDevice::open(StreamMixer& mixer, NoticeB
     PipeWireConnection& c = *device->connection_;
     {
         PipeWireConnection::Lock lock(c);
-        device->parts_->periodCheck = pw_loop_add_timer(pw_thread_loop_get_loop(c.loop()),
-                                                        &Events::periodCheck, device.get());
+        pw_loop* loop = pw_thread_loop_get_loop(c.loop());
+        device->parts_->periodCheck = pw_loop_add_timer(loop, &Events::periodCheck, device.get());
+        device->parts_->silenceCheck = pw_loop_add_timer(loop, &Events::silenceCheck, device.get());
+        device->parts_->wake = pw_loop_add_event(loop, &Events::wake, device.get());
+        timespec second{1, 0};
+        pw_loop_update_timer(loop, device->parts_->silenceCheck, &second, &second, false);
         c.addClient(*device);
         const PipeWireDevice& d = *device;
         if (!c.waitUntil([&d] { return d.streaming_ || d.failed_ || d.stream_ == nullptr; },
@@ -90,16 +103,18 @@ std::unique_ptr<PipeWireDevice> PipeWireDevice::open(StreamMixer& mixer, NoticeB
 
 PipeWireDevice::PipeWireDevice(StreamMixer& mixer, NoticeBoard& notices, bool lowLatency)
     : mixer_(mixer), notices_(notices), standIn_(std::make_unique<StandInClock>(mixer)),
-      parts_(std::make_unique<Parts>()), lowLatency_(lowLatency), block_(kMaxFrames) {}
+      parts_(std::make_unique<Parts>()), lowLatency_(lowLatency),
+      lastSoundNs_(StandInClock::nowNs()), block_(kMaxFrames) {}
 
 PipeWireDevice::~PipeWireDevice() {
     if (connection_) {
         PipeWireConnection::Lock lock(*connection_);
         connection_->removeClient(*this);
         destroyStream();
-        if (parts_->periodCheck != nullptr) {
-            pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->loop()),
-                                   parts_->periodCheck);
+        for (spa_source* source : {parts_->periodCheck, parts_->silenceCheck, parts_->wake}) {
+            if (source != nullptr) {
+                pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->loop()), source);
+            }
         }
     }
     standIn_.reset();
@@ -107,6 +122,9 @@ PipeWireDevice::~PipeWireDevice() {
 }
 
 std::string PipeWireDevice::latencyText() const {
+    if (lowLatency_ && relaxed_.load(std::memory_order_relaxed)) {
+        return std::to_string(kRelaxedPeriod) + "/48000";
+    }
     if (lowLatency_) {
         const char* chosen = std::getenv("PIPEWIRE_LATENCY");
         if (chosen != nullptr && *chosen != '\0') {
@@ -202,6 +220,12 @@ void PipeWireDevice::setLowLatency(bool low) {
         return;
     }
     lowLatency_ = low;
+    relaxed_ = false;
+    lastSoundNs_ = StandInClock::nowNs();
+    askForPeriod();
+}
+
+void PipeWireDevice::askForPeriod() {
     if (stream_ == nullptr) {
         return;
     }
@@ -209,16 +233,33 @@ void PipeWireDevice::setLowLatency(bool low) {
     const spa_dict_item items[] = {SPA_DICT_ITEM_INIT(PW_KEY_NODE_LATENCY, latency.c_str())};
     const spa_dict dict = SPA_DICT_INIT_ARRAY(items);
     pw_stream_update_properties(stream_, &dict);
-    if (low) {
+    if (lowLatency_ && !relaxed_) {
         timespec settle{kSettleNs / 1'000'000'000, kSettleNs % 1'000'000'000};
         pw_loop_update_timer(pw_thread_loop_get_loop(connection_->loop()), parts_->periodCheck,
                              &settle, nullptr, false);
     }
 }
 
+void PipeWireDevice::checkSilence() {
+    if (!lowLatency_ || relaxed_ ||
+        StandInClock::nowNs() - lastSoundNs_.load(std::memory_order_relaxed) < kRelaxAfterNs) {
+        return;
+    }
+    relaxed_ = true;
+    askForPeriod();
+}
+
+void PipeWireDevice::wake() {
+    if (!relaxed_) {
+        return;
+    }
+    relaxed_ = false;
+    askForPeriod();
+}
+
 void PipeWireDevice::checkPeriod() {
     const int period = period_.load(std::memory_order_relaxed);
-    if (!lowLatency_ || !streaming_ || largePeriodReported_ || period == 0) {
+    if (!lowLatency_ || relaxed_ || !streaming_ || largePeriodReported_ || period == 0) {
         return;
     }
     const long long asked = static_cast<long long>(kSmallPeriod) * rate_ / 48000;
@@ -301,8 +342,17 @@ void PipeWireDevice::process() {
                             mixer_.render(samples, count, {blockNs_ + leadNs, blockTimeKind_});
                         });
     auto* out = static_cast<float*>(data.data);
+    bool sound = false;
     for (std::size_t i = 0; i < frames; ++i) {
         out[i] = static_cast<float>(block_[i]) / 32768.0f;
+        sound = sound || block_[i] != 0;
+    }
+    if (sound) {
+        lastSoundNs_.store(blockNs_, std::memory_order_relaxed);
+        // The small period again, asked for on the connection's thread.
+        if (relaxed_.load(std::memory_order_relaxed)) {
+            pw_loop_signal_event(pw_thread_loop_get_loop(connection_->loop()), parts_->wake);
+        }
     }
     data.chunk->offset = 0;
     data.chunk->stride = sizeof(float);

@@ -3,7 +3,9 @@
 
 // The output through the PipeWire sound server: one playback stream at the graph's rate, the
 // mix resampled into it. While the operator keys it asks the graph for a small period, else
-// for a large one; the time each buffer is heard comes from the stream's own clock. When the
+// for a large one; a small period costs a wake-up of the whole graph every millisecond or
+// so, so after a while of silence it relaxes to a medium one and returns to the small one with
+// the first sound. The time each buffer is heard comes from the stream's own clock. When the
 // server or its output goes away a stand-in clock keeps the streams going silently until it
 // is back, and the user is told.
 
@@ -28,6 +30,7 @@ public:
     // The period asked for while the operator keys, unless PIPEWIRE_LATENCY names one, and
     // the one asked for otherwise, in frames at 48 kHz.
     static constexpr int kSmallPeriod = 64;
+    static constexpr int kRelaxedPeriod = 512;
     static constexpr int kLargePeriod = 1024;
 
     // nullptr when no server answers or it links the stream to no output; `error` says why.
@@ -56,6 +59,11 @@ private:
     void process();
     // A while after the small period was asked for: is it granted?
     void checkPeriod();
+    // Every second while the operator keys: relax after a long silence.
+    void checkSilence();
+    // The first sound after a relaxed silence (connection thread).
+    void wake();
+    void askForPeriod();
 
     StreamMixer& mixer_;
     NoticeBoard& notices_;
@@ -73,6 +81,9 @@ private:
     bool everStreamed_ = false;
     bool lostReported_ = false;
     bool largePeriodReported_ = false;
+    // Shared with the real-time thread, which tells when it last rendered sound.
+    std::atomic<bool> relaxed_{false};
+    std::atomic<long long> lastSoundNs_{0};
     unsigned nodeId_ = 0;
 
     // The real-time thread's own, apart from what it publishes.
