@@ -122,10 +122,7 @@ PipeWireDevice::~PipeWireDevice() {
 }
 
 std::string PipeWireDevice::latencyText() const {
-    if (lowLatency_ && relaxed_.load(std::memory_order_relaxed)) {
-        return std::to_string(kRelaxedPeriod) + "/48000";
-    }
-    if (lowLatency_) {
+    if (lowLatency_ && !relaxed_.load(std::memory_order_relaxed)) {
         const char* chosen = std::getenv("PIPEWIRE_LATENCY");
         if (chosen != nullptr && *chosen != '\0') {
             return chosen;

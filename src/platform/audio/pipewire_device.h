@@ -4,7 +4,7 @@
 // The output through the PipeWire sound server: one playback stream at the graph's rate, the
 // mix resampled into it. While the operator keys it asks the graph for a small period, else
 // for a large one; a small period costs a wake-up of the whole graph every millisecond or
-// so, so after a while of silence it relaxes to a medium one and returns to the small one with
+// so, so after a long silence it relaxes to the large one and returns to the small one with
 // the first sound. The time each buffer is heard comes from the stream's own clock. When the
 // server or its output goes away a stand-in clock keeps the streams going silently until it
 // is back, and the user is told.
@@ -30,7 +30,6 @@ public:
     // The period asked for while the operator keys, unless PIPEWIRE_LATENCY names one, and
     // the one asked for otherwise, in frames at 48 kHz.
     static constexpr int kSmallPeriod = 64;
-    static constexpr int kRelaxedPeriod = 512;
     static constexpr int kLargePeriod = 1024;
 
     // nullptr when no server answers or it links the stream to no output; `error` says why.
