@@ -27,6 +27,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -163,18 +164,35 @@ BENCHMARK(KeyToSound)
     ->Repetitions(1)
     ->Unit(benchmark::kSecond);
 
-// The captured default source, as 16-bit samples.
+// The captured default source, as 16-bit samples, and when each buffer of it was at the
+// converter.
 struct Capture {
     std::mutex mutex;
     std::vector<std::int16_t> samples;
+    std::vector<std::pair<std::size_t, long long>> bufferNs; // first sample, its time
 
-    static void proc(const float* data, std::uint32_t count, std::int64_t, void* user) {
+    static void proc(const float* data, std::uint32_t count, std::int64_t adcNs, void* user) {
         auto& self = *static_cast<Capture*>(user);
         std::lock_guard lock(self.mutex);
+        self.bufferNs.emplace_back(self.samples.size(), adcNs);
         for (std::uint32_t i = 0; i < count; ++i) {
             self.samples.push_back(static_cast<std::int16_t>(
                 std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f)));
         }
+    }
+
+    // When a sample was at the converter: its buffer's time, so that samples the capture lost
+    // move nothing after them.
+    long long timeOf(long sample, int rate) const {
+        auto buffer = std::upper_bound(bufferNs.begin(), bufferNs.end(),
+                                       std::make_pair(static_cast<std::size_t>(sample),
+                                                      std::numeric_limits<long long>::max()));
+        if (buffer == bufferNs.begin()) {
+            return 0;
+        }
+        --buffer;
+        return buffer->second +
+               (sample - static_cast<long>(buffer->first)) * 1'000'000'000LL / rate;
     }
 };
 
@@ -221,36 +239,36 @@ Figures figuresOf(std::vector<double> errors) {
     return f;
 }
 
-// Each keyed element against the captured tone that starts where it should, placed from the
-// previous one found; an element without its own tone counts with its whole length.
-std::vector<double> heardErrors(const std::vector<long long>& tones,
-                                const std::vector<std::int16_t>& samples, int rate, int& missing) {
+// Each keyed element against the captured tone that starts when it should, one latency after
+// its event (taken from the element found before it); an element without its own tone counts
+// with its whole length.
+std::vector<double> heardErrors(const std::vector<long long>& tones, const Capture& capture,
+                                int rate, int& missing) {
     int peak = 0;
-    for (const std::int16_t s : samples) {
+    for (const std::int16_t s : capture.samples) {
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
-    const auto spans = test::toneSpans(samples, peak, rate / kPitch);
+    const auto spans = test::toneSpans(capture.samples, peak, rate / kPitch);
     std::vector<double> errors;
     missing = 0;
     if (spans.empty() || tones.size() < 2) {
         return errors;
     }
-    const double perNs = rate / 1e9;
+    constexpr long long kWindowNs = 15'000'000;
     std::size_t next = 0;
-    long anchorSample = spans[0].first;
-    long long anchorNs = tones[0];
-    const long window = rate / 100; // 10 ms
+    long long latencyNs = capture.timeOf(spans[0].first, rate) - tones[0];
     for (std::size_t i = 0; i + 1 < tones.size(); i += 2) {
         const double lengthMs = (tones[i + 1] - tones[i]) / 1e6;
-        const long expected = anchorSample + std::lround((tones[i] - anchorNs) * perNs);
-        while (next < spans.size() && spans[next].first < expected - window) {
+        const long long expected = tones[i] + latencyNs;
+        while (next < spans.size() &&
+               capture.timeOf(spans[next].first, rate) < expected - kWindowNs) {
             ++next;
         }
-        if (next < spans.size() && std::abs(spans[next].first - expected) <= window) {
-            errors.push_back(
-                std::abs((spans[next].second - spans[next].first) * 1000.0 / rate - lengthMs));
-            anchorSample = spans[next].first;
-            anchorNs = tones[i];
+        const long long at = next < spans.size() ? capture.timeOf(spans[next].first, rate) : 0;
+        if (next < spans.size() && std::abs(at - expected) <= kWindowNs) {
+            const double heardMs = (capture.timeOf(spans[next].second, rate) - at) / 1e6;
+            errors.push_back(std::abs(heardMs - lengthMs));
+            latencyNs = at - tones[i];
             ++next;
         } else {
             errors.push_back(lengthMs);
@@ -304,7 +322,7 @@ void HeardElements(benchmark::State& state) {
     sidetone.deactivate();
     library->stopCapture();
     int missing = 0;
-    const Figures f = figuresOf(heardErrors(output.tones, capture.samples, rate, missing));
+    const Figures f = figuresOf(heardErrors(output.tones, capture, rate, missing));
     state.counters["heard_p50_ms"] = f.p50;
     state.counters["heard_p99_ms"] = f.p99;
     state.counters["heard_max_ms"] = f.max;
