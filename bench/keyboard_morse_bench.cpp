@@ -9,7 +9,6 @@
 #include "keying/widgets/keyboard_morse_field.h"
 #include "platform/audio/audio_library.h"
 #include "platform/timers/steady_timer_service.h"
-#include "platform/widgets/gui_thread_queue.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -93,10 +92,7 @@ void KeyPressToFirstToneSample(benchmark::State& state) {
     sound.volume = 10;
     std::vector<double> delays;
     {
-        GuiThreadQueue gui;
-        SteadyTimerService timers;
-        KeyboardMorse morse(output, sound, timers,
-                            [&gui](std::function<void()> task) { gui.post(std::move(task)); });
+        KeyboardMorse morse(output, sound);
         morse.switchOn({200, 200, false, 3});
         QPlainTextEdit field;
         new KeyboardMorseField(&field, [&morse](unsigned char c, bool autoRepeat) {
@@ -105,8 +101,8 @@ void KeyPressToFirstToneSample(benchmark::State& state) {
         std::mt19937 random(5);
         std::uniform_int_distribution<int> pause(10, 40);
         for (auto _ : state) {
-            // Nothing plays and nothing waits: the key press itself starts the sound.
-            while (morse.playing() || morse.startInProgress()) {
+            // Nothing plays: the key press itself starts the sound.
+            while (morse.playing()) {
                 QApplication::processEvents();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -3,14 +3,20 @@
 // thread, the sidetone keyed on the sample clock into the null device at its low latency with a
 // capture of the mixed output. Two figures per run: how far each element on the transmitter line
 // (switched by the timer thread) is from the table length, and how far each element as heard
-// (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max.
-// The way from a key to the converter on the real backends is sound_output_bench's.
+// (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max. (c)
+// From a straight-key event to the time PortAudio gives for its first tone sample reaching the
+// converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency;
+// keyings during which the device stalled are counted apart, not timed. The same on PipeWire
+// beside PortAudio, through the audio library: sound_output_bench.
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
 #include "keying/keying_output.h"
 #include "keying/keying_session.h"
 #include "platform/audio/audio_library.h"
+#include "platform/audio/portaudio_device.h"
+#include "platform/audio/stream_mixer.h"
+#include "platform/private_pulse_server.h"
 #include "platform/timers/steady_timer_service.h"
 #include "support/tone_spans.h"
 
@@ -25,7 +31,9 @@
 #include <fstream>
 #include <mutex>
 #include <pthread.h>
+#include <random>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
@@ -217,5 +225,168 @@ void MachineTimerFloor(benchmark::State& state) {
     state.counters["over_1ms_pct"] = f.overOneMsPercent;
 }
 BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The mixer as the sound code's audio output, watching for the first tone sample: the time the
+// device gives for its callback's block reaching the converter (the callback's time and the
+// lead PortAudio reports), and the sample's place in that block. It also keeps the longest time the
+// device let pass between two of its callbacks since arm(): a device that stalls shows there,
+// however soon it goes on.
+class WatchedMixer : public AudioOutput {
+public:
+    explicit WatchedMixer(audio::StreamMixer& mixer) : mixer_(mixer) {}
+
+    StreamHandle createStream(StreamProc proc, void* user) override {
+        proc_ = proc;
+        user_ = user;
+        return mixer_.create(&WatchedMixer::watch, this);
+    }
+    bool play(StreamHandle s, bool restart) override { return mixer_.play(s, restart); }
+    bool stop(StreamHandle s) override { return mixer_.stop(s); }
+    bool pause(StreamHandle s) override { return mixer_.pause(s); }
+    bool isActive(StreamHandle s) override { return mixer_.activity(s) == 1; }
+
+    // `resting`: the sidetone's stream rests (after a second without keying), so the device
+    // has not called it for a while by design; its first call must come soon after the key.
+    void arm(bool resting) {
+        longestGapNs_.store(0);
+        if (resting) {
+            lastCallNs_.store(SteadyTimerService::nowNs());
+        }
+        sounded_.store(false);
+    }
+    bool sounded() const { return sounded_.load(std::memory_order_acquire); }
+    // The steady time at which the first tone sample reaches the converter.
+    long long soundedNs() const { return soundedNs_; }
+    long long longestGapNs() const { return longestGapNs_.load(); }
+
+private:
+    static std::uint32_t watch(StreamHandle handle, void* buffer, std::uint32_t length,
+                               void* user) {
+        auto& self = *static_cast<WatchedMixer*>(user);
+        const long long now = SteadyTimerService::nowNs();
+        const long long previous = self.lastCallNs_.exchange(now);
+        if (previous > 0 && now - previous > self.longestGapNs_.load()) {
+            self.longestGapNs_.store(now - previous);
+        }
+        const std::uint32_t result = self.proc_(handle, buffer, length, self.user_);
+        const auto* samples = static_cast<const std::int16_t*>(buffer);
+        const std::uint32_t count = (result & ~kStreamEnd) / 2;
+        if (!self.sounded_.load(std::memory_order_relaxed)) {
+            const auto first = std::find_if(samples, samples + count,
+                                            [](std::int16_t v) { return std::abs(v) > 200; });
+            if (first != samples + count) {
+                // The lead PortAudio gave this very callback: a later one may differ.
+                const audio::OutputTime heard = self.mixer_.outputTime();
+                self.soundedNs_ = (heard.kind != DITTARO_TIME_NONE ? heard.ns : now) +
+                                  (first - samples) * 1'000'000'000LL / kStreamRate;
+                self.sounded_.store(true, std::memory_order_release);
+            }
+        }
+        return result;
+    }
+
+    audio::StreamMixer& mixer_;
+    StreamProc proc_ = nullptr;
+    void* user_ = nullptr;
+    std::atomic<bool> sounded_{false};
+    std::atomic<long long> lastCallNs_{0};
+    std::atomic<long long> longestGapNs_{0};
+    long long soundedNs_ = 0;
+};
+
+// Longer than this between two callbacks while a key waits for its sound, and the device has
+// stalled (its buffers are a few tens of milliseconds at the low latency).
+constexpr long long kStallGapNs = 150'000'000;
+
+void KeyToSoundAtTheDevice(benchmark::State& state) {
+    audio::StreamMixer mixer;
+    std::unique_ptr<testing::PrivatePulseServer> pulse;
+    std::string deviceName = "default device";
+    auto device = audio::PortAudioDevice::open(mixer, true, 44100);
+    if (!device) {
+        pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
+        if (pulse->running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            device = audio::PortAudioDevice::open(mixer, true, 44100);
+            deviceName = "private PulseAudio null sink";
+        }
+    }
+    if (!device) {
+        state.SkipWithError("no output device");
+        return;
+    }
+    WatchedMixer watched(mixer);
+    SoundSettings sound;
+    sound.volume = kVolume;
+    SteadyTimerService service;
+    KeyedSidetone sidetone(watched, sound, [&service] { return service.clockNs(); });
+    sidetone.prepare();
+    sidetone.activate();
+    TimedOutput output(sidetone);
+    KeyingSession session(service, output);
+    KeyingSettings settings;
+    settings.softwareKeyer = false;
+    session.enterTab(settings);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::mt19937 random(11);
+    // Argument 1: pauses long enough for the sidetone's stream to rest before each key.
+    const bool resting = state.range(0) != 0;
+    state.SetLabel(deviceName + (resting ? ", after a rest" : ", keying on"));
+    std::uniform_int_distribution<int> pause(resting ? 1200 : 150, resting ? 1400 : 250);
+    std::vector<double> delays;
+    int stalls = 0;
+    double longestStallMs = 0;
+    double longestTimedGapMs = 0; // the device's longest pause in the keyings timed
+    for (auto _ : state) {
+        watched.arm(sidetone.resting());
+        const long long keyed = SteadyTimerService::nowNs();
+        session.straightKey(true);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!watched.sounded() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // The device stopped asking for samples for a while (ALSA's PulseAudio plugin does
+        // so after an underrun on a loaded virtual machine): counted, not timed, whether or
+        // not the sound came within the wait.
+        if (!watched.sounded() || watched.longestGapNs() > kStallGapNs) {
+            ++stalls;
+            longestStallMs = std::max(longestStallMs, watched.longestGapNs() / 1e6);
+            session.straightKey(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            continue;
+        }
+        const double ms = (watched.soundedNs() - keyed) / 1e6;
+        delays.push_back(ms);
+        longestTimedGapMs = std::max(longestTimedGapMs, watched.longestGapNs() / 1e6);
+        state.SetIterationTime(ms / 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        session.straightKey(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+    }
+    session.leaveTab();
+    sidetone.deactivate();
+    state.counters["device_stalls"] = stalls;
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["timed_longest_gap_ms"] = longestTimedGapMs;
+    if (delays.empty()) {
+        state.SkipWithError("the device never sounded");
+        return;
+    }
+    std::sort(delays.begin(), delays.end());
+    state.counters["median_ms"] = delays[delays.size() / 2];
+    state.counters["worst_ms"] = delays.back();
+    state.counters["device_latency_ms"] = device->latencySeconds() * 1000;
+    state.counters["sidetone_latency_ms"] = sidetone.latencyNs() / 1e6;
+}
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyToSoundAtTheDevice)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "engine/wav_render.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/portaudio_device.h"
-#include "pulse_null_sink.h"
+#include "platform/private_pulse_server.h"
 
 #include <algorithm>
 #include <atomic>
@@ -312,11 +312,11 @@ BENCHMARK(SidetoneStartLatencyOnNullDevice)
 // and at the normal one (500 ms).
 void PortAudioReportedOutputLatency(benchmark::State& state) {
     audio::StreamMixer mixer;
-    std::unique_ptr<bench::PulseNullSink> pulse;
+    std::unique_ptr<testing::PrivatePulseServer> pulse;
     const bool lowLatency = state.range(0) < AudioLibrary::kNormalBufferMs;
     auto device = audio::PortAudioDevice::open(mixer, lowLatency, 44100);
     if (!device) {
-        pulse = std::make_unique<bench::PulseNullSink>();
+        pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
         if (pulse->running()) {
             device = audio::PortAudioDevice::open(mixer, lowLatency, 44100);
             state.SetLabel("private PulseAudio null sink");

@@ -17,8 +17,8 @@
 #include "keying/keying_session.h"
 #include "platform/audio/audio_library.h"
 #include "platform/headless_pipewire.h"
+#include "platform/private_pulse_server.h"
 #include "platform/timers/steady_timer_service.h"
-#include "pulse_null_sink.h"
 #include "support/tone_spans.h"
 
 #include <algorithm>
@@ -55,10 +55,7 @@ public:
             ready_ = pipewire_->running();
             label_ = "PipeWire, headless graph";
         } else {
-            runtime_ = std::make_unique<testing::ScopedEnvironment>(
-                "XDG_RUNTIME_DIR",
-                std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "");
-            pulse_ = std::make_unique<bench::PulseNullSink>();
+            pulse_ = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
             choice_ = std::make_unique<testing::ScopedEnvironment>("DITTARO_AUDIO", "portaudio");
             ready_ = pulse_->running();
             label_ = "PortAudio, PulseAudio null sink";
@@ -68,7 +65,6 @@ public:
     ~Backend() {
         choice_.reset();
         pulse_.reset();
-        runtime_.reset();
     }
 
     bool ready() const { return ready_; }
@@ -93,8 +89,7 @@ public:
     }
 
 private:
-    std::unique_ptr<testing::ScopedEnvironment> runtime_;
-    std::unique_ptr<bench::PulseNullSink> pulse_;
+    std::unique_ptr<testing::PrivatePulseServer> pulse_;
     std::unique_ptr<testing::HeadlessPipeWire> pipewire_;
     std::unique_ptr<testing::ScopedEnvironment> choice_;
     bool ready_ = false;

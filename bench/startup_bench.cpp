@@ -4,6 +4,8 @@
 // time includes loading the libraries, Qt's start, the checks, the settings, the languages
 // and the first paint. Target: under 400 ms.
 
+#include "program_directory.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -16,40 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// The staged help files and audio library, copies of the databases, the empty folders.
-class ProgramDirectory {
-public:
-    ProgramDirectory()
-        : path_(fs::temp_directory_path() / ("dittaro-startup-bench-" + std::to_string(getpid()))) {
-        const fs::path dist(DITTARO_DIST_DIR);
-        fs::remove_all(path_);
-        for (const char* folder : {"data", "doc", "texte", "wav", "mp3", "ogg", "cw1", "run"}) {
-            fs::create_directories(path_ / folder);
-        }
-        fs::permissions(path_ / "run", fs::perms::owner_all);
-        fs::create_symlink(dist / "libdittaro-audio.so", path_ / "libdittaro-audio.so");
-        for (const char* help : {"hilfe.chm", "help.chm", "aide.chm"}) {
-            fs::create_symlink(dist / "doc" / help, path_ / "doc" / help);
-        }
-        for (const char* database : {"Dittaro_Data.sqlite", "Dittaro_Randomtext.sqlite"}) {
-            fs::copy_file(dist / "data" / database, path_ / "data" / database);
-        }
-    }
-    ~ProgramDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using dittaro::bench::ProgramDirectory;
 
 // Starts the probe in the directory and returns the seconds it reports.
 double startToShown(const ProgramDirectory& dir) {
@@ -57,17 +29,7 @@ double startToShown(const ProgramDirectory& dir) {
     if (pipe(out) != 0) {
         throw std::runtime_error("pipe");
     }
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("DITTARO_AUDIO=", 0) != 0 &&
-            entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) {
-            environment.push_back(entry);
-        }
-    }
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    environment.push_back("DITTARO_AUDIO=null");
-    environment.push_back("XDG_RUNTIME_DIR=" + (dir.path() / "run").string());
+    std::vector<std::string> environment = dir.environment();
     const auto start = std::chrono::steady_clock::now();
     environment.push_back("DITTARO_START_NS=" +
                           std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -111,7 +73,7 @@ double startToShown(const ProgramDirectory& dir) {
 }
 
 void StartupToWindowShown(benchmark::State& state) {
-    const ProgramDirectory dir;
+    const ProgramDirectory dir("dittaro-startup-bench");
     try {
         for (auto _ : state) {
             state.SetIterationTime(startToShown(dir));

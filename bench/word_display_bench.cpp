@@ -115,6 +115,11 @@ public:
     TimerId startPeriodic(int periodMs, Callback callback) override {
         return real_.startPeriodic(periodMs, std::move(callback));
     }
+    // The player's display delays are relative; deadlines pass through untimed.
+    TimerId startOneShotAt(long long deadlineNs, Callback callback) override {
+        return real_.startOneShotAt(deadlineNs, std::move(callback));
+    }
+    long long clockNs() const override { return real_.clockNs(); }
     void cancel(TimerId id) override { real_.cancel(id); }
 
     std::vector<Shot> shots() {

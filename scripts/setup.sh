@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, testing and running Dittaro need.
-# Idempotent: when everything is present it only asks dpkg and returns.
+# Idempotent: when everything is present it only asks dpkg and returns. Further package
+# names given as arguments are installed with the rest (a script's own tools).
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,8 @@ packages=(
   pulseaudio pulseaudio-utils libasound2-plugins
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber dbus
   fonts-dejavu-core locales
-  desktop-file-utils appstream
+  desktop-file-utils appstream groff-base
+  "$@"
 )
 
 missing=()

@@ -119,3 +119,23 @@ CREATE TABLE kochtrainer (
 );
 
 INSERT INTO kochtrainer VALUES (0, 70, 110, 400, 1200, 8, 0);
+
+-- The band conditions of "Bandbedingungen", in a table of their own so that the two
+-- tables above keep their layout. Read by column name; the program adds this table to a
+-- database of an earlier version when it saves. The row is "ideal": everything off.
+CREATE TABLE bandbedingungen (
+  rauschen      INTEGER, -- noise on
+  snr           REAL,    -- signal-to-noise ratio in dB, noise in 2500 Hz, -15..30
+  bandbreite    INTEGER, -- receiver passband in Hz: 250, 500 or 2400
+  qsb_tiefe     REAL,    -- fading depth 0..1
+  qsb_periode   REAL,    -- mean time between fades in s, 1..30
+  qrm_stationen INTEGER, -- other stations 0..4
+  qrm_pegel     REAL,    -- the loudest station against the wanted signal, dB, -10..6
+  qrn_rate      REAL,    -- static crashes per minute, 0..120
+  qrn_pegel     REAL,    -- their level against the wanted signal, dB, -10..20
+  streuung      REAL,    -- the fist: spread of lengths as a fraction of a dot, 0..0.25
+  strichgewicht REAL,    -- the fist: dash weighting, 0.8..1.2
+  kochtrainer   INTEGER  -- the Koch trainer plays under them too
+);
+
+INSERT INTO bandbedingungen VALUES (0, 10, 2400, 0, 10, 0, 0, 0, 6, 0, 1, 0);

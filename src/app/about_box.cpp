@@ -13,7 +13,7 @@ namespace dittaro {
 namespace {
 
 // The German texts of the box, by column of form2_texte.
-constexpr std::array<const char*, 16> kDesignTexts{
+constexpr std::array<const char*, 17> kDesignTexts{
     "Über ZKT Dittaro",
     "ZKT Dittaro",
     "Version 4.0.09",
@@ -32,10 +32,16 @@ constexpr std::array<const char*, 16> kDesignTexts{
     "Vorbis Tools (oggenc) – Ogg-Vorbis-Encoder, eigenständiges Programm (Xiph.Org Foundation, "
     "GPL)",
     "OK",
+    "Dittaro ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public "
+    "License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und "
+    "verändern. Dittaro wird OHNE JEDE GEWÄHRLEISTUNG bereitgestellt; Einzelheiten in der "
+    "Lizenz: https://www.gnu.org/licenses/gpl-3.0.html",
 };
 
 constexpr int kFirstCredit = 6;
 constexpr int kLastCredit = 14;
+constexpr int kLicence = 16;
+constexpr const char* kLicenceAddress = "https://www.gnu.org/licenses/gpl-3.0.html";
 
 } // namespace
 
@@ -43,9 +49,10 @@ AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDial
     setObjectName(QStringLiteral("AboutBox"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // A row from before a column was added keeps that column's German text.
     const auto text = [&texts](int column) {
-        return texts ? fromCp1252(texts->text(column))
-                     : QString::fromUtf8(kDesignTexts[static_cast<std::size_t>(column)]);
+        const char* german = kDesignTexts[static_cast<std::size_t>(column)];
+        return texts ? textOr(texts->text(column), german) : QString::fromUtf8(german);
     };
 
     setWindowTitle(text(0));
@@ -57,6 +64,16 @@ AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDial
     LabelVersion = named(new QLabel(text(2), this), "LabelVersion");
     LabelBeschreibung = named(new QLabel(text(3), this), "LabelBeschreibung");
     LabelHerausgeber = named(new QLabel(text(4), this), "LabelHerausgeber");
+    // The licence's address becomes a link the desktop opens.
+    const QString address = QString::fromLatin1(kLicenceAddress);
+    LabelLizenz =
+        named(new QLabel(text(kLicence).toHtmlEscaped().replace(
+                             address, QStringLiteral("<a href=\"%1\">%1</a>").arg(address)),
+                         this),
+              "LabelLizenz");
+    LabelLizenz->setTextFormat(Qt::RichText);
+    LabelLizenz->setOpenExternalLinks(true);
+    LabelLizenz->setWordWrap(true);
     QString credits = QStringLiteral("<p>") + text(5).toHtmlEscaped() + QStringLiteral("</p><ul>");
     for (int column = kFirstCredit; column <= kLastCredit; ++column) {
         credits += QStringLiteral("<li>") + text(column).toHtmlEscaped() + QStringLiteral("</li>");
@@ -75,10 +92,13 @@ AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDial
     layout->addWidget(LabelBeschreibung);
     layout->addWidget(LabelHerausgeber);
     layout->addSpacing(8);
+    layout->addWidget(LabelLizenz);
+    layout->addSpacing(8);
     layout->addWidget(LabelBibliotheken);
     layout->addWidget(ButtonOK, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     LabelBibliotheken->setFixedWidth(fontMetrics().averageCharWidth() * 90);
+    LabelLizenz->setFixedWidth(LabelBibliotheken->width());
 }
 
 } // namespace dittaro

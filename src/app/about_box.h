@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// "Infos": the program's title and version and the libraries and programs it uses, in the
-// interface language (table form2_texte, read when the box is opened).
+// "Infos": the program's title and version, its licence and the libraries and programs it
+// uses, in the interface language (table form2_texte, read when the box is opened).
 
 #include "app/language.h"
 
@@ -23,6 +23,7 @@ public:
     QLabel* LabelVersion;
     QLabel* LabelBeschreibung;
     QLabel* LabelHerausgeber;
+    QLabel* LabelLizenz;
     QLabel* LabelBibliotheken;
     QPushButton* ButtonOK;
 };

@@ -3,10 +3,12 @@
 
 #include "app/main_menu.h"
 #include "app/main_window_parts.h"
+#include "app/practice_texts.h"
 #include "app/shell_state.h"
 #include "app/status_bar.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/encoders/encoder_locator.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QAction>
@@ -17,13 +19,14 @@
 
 namespace dittaro {
 
-AudioExportMenu::AudioExportMenu(const std::filesystem::path& programDirectory, Dialogs& dialogs,
+AudioExportMenu::AudioExportMenu(const ProgramPaths& paths, Dialogs& dialogs,
                                  MainWindowParts& parts, ShellState& state)
-    : dialogs_(dialogs), parts_(parts), state_(state),
+    : dataDatabase_(paths.dataDatabase()), dialogs_(dialogs), parts_(parts), state_(state),
       form_(std::make_unique<TForm3>(parts.window)),
-      exporter_(programDirectory, locateEncoders(programDirectory), *this, *this, launcher_) {}
+      exporter_(paths.directory(), locateEncoders(paths.directory()), *this, *this, launcher_) {}
 
 void AudioExportMenu::setLanguage(int language, std::string audioFileWord) {
+    language_ = language;
     form_->setLanguage(language);
     if (!audioFileWord.empty()) {
         exporter_.setAudioFileWord(std::move(audioFileWord));
@@ -70,7 +73,20 @@ void AudioExportMenu::showProgress(int position, int maximum) {
 }
 
 void AudioExportMenu::showProblem(const ExportProblem& problem) {
-    dialogs_.information(parts_.window, fromCp1252(problemMessage(problem)));
+    const PracticeTexts texts = readPracticeTexts(dataDatabase_, language_);
+    QString message;
+    switch (problem.kind) {
+    case ExportProblem::Kind::WriteFailed:
+        message = fileProblemText(texts.writeProblem, problem.file, problem.reason);
+        break;
+    case ExportProblem::Kind::TooLong:
+        message = texts.audioTooLong;
+        break;
+    case ExportProblem::Kind::EncoderFailed:
+        message = fileProblemText(texts.encoderProblem, problem.file, problem.reason);
+        break;
+    }
+    dialogs_.information(parts_.window, message);
 }
 
 std::optional<TagFields> AudioExportMenu::ask(const TagFields& shown) {

@@ -5,6 +5,7 @@
 // window's save dialog, the tag form TForm3 and the progress bar; every modal window goes
 // through the dialog seam.
 
+#include "app/program_paths.h"
 #include "engine/audio_export.h"
 #include "engine/widgets/tform3.h"
 #include "platform/encoders/encoder_process.h"
@@ -21,13 +22,13 @@ struct ShellState;
 
 class AudioExportMenu : private ExportView, private TagDialog {
 public:
-    AudioExportMenu(const std::filesystem::path& programDirectory, Dialogs& dialogs,
-                    MainWindowParts& parts, ShellState& state);
+    AudioExportMenu(const ProgramPaths& paths, Dialogs& dialogs, MainWindowParts& parts,
+                    ShellState& state);
 
     bool available(AudioFormat format) const { return exporter_.available(format); }
 
     // The interface word for audio file of the save dialog's filter, and the language of
-    // the tag form's labels.
+    // the tag form's labels and of the messages.
     void setLanguage(int language, std::string audioFileWord);
 
     ExportResult run(AudioFormat format, std::string& timingText,
@@ -41,6 +42,8 @@ private:
     void showProblem(const ExportProblem& problem) override;
     std::optional<TagFields> ask(const TagFields& shown) override;
 
+    std::filesystem::path dataDatabase_;
+    int language_ = 1;
     Dialogs& dialogs_;
     MainWindowParts& parts_;
     ShellState& state_;

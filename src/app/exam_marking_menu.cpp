@@ -8,12 +8,11 @@
 #include "exam/widgets/exam_import_window.h"
 #include "exam/widgets/exam_marking_window.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/desktop_document.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMainWindow>
-#include <QUrl>
 
 namespace dittaro {
 namespace {
@@ -34,9 +33,7 @@ void runMarkingWindow(const ExamMarkingMenuContext& c) {
     setup.speedUnit = c.state.speedUnit;
     setup.wordCountMessage = readPracticeTexts(c.paths.dataDatabase(), language).wordCountMessage;
     setup.creator = c.parts.window->windowTitle();
-    setup.openDocument = [](const std::filesystem::path& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    };
+    setup.openDocument = openWithDesktop;
     ExamMarkingWindow window(std::move(setup), c.dialogs, c.parts.window);
     c.dialogs.exec(window);
 }

@@ -18,9 +18,9 @@ struct InterfaceTextTable {
 inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_01", 23},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
-    InterfaceTextTable{"texte_05", 17},    InterfaceTextTable{"texte_06", 30},
-    InterfaceTextTable{"form2_texte", 16}, InterfaceTextTable{"form4_texte", 3},
-    InterfaceTextTable{"form6_texte", 27}, InterfaceTextTable{"form8_texte", 12},
+    InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 37},
+    InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
+    InterfaceTextTable{"form6_texte", 33}, InterfaceTextTable{"form8_texte", 12},
 };
 
 struct InterfaceTextColumn {
@@ -76,6 +76,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_05", 15, "label \"Abspielen\" of the playback speed"},
     InterfaceTextColumn{"texte_05", 16,
                         "group \" Timing \"; trimmed, the label \"Speed\" of the keyer speed"},
+    InterfaceTextColumn{"texte_05", 17,
+                        "status field 1: the practice's length, %1 minutes and %2 seconds"},
 
     // Main window: tab 1.
     InterfaceTextColumn{"texte_04", 1, "label \"Anzahl:\" of \"Zufallszeichen\""},
@@ -120,6 +122,7 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_03", 19, "label of the Koch order field"},
     InterfaceTextColumn{"texte_03", 23, "check box \"Koch-Methode\""},
     InterfaceTextColumn{"texte_03", 24, "label \"Zeichen\" above the character-set field"},
+    InterfaceTextColumn{"texte_03", 28, "menu \"Gruppenabstand bei Zufallszeichen\""},
     InterfaceTextColumn{"texte_03", 29, "menu \"Wortabstand bei Zufallstexten\""},
 
     // Main window: menus "Extras" and "Hilfe".
@@ -157,7 +160,7 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 5, "its item 1 (\"Punkt\")"},
     InterfaceTextColumn{"texte_06", 6, "its item 3 (\"beides\")"},
     InterfaceTextColumn{"texte_06", 7, "hint of \"Rev.\""},
-    InterfaceTextColumn{"texte_06", 8, "hint of both key pictures"},
+    InterfaceTextColumn{"texte_06", 8, "hint of both key pictures and of tab 3"},
     InterfaceTextColumn{"texte_06", 9, "group \" Aufzeichnung \""},
     InterfaceTextColumn{"texte_06", 10, "button \"Decodieren\""},
     InterfaceTextColumn{"texte_06", 13,
@@ -181,12 +184,19 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 22, "personal data: label of the last name"},
     InterfaceTextColumn{"texte_06", 23, "personal data: label of the call sign"},
     InterfaceTextColumn{"texte_06", 24, "personal data: window caption"},
-    InterfaceTextColumn{"texte_06", 25, "status bar: no sound output opened"},
-    InterfaceTextColumn{"texte_06", 26,
+    InterfaceTextColumn{"texte_06", 25, "message: the exam has been cancelled"},
+    InterfaceTextColumn{"texte_06", 26, "message: the exam result has been saved in the file %1"},
+    InterfaceTextColumn{"texte_06", 27, "message: the file %1 could not be written"},
+    InterfaceTextColumn{"texte_06", 28, "message: the file %1 could not be read"},
+    InterfaceTextColumn{"texte_06", 29, "file dialogs: \"Alle Dateien\", followed by \" (*.*)\""},
+    InterfaceTextColumn{"texte_06", 30, "message of the audio export: the practice is too long"},
+    InterfaceTextColumn{"texte_06", 31, "message of the audio export: the encoder %1 failed"},
+    InterfaceTextColumn{"texte_06", 32, "status bar: no sound output opened"},
+    InterfaceTextColumn{"texte_06", 33,
                         "status bar: the PipeWire server does not answer, PortAudio plays"},
-    InterfaceTextColumn{"texte_06", 27, "status bar: the sound output went away"},
-    InterfaceTextColumn{"texte_06", 28, "status bar: the sound output is back"},
-    InterfaceTextColumn{"texte_06", 29,
+    InterfaceTextColumn{"texte_06", 34, "status bar: the sound output went away"},
+    InterfaceTextColumn{"texte_06", 35, "status bar: the sound output is back"},
+    InterfaceTextColumn{"texte_06", 36,
                         "status bar: no small period granted; \"%1\" is the period in ms"},
 
     // About box.
@@ -206,6 +216,7 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form2_texte", 13, "credit: LAME"},
     InterfaceTextColumn{"form2_texte", 14, "credit: Vorbis tools"},
     InterfaceTextColumn{"form2_texte", 15, "button that closes the box"},
+    InterfaceTextColumn{"form2_texte", 16, "the licence"},
 
     // Error list of the listening practice.
     InterfaceTextColumn{"form4_texte", 0,
@@ -246,6 +257,14 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form6_texte", 25, "window caption"},
     InterfaceTextColumn{"form6_texte", 26,
                         "no-errors message, framed as \"---> \" + text + \" <---\""},
+    InterfaceTextColumn{"form6_texte", 27,
+                        "open dialog: the word for text file, before \" (*.txt)\""},
+    InterfaceTextColumn{"form6_texte", 28, "open dialog: \"Alle Dateien\", before \" (*.*)\""},
+    InterfaceTextColumn{"form6_texte", 29, "save dialog of the report: the name of PDF files"},
+    InterfaceTextColumn{"form6_texte", 30,
+                        "message: the report %1 is saved but no program shows PDF documents"},
+    InterfaceTextColumn{"form6_texte", 31, "message: the file %1 could not be written"},
+    InterfaceTextColumn{"form6_texte", 32, "message: the file %1 could not be read"},
 
     // Koch trainer and its settings dialog.
     InterfaceTextColumn{"form8_texte", 0, "hint of the trainer (the space bar)"},

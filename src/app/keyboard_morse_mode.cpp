@@ -23,9 +23,7 @@
 namespace dittaro {
 
 KeyboardMorseMode::KeyboardMorseMode(KeyboardMorseContext context)
-    : c_(std::move(context)),
-      morse_(c_.audio, c_.sound, timers_,
-             [this](std::function<void()> task) { guiThread_.post(std::move(task)); }) {
+    : c_(std::move(context)), morse_(c_.audio, c_.sound) {
     KeyboardMorseControls& k = *c_.parts.keyboard;
     auto* field = new KeyboardMorseField(k.MemoTastatur, [this](unsigned char c, bool autoRepeat) {
         return morse_.keyPressed(c, autoRepeat);

@@ -3,14 +3,12 @@
 
 // Keyboard Morse in the main window: the check box "Tastaturmorsen" switches it on and off
 // with the window's steps, the settings tab's button selects "Abspielen" and switches it on,
-// and the keyboard-Morse field feeds it. The check timer's expiry comes back to the
-// user-interface thread, which owns all of keyboard Morse's state.
+// and the keyboard-Morse field feeds it. All of keyboard Morse's state belongs to the
+// user-interface thread.
 
 #include "app/main_window_parts.h"
 #include "app/shell_state.h"
 #include "keying/keyboard_morse.h"
-#include "platform/timers/steady_timer_service.h"
-#include "platform/widgets/gui_thread_queue.h"
 
 #include <QObject>
 #include <functional>
@@ -43,9 +41,6 @@ private:
     void switchOff();
 
     KeyboardMorseContext c_;
-    // Before the timer thread and keyboard Morse, which post to it.
-    GuiThreadQueue guiThread_{this};
-    SteadyTimerService timers_;
     KeyboardMorse morse_;
 };
 

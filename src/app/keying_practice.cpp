@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QWindow>
 
 namespace dittaro {
@@ -44,12 +43,6 @@ constexpr quint32 kRightControlSymbol = 0xffe4;
 void showNumber(QLineEdit* field, UpDown* upDown, int value) {
     upDown->setPosition(value);
     field->setText(QString::number(upDown->position()));
-}
-
-bool isTextField(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
-           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
-           qobject_cast<const QTextEdit*>(widget) != nullptr;
 }
 
 } // namespace
@@ -225,6 +218,7 @@ void KeyingPractice::softwareKeyerChanged(bool on) {
     }
     session_->setDecoderSpeed(k.UpDown5->position());
     session_->setSoftwareKeyer(on);
+    showKeyingSpeedField(c_.parts, c_.state);
     if (keyingTabShown()) {
         serial_->registerTriggers(true, on);
     }
@@ -238,6 +232,7 @@ void KeyingPractice::keyerSpeedConfirmed(int bpm) {
         showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
         session_->setDecoderSpeed(k.UpDown5->position());
     }
+    showKeyingSpeedField(c_.parts, c_.state);
 }
 
 void KeyingPractice::decoderSpeedConfirmed(int bpm) {
@@ -346,11 +341,13 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool pressed = event->type() == QEvent::KeyPress;
+        // The Ctrl keys key whichever control has the focus, but the keying template keeps
+        // them for its shortcuts while it is edited; a key let go there is let go all the same.
+        const bool editingTemplate = QApplication::focusWidget() == c_.parts.keying->Memo4;
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
-            !isTextField(QApplication::focusWidget()) &&
-            QApplication::activeWindow() == c_.parts.window) {
-            ctrlKey(key->nativeVirtualKey() != kRightControlSymbol,
-                    event->type() == QEvent::KeyPress);
+            (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.parts.window) {
+            ctrlKey(key->nativeVirtualKey() != kRightControlSymbol, pressed);
         }
     }
     return false;

@@ -95,6 +95,11 @@ void applyTexte05(const Row& t, MainWindowParts& parts, ShellState& state) {
     parts.timing->setSpeedUnit(state.speedUnit);
     parts.keying->LabelBpMKeyer->setText(state.speedUnit);
     parts.keying->LabelBpMDecoder->setText(state.speedUnit);
+    // A database from before the duration's form was added keeps the German one.
+    if (t[17].contains(QStringLiteral("%1")) && t[17].contains(QStringLiteral("%2"))) {
+        parts.status->setDurationFormat(t[17]);
+    }
+    parts.status->sizeFields(state.speedUnit);
 }
 
 void applyTexte04(const Row& t, MainWindowParts& parts) {
@@ -138,16 +143,14 @@ void applyTexte03(const Row& t, MainWindowParts& parts, ShellState& state, TabEn
     parts.characterSet->RadioGroupZeichenProGruppe->setTitle(t[16]);
     parts.koch->LabelKochReihenfolge->setText(t[19]);
     parts.koch->CheckBoxKochMethode->setText(t[23]);
+    if (!t[28].isEmpty()) {
+        m.Gruppenabstand->setTitle(t[28]);
+    }
     m.Wortabstand->setTitle(t[29]);
 
     tone.refreshValueLabels();
     tabEntry.refreshTimingFields();
-    if (parts.tabs->currentIndex() == kKeyingTab) {
-        const KeyingControls& k = *parts.keying;
-        parts.status->set(4, k.CheckBoxSoftwareKeyer->isChecked()
-                                 ? speedStatusText(k.UpDown9->position(), state.speedUnit)
-                                 : QString());
-    }
+    showKeyingSpeedField(parts, state);
     parts.playback->LabelWiedergabe->setText(t[11]);
     parts.playback->refreshReplaySpeedLabel();
 }
@@ -178,21 +181,6 @@ void applyTexte02(const Row& t, MainWindowParts& parts) {
     m.Koch2->setText(t[25]);
 }
 
-// The keyboard as a key is ours, not the tables': the hint of the keying tab says it.
-QString keyboardKeyHint(int language) {
-    switch (language) {
-    case 2:
-        return QStringLiteral("Keyboard: Left Ctrl = dot paddle, Right Ctrl = dash paddle "
-                              "(straight key: either Ctrl key)");
-    case 3:
-        return QStringLiteral("Clavier : Ctrl gauche = point, Ctrl droite = trait "
-                              "(pioche : l'une ou l'autre touche Ctrl)");
-    default:
-        return QString::fromUtf8("Tastatur: linke Strg-Taste = Punkt, rechte Strg-Taste = "
-                                 "Strich (Handtaste: jede Strg-Taste)");
-    }
-}
-
 void applyTexte06(const Row& t, MainWindowParts& parts) {
     KeyingControls& k = *parts.keying;
     k.RadioGroupSpeicher->setTitle(t[2]);
@@ -207,6 +195,8 @@ void applyTexte06(const Row& t, MainWindowParts& parts) {
     for (KeyPicture* picture : {k.ImagePaddle, k.ImageHandtaste}) {
         picture->setHint(t[8]);
     }
+    // The pictures' hint goes with the first click on them; the tab keeps it.
+    parts.tabs->setTabToolTip(kKeyingTab, t[8]);
     k.GroupBoxAufzeichnung->setTitle(t[9]);
     k.ButtonDecodieren->setText(t[10]);
     parts.menu->ImportTextdatei->setText(t[15] + QStringLiteral(" (*.txt)"));
@@ -248,7 +238,6 @@ void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, 
     if (texts.texte_06) {
         tabs.setTabText(kKeyingTab, Row(*texts.texte_06)[1]);
     }
-    tabs.setTabToolTip(kKeyingTab, keyboardKeyHint(state.settings.voreinstellungen.Sprache));
 }
 
 } // namespace dittaro

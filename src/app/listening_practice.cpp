@@ -68,8 +68,7 @@ bool generated(StartButton source) {
 } // namespace
 
 ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std::move(context)) {
-    export_ =
-        std::make_unique<AudioExportMenu>(c_.paths.directory(), c_.dialogs, c_.parts, c_.state);
+    export_ = std::make_unique<AudioExportMenu>(c_.paths, c_.dialogs, c_.parts, c_.state);
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
@@ -355,6 +354,19 @@ void ListeningPractice::tabEntered(int tab) {
     }
 }
 
+void ListeningPractice::examEnded() {
+    wordDisplayBlocked_ = false;
+    player_->setWordDisplayBlocked(false);
+    if (c_.parts.tabs->currentIndex() != kPlaybackTab) {
+        return; // the tab's entry steps show it as it is now
+    }
+    PracticeControls& p = *c_.parts.practice;
+    p.CheckBoxZeichenAnzeigen->setEnabled(!c_.state.recordingPresent);
+    const bool wordsShown = !c_.state.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
+    p.Memo1->setVisible(wordsShown);
+    p.Memo3->setVisible(!wordsShown);
+}
+
 void ListeningPractice::preparePlayback() {
     bool loaded = false;
     if (generated(c_.state.lastStart)) {
@@ -394,11 +406,14 @@ void ListeningPractice::startPlayback() {
 
 void ListeningPractice::applyButtons() {
     const PlaybackControls& b = *c_.parts.playback;
-    b.BitBtn6->setEnabled(buttons_.start);
+    // Keyboard Morse, switched on while a playback still drained, holds the start and the
+    // step buttons until it is switched off.
+    const bool keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked();
+    b.BitBtn6->setEnabled(buttons_.start && !keyboardMorse);
     b.BitBtn7->setEnabled(buttons_.pause);
     b.BitBtn8->setEnabled(buttons_.stop);
-    b.BitBtn1->setEnabled(buttons_.steps);
-    b.BitBtn2->setEnabled(buttons_.steps);
+    b.BitBtn1->setEnabled(buttons_.steps && !keyboardMorse);
+    b.BitBtn2->setEnabled(buttons_.steps && !keyboardMorse);
 }
 
 void ListeningPractice::examGroups() {
@@ -439,9 +454,11 @@ void ListeningPractice::unlockExportItems() {
     c_.state.exportEnabled = {true, true, export_->available(AudioFormat::Mp3),
                               export_->available(AudioFormat::Ogg)};
     // The settings and practice tabs keep the items disabled; an end that arrives there
-    // (a stop requested by leaving the tab) must not enable them.
+    // (a stop requested by leaving the tab) must not enable them, nor one that arrives after
+    // keyboard Morse was switched on.
     const int tab = c_.parts.tabs->currentIndex();
-    if (tab == kPlaybackTab || tab == kKeyingTab) {
+    if ((tab == kPlaybackTab || tab == kKeyingTab) &&
+        !c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
         const auto items = c_.parts.menu->exportItems();
         for (std::size_t i = 0; i < items.size(); ++i) {
             items[i]->setEnabled(c_.state.exportEnabled[i]);

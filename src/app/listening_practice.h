@@ -62,6 +62,10 @@ public:
     // tab ends one that runs.
     void tabEntered(int tab);
 
+    // An exam is over, saved or cancelled: its practice is ordinary practice, whose words
+    // may be shown.
+    void examEnded();
+
     // The Koch characters in training have changed without a click on the level buttons.
     void characterPoolStale() { pool_.empty(); }
 

@@ -49,7 +49,12 @@ int main(int argc, char* argv[]) {
     try {
         directory = programDirectory();
     } catch (const std::exception& error) {
-        dialogs.error(nullptr, title, QString::fromStdString(error.what()));
+        // Before any language is chosen: German and English, as the start-up checks speak,
+        // and the system's own words.
+        dialogs.error(nullptr, title,
+                      QStringLiteral("Das Programmverzeichnis kann nicht eingerichtet werden.\n"
+                                     "The program directory cannot be set up.\n\n") +
+                          QString::fromStdString(error.what()));
         return 1;
     }
     dittaro::MainWindow window(dittaro::ProgramPaths(directory), dialogs);
@@ -63,7 +68,9 @@ int main(int argc, char* argv[]) {
         window.shutDown();
         return result;
     } catch (const dittaro::SqliteError& error) {
-        dialogs.error(&window, title, QString::fromStdString(error.what()));
+        dialogs.error(&window, title,
+                      QStringLiteral("Fehler der Datenbank:\nDatabase error:\n\n") +
+                          QString::fromStdString(error.what()));
         return 1;
     }
 }

@@ -327,10 +327,21 @@ std::string MainWindow::interfaceText(const char* table, int column) const {
 
 void MainWindow::createExamFlow() {
     examFlow_ = std::make_unique<ExamFlow>(ExamFlowContext{
-        this, dialogs_, *exam_, state_.exam, parts_.tabs, practice_->Memo2, practice_->Memo8,
-        playback_->BitBtn6, playback_->BitBtn7, playback_->BitBtn8,
-        keyboard_->CheckBoxTastaturmorsen, keyboard_->CheckBox15, paths_.dataDatabase(),
-        paths_.directory() / "texte", [this] { return state_.settings.voreinstellungen.Sprache; },
+        this,
+        dialogs_,
+        *exam_,
+        state_.exam,
+        parts_.tabs,
+        practice_->Memo2,
+        practice_->Memo8,
+        playback_->BitBtn6,
+        playback_->BitBtn7,
+        playback_->BitBtn8,
+        keyboard_->CheckBoxTastaturmorsen,
+        keyboard_->CheckBox15,
+        paths_.dataDatabase(),
+        paths_.directory() / "texte",
+        [this] { return state_.settings.voreinstellungen.Sprache; },
         [this](const char* table, int column) { return interfaceText(table, column); },
         [this] { return timing_->values().speed; },
         [this] {
@@ -342,6 +353,11 @@ void MainWindow::createExamFlow() {
             v.Vorname = person.firstName;
             v.Nachname = person.lastName;
             v.Rufzeichen = person.callSign;
+        },
+        [this] {
+            if (listening_) {
+                listening_->examEnded();
+            }
         }});
 }
 
@@ -521,7 +537,7 @@ void MainWindow::firstShowing() {
     const int tab = startTab(v);
     selectTab(tab);
     if (tab == kKeyingTab) {
-        status_->set(4, QString());
+        showKeyingSpeedField(parts_, state_);
         playback_->TrackBar4->setValue(v.relGeschw);
     } else if (tab == kPlaybackTab) {
         status_->set(4, QString());

@@ -19,6 +19,7 @@
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/digit_edit.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 #include "platform/widgets/up_down.h"
 
@@ -154,6 +155,10 @@ void RecordingFlow::stopRecording() {
     c_.listening.unlockExportItems();
 }
 
+PracticeTexts RecordingFlow::texts() const {
+    return readPracticeTexts(c_.paths.dataDatabase(), c_.state.settings.voreinstellungen.Sprache);
+}
+
 QString RecordingFlow::timingFileFilter() const {
     return c_.parts.menu->ImportTimingdatei->text() + QStringLiteral("|*.cw1");
 }
@@ -195,7 +200,8 @@ void RecordingFlow::exportTimingFile() {
         showTimingFileName(path);
     } catch (const std::runtime_error& error) {
         // The recording stays as it was, to be saved elsewhere.
-        c_.dialogs.information(c_.parts.window, fromCp1252(error.what()));
+        c_.dialogs.information(c_.parts.window,
+                               fileProblemText(texts().writeProblem, path, systemReason(error)));
     }
     c_.parts.tabs->setEnabled(true);
 }
@@ -215,7 +221,8 @@ void RecordingFlow::importTimingFile() {
     try {
         content = readTimingFile(path);
     } catch (const std::runtime_error& error) {
-        c_.dialogs.information(c_.parts.window, fromCp1252(error.what()));
+        c_.dialogs.information(c_.parts.window,
+                               fileProblemText(texts().readProblem, path, systemReason(error)));
         return;
     }
     showTimingFileName(path);

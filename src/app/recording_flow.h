@@ -8,6 +8,7 @@
 // user-interface thread.
 
 #include "app/main_window_parts.h"
+#include "app/practice_texts.h"
 #include "app/program_paths.h"
 #include "app/shell_state.h"
 #include "engine/replay_player.h"
@@ -68,6 +69,7 @@ private:
     void lockControls();
     void unlockControls();
     QString timingFileFilter() const;
+    PracticeTexts texts() const;
     void showTimingFileName(const std::filesystem::path& path);
 
     RecordingFlowContext c_;

@@ -13,15 +13,15 @@ namespace {
 int textColumn(AudioNotice notice) {
     switch (notice) {
     case AudioNotice::Silent:
-        return 25;
+        return 32;
     case AudioNotice::PortAudio:
-        return 26;
+        return 33;
     case AudioNotice::OutputLost:
-        return 27;
+        return 34;
     case AudioNotice::OutputBack:
-        return 28;
+        return 35;
     case AudioNotice::LargePeriod:
-        return 29;
+        return 36;
     }
     return 0;
 }

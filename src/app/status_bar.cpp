@@ -12,6 +12,7 @@ namespace dittaro {
 namespace {
 
 constexpr int kReferenceWidth = 818;
+constexpr int kDurationField = 1;
 constexpr int kDivisors[] = {10, 7, 5, 5, 12, 11, 21, 18};
 // Fields 1 to 3 (durations and file names) share what the others leave, in the proportions
 // R/7 : R/5 : R/5.
@@ -43,9 +44,26 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
 }
 
 void StatusFields::set(int field, const QString& text) {
-    if (field > 0 && field < kFieldCount) {
+    if (field == kDurationField) {
+        duration_ = text;
+        fields_[static_cast<std::size_t>(kDurationField)]->setText(shownDuration(text));
+    } else if (field > 0 && field < kFieldCount) {
         fields_[static_cast<std::size_t>(field)]->setText(text);
     }
+}
+
+void StatusFields::setDurationFormat(const QString& format) {
+    durationFormat_ = format;
+    fields_[static_cast<std::size_t>(kDurationField)]->setText(shownDuration(duration_));
+}
+
+QString StatusFields::shownDuration(const QString& duration) const {
+    const QStringList parts = duration.split(QLatin1Char(' '));
+    if (parts.size() == 4 && parts[1] == QStringLiteral("Min") &&
+        parts[3] == QStringLiteral("Sek")) {
+        return durationFormat_.arg(parts[0], parts[2]);
+    }
+    return duration;
 }
 
 QString StatusFields::text(int field) const {
@@ -66,10 +84,15 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     // The widest text of each field with a fixed kind of content (a duration, a speed, the
     // ratio, the Koch state): such a field is widened to show it whole, as the interface
     // font or the language's speed unit may need.
-    const std::array<QString, kFieldCount> widest{
-        QString(), QStringLiteral("00 Min 00 Sek"),    QString(),
-        QString(), QStringLiteral("900 ") + speedUnit, QStringLiteral("F 900 ") + speedUnit,
-        QString(), QStringLiteral("3.5 : 1"),          QStringLiteral("Koch 88/88  WW")};
+    const std::array<QString, kFieldCount> widest{QString(),
+                                                  shownDuration(QStringLiteral("00 Min 00 Sek")),
+                                                  QString(),
+                                                  QString(),
+                                                  QStringLiteral("900 ") + speedUnit,
+                                                  QStringLiteral("F 900 ") + speedUnit,
+                                                  QString(),
+                                                  QStringLiteral("3.5 : 1"),
+                                                  QStringLiteral("Koch 88/88  WW")};
     for (int i = 1; i < kFieldCount; ++i) {
         QLabel* field = fields_[static_cast<std::size_t>(i)];
         const int design = i < kFieldCount - 1 ? reference / kDivisors[i] : 0;

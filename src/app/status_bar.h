@@ -20,6 +20,8 @@ public:
 
     explicit StatusFields(QStatusBar* bar);
 
+    // Field 1 takes a duration as the engine writes it, "M Min S Sek", and shows it in the
+    // form of the interface language.
     void set(int field, const QString& text);
     QString text(int field) const;
     void clear(int first, int last);
@@ -33,11 +35,19 @@ public:
 
     QProgressBar* progressBar() const { return progress_; }
 
+    // The interface language's form of a duration: "%1" the minutes, "%2" the seconds. The
+    // duration shown is shown again in the new form.
+    void setDurationFormat(const QString& format);
+
 private:
+    QString shownDuration(const QString& duration) const;
+
     QStatusBar* bar_;
     QWidget* progressField_;
     QProgressBar* progress_;
     std::array<QLabel*, kFieldCount> fields_{};
+    QString durationFormat_ = QStringLiteral("%1 Min %2 Sek");
+    QString duration_; // field 1 as the engine wrote it
 };
 
 } // namespace dittaro

@@ -252,6 +252,16 @@ void TabEntry::leaveKeyingTab() {
     parts_.playback->TrackBar4->setValue(10);
 }
 
+void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state) {
+    if (parts.tabs->currentIndex() != kKeyingTab) {
+        return;
+    }
+    const KeyingControls& k = *parts.keying;
+    parts.status->set(4, k.CheckBoxSoftwareKeyer->isChecked()
+                             ? speedStatusText(k.UpDown9->position(), state.speedUnit)
+                             : QString());
+}
+
 void TabEntry::enterKeyingTab() {
     const MainMenu& m = *parts_.menu;
     KeyingControls& k = *parts_.keying;
@@ -261,6 +271,7 @@ void TabEntry::enterKeyingTab() {
         item->setEnabled(true);
     }
     parts_.status->clear(4, 8);
+    showKeyingSpeedField(parts_, state_);
     parts_.status->set(3, state_.textFileName);
     showTimingFileFields();
     k.PanelTaste->show();

@@ -6,12 +6,22 @@
 
 #include "app/main_window_parts.h"
 #include "app/shell_state.h"
+#include "common/program_version.h"
+
+#include <string_view>
 
 namespace dittaro {
 
 enum Tab { kSettingsTab = 0, kPracticeTab = 1, kPlaybackTab = 2, kKeyingTab = 3 };
 
 inline constexpr const char* kWindowTitle = "ZKT Dittaro - 4.0.09";
+static_assert(std::string_view(kWindowTitle).starts_with(kProgramName) &&
+                  std::string_view(kWindowTitle).ends_with(kProgramVersion),
+              "the window's title names the program and its version");
+
+// Status field 4 while "Gebeübung" shows: the keyer speed with "Software Keyer", otherwise
+// nothing. Elsewhere it is left alone.
+void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state);
 
 class TabEntry {
 public:

@@ -9,6 +9,7 @@
 #include "material/practice_text_file.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QAction>
@@ -110,8 +111,7 @@ void TextFileMenu::importTextFile() {
 
 std::optional<std::filesystem::path> TextFileMenu::askFile(Dialog dialog) {
     FileDialogOptions options;
-    options.filter = textFileFilter(
-        readPracticeTexts(paths_.dataDatabase(), state_.settings.voreinstellungen.Sprache));
+    options.filter = textFileFilter(texts());
     options.defaultSuffix = QStringLiteral("txt");
     options.directory = fromPath(paths_.directory() / "texte");
     const auto name = dialog == Dialog::Open ? dialogs_.openFileName(parts_.window, options)
@@ -137,7 +137,8 @@ std::optional<QString> TextFileMenu::read(const std::filesystem::path& file) {
     try {
         return fromCp1252(readPracticeTextFile(file));
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, QString::fromStdString(error.what()));
+        dialogs_.information(parts_.window,
+                             fileProblemText(texts().readProblem, file, systemReason(error)));
         return std::nullopt;
     }
 }
@@ -149,8 +150,13 @@ void TextFileMenu::write(const std::filesystem::path& file, QPlainTextEdit& fiel
             showFileName(file);
         }
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, QString::fromStdString(error.what()));
+        dialogs_.information(parts_.window,
+                             fileProblemText(texts().writeProblem, file, systemReason(error)));
     }
+}
+
+PracticeTexts TextFileMenu::texts() const {
+    return readPracticeTexts(paths_.dataDatabase(), state_.settings.voreinstellungen.Sprache);
 }
 
 void TextFileMenu::showFileName(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 // Windows-1252 with CR LF line ends, chosen in the folder "texte" of the program directory.
 
 #include "app/main_window_parts.h"
+#include "app/practice_texts.h"
 #include "app/program_paths.h"
 #include "app/shell_state.h"
 
@@ -48,6 +49,7 @@ private:
     std::optional<QString> read(const std::filesystem::path& file);
     void write(const std::filesystem::path& file, QPlainTextEdit& field);
     void showFileName(const std::filesystem::path& file);
+    PracticeTexts texts() const;
 
     MainWindowParts& parts_;
     ShellState& state_;

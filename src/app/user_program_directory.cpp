@@ -133,7 +133,7 @@ void link(const fs::path& target, const fs::path& name) {
 
 std::optional<InstalledLayout> findInstalledLayout(const fs::path& executableDirectory) {
     const fs::path prefix = executableDirectory.parent_path();
-    InstalledLayout layout{prefix / "lib/dittaro", prefix / "share/dittaro"};
+    InstalledLayout layout{prefix / DITTARO_INSTALL_LIBRARY_DIR, prefix / "share/dittaro"};
     std::error_code error;
     if (fs::is_regular_file(layout.libraryDirectory / kAudioLibrary, error) &&
         fs::is_regular_file(layout.shareDirectory / "data" / kDatabases[0], error)) {

@@ -16,8 +16,9 @@ struct InstalledLayout {
     std::filesystem::path shareDirectory;   // holds doc/ and data/
 };
 
-// The shipped files beside an installed executable (bin/ next to lib/dittaro and
-// share/dittaro); nothing for a build tree's program directory.
+// The shipped files beside an installed executable (bin/ next to the private library folder,
+// lib/dittaro or lib/<multiarch>/dittaro as installed, and share/dittaro); nothing for a
+// build tree's program directory.
 std::optional<InstalledLayout>
 findInstalledLayout(const std::filesystem::path& executableDirectory);
 

@@ -27,10 +27,7 @@ std::string withoutFinalLineBreak(std::string text) {
 
 // A file that cannot be read or written is unreadable input: exit 2 with its message.
 [[noreturn]] void fileProblem(const std::exception& error) {
-    std::string message = cp1252ToUtf8(error.what());
-    // The second line is the English one.
-    const std::size_t lineBreak = message.find('\n');
-    throw UsageError(lineBreak == std::string::npos ? message : message.substr(lineBreak + 1));
+    throw UsageError(error.what());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "common/program_version.h"
 
 #include <clocale>
 #include <exception>
@@ -33,11 +34,18 @@ const std::map<std::string, Command>& commands() {
 }
 
 void printUsage(std::ostream& out) {
-    out << "usage: dittaro-cli COMMAND [OPTIONS] ...\ncommands:";
+    out << "usage: dittaro-cli COMMAND [OPTIONS] ...\n       dittaro-cli --version\ncommands:";
     for (const auto& [name, command] : commands()) {
         out << ' ' << name;
     }
     out << "\n'dittaro-cli COMMAND --help' describes one command.\n";
+}
+
+void printVersion(std::ostream& out) {
+    out << "dittaro-cli (" << dittaro::kProgramName << ") " << dittaro::kProgramVersion << '\n'
+        << "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 } // namespace
@@ -51,6 +59,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h") {
         printUsage(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        printVersion(std::cout);
         return 0;
     }
     const auto command = commands().find(name);

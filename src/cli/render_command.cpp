@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/band_options.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/timing_options.h"
@@ -176,12 +177,13 @@ std::filesystem::path temporaryWav(const std::filesystem::path& out) {
 } // namespace
 
 int runRender(const std::vector<std::string>& args, std::ostream& out) {
-    const Options options(args,
-                          withTimingValueOptions({"--out", "--timing", "--file", "--pitch",
-                                                  "--hardness", "--artist", "--title"}),
-                          withTimingFlags({"--overtones"}));
+    const Options options(
+        args,
+        withBandOptions(withTimingValueOptions(
+            {"--out", "--timing", "--file", "--pitch", "--hardness", "--artist", "--title"})),
+        withTimingFlags({"--overtones"}));
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << kBandOptionsHelp;
         return 0;
     }
     checkFarnsworthOptions(options);
@@ -191,8 +193,8 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
     }
     const std::filesystem::path file = std::filesystem::absolute(*target);
     const AudioFormat format = formatOf(file);
-    const ExportSound sound{options.integer("--pitch", 800, 400, 1200),
-                            options.integer("--hardness", 5, 2, 8), options.has("--overtones")};
+    ExportSound sound{options.integer("--pitch", 800, 400, 1200),
+                      options.integer("--hardness", 5, 2, 8), options.has("--overtones")};
     if (sound.hardnessMs != 2 && sound.hardnessMs != 5 && sound.hardnessMs != 8) {
         throw UsageError("--hardness takes 2, 5 or 8");
     }
@@ -201,6 +203,17 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
         tags = TagFields{tagOption(options, "--artist"), tagOption(options, "--title")};
     }
     Practice practice = practiceOf(options);
+    const BandChoice band = bandChoiceOf(options);
+    if (band.conditions.active()) {
+        if (options.value("--source", "text") == "exam") {
+            throw UsageError("band conditions never apply to --source exam");
+        }
+        sound.band = band.conditions;
+        sound.bandSeed = band.seed;
+        if (!band.seedGiven) {
+            std::cerr << "dittaro-cli render: seed " << band.seed << '\n';
+        }
+    }
 
     const std::filesystem::path directory = programDirectory();
     CommandLineExport view(file, tags);

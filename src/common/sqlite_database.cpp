@@ -60,6 +60,10 @@ void SqliteStatement::bind(std::string_view name, std::int64_t value) {
     check(sqlite3_bind_int64(statement_, parameterIndex(name), value));
 }
 
+void SqliteStatement::bindReal(std::string_view name, double value) {
+    check(sqlite3_bind_double(statement_, parameterIndex(name), value));
+}
+
 void SqliteStatement::bindText(std::string_view name, std::string_view bytes) {
     check(sqlite3_bind_text(statement_, parameterIndex(name), bytes.data(), byteCount(bytes),
                             SQLITE_TRANSIENT));
@@ -111,6 +115,10 @@ bool SqliteStatement::columnIsNull(int column) const {
 
 std::int64_t SqliteStatement::columnInt(int column) const {
     return sqlite3_column_int64(statement_, column);
+}
+
+double SqliteStatement::columnReal(int column) const {
+    return sqlite3_column_double(statement_, column);
 }
 
 std::string SqliteStatement::columnText(int column) const {

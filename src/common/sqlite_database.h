@@ -37,6 +37,7 @@ public:
 
     // Parameters by name, including the prefix (":wert").
     void bind(std::string_view name, std::int64_t value);
+    void bindReal(std::string_view name, double value);
     void bindText(std::string_view name, std::string_view bytes);
     // Stored byte for byte, zero bytes included.
     void bindBlob(std::string_view name, std::string_view bytes);
@@ -53,6 +54,7 @@ public:
     std::string columnName(int column) const;
     bool columnIsNull(int column) const;
     std::int64_t columnInt(int column) const;
+    double columnReal(int column) const;
     // The stored bytes of a text or blob value, with their exact length.
     std::string columnText(int column) const;
     std::string columnBlob(int column) const;

@@ -4,22 +4,31 @@
 #include "common/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace dittaro {
 
 std::string readFileBytes(const std::filesystem::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot open " + path.string());
+        throw readFailure("cannot open " + path.string());
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        throw std::runtime_error("cannot read " + path.string());
+        throw readFailure("cannot read " + path.string());
     }
     return bytes;
+}
+
+std::system_error readFailure(const std::string& what) {
+    return std::system_error(errno != 0 ? std::error_code(errno, std::generic_category())
+                                        : std::make_error_code(std::errc::io_error),
+                             what);
 }
 
 std::string decodeTextFile(std::string_view bytes) {

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace dittaro {
 
-// The file's bytes; throws std::runtime_error naming the file when it cannot be read.
+// The file's bytes; throws std::system_error naming the file when it cannot be read.
 std::string readFileBytes(const std::filesystem::path& path);
+
+// A failure to read, with errno's code (an input/output error when errno tells nothing).
+std::system_error readFailure(const std::string& what);
 
 // A text file's bytes as Windows-1252. Linux editors write UTF-8, older installations
 // Windows-1252: a file that is valid UTF-8 and holds letters beyond ASCII (or starts with

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/audio_export.h"
 
-#include "common/cp1252.h"
 #include "engine/element_sequence.h"
 
 namespace dittaro {
@@ -22,44 +21,7 @@ const char* extension(AudioFormat format) {
     return "wav";
 }
 
-// Built by appending: GCC 12 warns falsely about "literal" + temporary string.
-std::string quotedName(const std::filesystem::path& file) {
-    std::string name("\"");
-    name.append(utf8ToCp1252(file.string())).append("\"");
-    return name;
-}
-
-std::string sentence(const char* before, const std::filesystem::path& file, const char* after,
-                     const std::string& reason) {
-    std::string text(before);
-    text.append(quotedName(file)).append(after);
-    if (!reason.empty()) {
-        text.append(" (").append(utf8ToCp1252(reason)).append(")");
-    }
-    return text.append(".");
-}
-
 } // namespace
-
-std::string problemMessage(const ExportProblem& problem) {
-    switch (problem.kind) {
-    case ExportProblem::Kind::WriteFailed:
-        return sentence("Die Datei ", problem.file, " konnte nicht geschrieben werden",
-                        problem.reason) +
-               "\n" + sentence("Could not write the file ", problem.file, "", problem.reason);
-    case ExportProblem::Kind::TooLong:
-        // Windows-1252: "Übung", "für".
-        return "Die \xDC"
-               "bung ist zu lang f\xFC"
-               "r eine Audiodatei.\n"
-               "The practice is too long for an audio file.";
-    case ExportProblem::Kind::EncoderFailed:
-        return sentence("Der Encoder ", problem.file, " konnte nicht ausgef\xFChrt werden",
-                        problem.reason) +
-               "\n" + sentence("The encoder ", problem.file, " failed", problem.reason);
-    }
-    return {};
-}
 
 AudioExporter::AudioExporter(std::filesystem::path programDirectory, EncoderPrograms encoders,
                              ExportView& view, TagDialog& tagDialog, EncoderLauncher& launcher)
@@ -148,7 +110,9 @@ EncoderTags AudioExporter::askTags() {
 
 bool AudioExporter::render(const std::filesystem::path& target, const std::string& timingText,
                            const ExportSound& sound) {
-    const RenderSettings settings{sound.pitch, sound.overtones ? 1.1 : 1.0, sound.hardnessMs};
+    RenderSettings settings(sound.pitch, sound.overtones ? 1.1 : 1.0, sound.hardnessMs);
+    settings.band = sound.band;
+    settings.bandSeed = sound.bandSeed;
     const RenderOutcome outcome =
         renderWavFile(target, timingText, settings,
                       [this](int position, int maximum) { view_.showProgress(position, maximum); });

@@ -6,9 +6,11 @@
 // dialogs, the window's controls and the process start come through small interfaces, so
 // the main window wires them and tests drive the export without real dialogs.
 
+#include "engine/band_conditions.h"
 #include "engine/encoder_commands.h"
 #include "engine/wav_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,9 +46,6 @@ struct ExportProblem {
     std::string reason;         // system reason, UTF-8
 };
 
-// The two-line German and English message of the window (Windows-1252).
-std::string problemMessage(const ExportProblem& problem);
-
 class ExportView {
 public:
     virtual ~ExportView() = default;
@@ -76,9 +75,15 @@ struct EncoderPrograms {
 };
 
 struct ExportSound {
-    int pitch = 800;
-    int hardnessMs = 5;
-    bool overtones = false;
+    ExportSound(int pitchHz = 800, int hardness = 5, bool withOvertones = false)
+        : pitch(pitchHz), hardnessMs(hardness), overtones(withOvertones) {}
+
+    int pitch;
+    int hardnessMs;
+    bool overtones;
+    // The practice's band conditions and its seed: the same practice exports the same file.
+    BandConditions band;
+    std::uint64_t bandSeed = 0;
 };
 
 enum class ExportResult {

@@ -34,6 +34,9 @@ struct NoElementEvents {
     SilenceAction closedSilence(std::size_t /*position*/, int /*remaining*/) {
         return SilenceAction::Run;
     }
+    // Optional: at the end of the array, the array that follows it without a break; false
+    // when the sequence ends there.
+    // bool following(std::span<const int>& samples);
 };
 
 template <typename ToneValue, typename RampValue> class ElementGenerator {
@@ -93,6 +96,13 @@ private:
         // An element of length 0 lasts no sample at all.
         while (remaining_ == 0) {
             if (position_ + 1 >= samples_.size()) {
+                if constexpr (requires { events.following(samples_); }) {
+                    if (events.following(samples_) && !samples_.empty()) {
+                        position_ = 0;
+                        remaining_ = samples_[0];
+                        continue;
+                    }
+                }
                 return false;
             }
             events.advancing(position_);

@@ -26,6 +26,9 @@ constexpr long long kBehindNs = 50'000'000;
 // gaps while no gap loses more than an eighth. It grows at once where that stretches no tone.
 constexpr long long kQuietSamples = kStreamRate / 4;
 constexpr long long kShrinkShare = 8;
+// The stream rests after this long without keying: longer than the gaps within a word even at
+// 40 BpM.
+constexpr long long kRestSamples = kStreamRate;
 // What the latency needs is the largest of the callbacks of about the last second, so
 // that it follows a device that changes its period.
 constexpr long long kWindowSamples = kStreamRate / 2;
@@ -72,7 +75,10 @@ void KeyedSidetone::activate() {
     lastEventSample_ = -kQuietSamples - 1;
     windowStart_ = 0;
     windowNeedNs_ = lastWindowNeedNs_ = 0;
+    restFromSample_ = kRestSamples;
+    woken_ = false;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
+    rest_.store(Rest::Awake);
     active_ = true;
     audio_.play(stream_, true);
 }
@@ -81,6 +87,8 @@ void KeyedSidetone::deactivate() {
     if (stream_ != 0 && active_) {
         audio_.stop(stream_);
     }
+    // An event that comes now must not start the stream again.
+    rest_.store(Rest::Awake);
     active_ = false;
 }
 
@@ -90,7 +98,22 @@ void KeyedSidetone::push(long long atNs, bool on) {
         return; // full only when nothing renders: the tab is not shown
     }
     queue_[head % kQueueSize] = Event{atNs, on};
-    head_.store(head + 1, std::memory_order_release);
+    // Sequentially consistent with the callback's rest: either it sees this event and stays
+    // awake, or this sees it pausing or resting and wakes it.
+    head_.store(head + 1);
+    Rest rest = rest_.load();
+    while (true) {
+        if (rest == Rest::Awake || rest == Rest::WakeRequested) {
+            return;
+        }
+        if (rest == Rest::Pausing && rest_.compare_exchange_weak(rest, Rest::WakeRequested)) {
+            return; // the callback plays on itself
+        }
+        if (rest == Rest::Resting && rest_.compare_exchange_weak(rest, Rest::Awake)) {
+            audio_.play(stream_, false);
+            return;
+        }
+    }
 }
 
 void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
@@ -99,7 +122,16 @@ void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
         anchorNs_ = heardNs;
         anchorSample_ = position_;
         anchored_ = true;
+    } else if (woken_ && !deviceClock) {
+        // The device went on without this stream. Its schedule is taken up again from this
+        // callback, counted as late by a whole latency: the callbacks that follow, a little
+        // earlier or later as a device's come, then leave the clock alone, and the element
+        // that woke the stream keeps its length. A device that tells when its buffers are
+        // heard needs none of this: its times place the element exactly.
+        anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
+        anchorSample_ = position_;
     }
+    woken_ = false;
     const long long late = heardNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
     if (late < 0) {
         // The sample clock is the device's schedule: the earliest a buffer has ever come for
@@ -139,9 +171,7 @@ void KeyedSidetone::adjustLatency(long long neededNs) {
         return;
     }
     // Only between elements, so that no element is cut short by it.
-    const bool silent = !on_ && rampStep_ == 0 && !pending_ &&
-                        head_.load(std::memory_order_acquire) == tail_.load();
-    if (!silent) {
+    if (!silent()) {
         return;
     }
     const long long quietSamples = position_ - lastEventSample_;
@@ -153,6 +183,30 @@ void KeyedSidetone::adjustLatency(long long neededNs) {
     if (least < current) {
         latencyNs_.store(std::max(wanted, least), std::memory_order_relaxed);
     }
+}
+
+bool KeyedSidetone::silent() const {
+    return !on_ && rampStep_ == 0 && !pending_ && head_.load() == tail_.load();
+}
+
+void KeyedSidetone::restIfIdle() {
+    if (position_ < restFromSample_ || !silent() || position_ - lastEventSample_ <= kRestSamples) {
+        return;
+    }
+    rest_.store(Rest::Pausing);
+    if (head_.load() != tail_.load()) {
+        rest_.store(Rest::Awake); // an event came meanwhile
+        return;
+    }
+    audio_.pause(stream_);
+    Rest pausing = Rest::Pausing;
+    if (rest_.compare_exchange_strong(pausing, Rest::Resting)) {
+        woken_ = true;
+        return;
+    }
+    // An event asked to wake while the stream was being paused.
+    rest_.store(Rest::Awake);
+    audio_.play(stream_, false);
 }
 
 long long KeyedSidetone::sampleOf(long long atNs) const {
@@ -219,6 +273,7 @@ std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t 
     const bool deviceClock = heard.source == BufferTime::Source::Device;
     self.anchor(now, deviceClock ? heard.ns : now, deviceClock, count);
     self.render(static_cast<std::int16_t*>(buffer), count);
+    self.restIfIdle();
     return count * 2;
 }
 

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The sidetone of the keying tab, keyed on the sample clock. Its stream plays without a
-// break while the tab shows (silence between elements), and each start and stop carries the
-// time it belongs to: the sample callback turns that time into a sample position, one
-// constant latency later, so every element sounds exactly its length however the device's
-// buffers fall. The sample clock is the device's own where it tells when a buffer is heard,
-// else the time of its callbacks. The latency follows the period the device runs at: one
-// period and the device's own delay, and a margin for the event's way. Raised-cosine ramps of
-// the keying hardness keep it free of clicks and keep the half-amplitude length equal to the
-// element's.
+// The sidetone of the keying tab, keyed on the sample clock. Its stream plays while the tab
+// shows (silence between elements), and each start and stop carries the time it belongs to:
+// the sample callback turns that time into a sample position, one constant latency later, so
+// every element sounds exactly its length however the device's buffers fall. The sample clock
+// is the device's own where it tells when a buffer is heard, else the time of its callbacks.
+// The latency follows the period the device runs at: one period and the device's own delay,
+// and a margin for the event's way. After a second without keying the stream rests (paused by
+// its own callback, so an idle device need not run for it), and the next start wakes it.
+// Raised-cosine ramps of the keying hardness keep it free of clicks and keep the
+// half-amplitude length equal to the element's.
 
 #include "engine/audio_output.h"
 #include "engine/sound_settings.h"
@@ -39,6 +40,8 @@ public:
     // The stream stops; a sounding tone ends with it.
     void deactivate();
     bool active() const { return active_; }
+    // Paused by its callback after a while without keying; woken by the next event.
+    bool resting() const { return rest_.load() == Rest::Resting; }
 
     // The tone starts or stops at this time of the clock. One caller at a time (the keying
     // lock), from any thread; neither allocates nor waits.
@@ -63,6 +66,10 @@ private:
     // `deviceClock`: whether the device's clock told it.
     void anchor(long long nowNs, long long heardNs, bool deviceClock, std::uint32_t count);
     void adjustLatency(long long neededNs);
+    // Nothing sounds and no event waits.
+    bool silent() const;
+    // In the callback, after a long silence: pauses the stream unless an event came.
+    void restIfIdle();
     long long sampleOf(long long atNs) const;
 
     AudioOutput& audio_;
@@ -88,15 +95,21 @@ private:
     long long windowStart_ = 0;
     long long windowNeedNs_ = 0;
     long long lastWindowNeedNs_ = 0;
+    bool woken_ = false; // the first callback after a rest
     // Where the last start or stop took effect, and the latency then.
     long long lastEventSample_ = 0;
     long long gapLatencyNs_ = 0;
+    // No rest before this sample: the latency is learnt from a second of callbacks first.
+    long long restFromSample_ = 0;
     bool on_ = false;  // keyed (the tone or its ramp sounds)
     int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;
     bool pending_ = false; // an event is waiting for its sample
     Event next_{};
     std::atomic<long long> latencyNs_{2'000'000};
+    // The rest between the callback, which pauses the stream, and the event that wakes it.
+    enum class Rest { Awake, Pausing, WakeRequested, Resting };
+    std::atomic<Rest> rest_{Rest::Awake};
 };
 
 } // namespace dittaro

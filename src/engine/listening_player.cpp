@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/listening_player.h"
 
+#include "engine/band_fist.h"
 #include "engine/tmorse2.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace dittaro {
@@ -11,6 +13,12 @@ namespace {
 
 // Stop ends the playback in the last 249 samples (about 31 ms) of a silence.
 constexpr int kStopWithinSamples = -249;
+
+// On the band the generator plays at full volume; the mixer applies the volume after the
+// band's own headroom.
+constexpr int kBandVolume = 20;
+constexpr double kBandWantedPeak = kBandVolume * 1000.0;
+constexpr std::size_t kBandScratchSamples = 4096;
 
 } // namespace
 
@@ -86,7 +94,8 @@ struct ListeningPlayer::Stepping {
 
 ListeningPlayer::ListeningPlayer(AudioOutput& audio, TimerService& timers,
                                  const SoundSettings& sound, PlayerEvents& events, PostToGui post)
-    : audio_(audio), timers_(timers), sound_(sound), events_(events), post_(std::move(post)) {}
+    : audio_(audio), timers_(timers), sound_(sound), events_(events), post_(std::move(post)),
+      bandScratch_(kBandScratchSamples) {}
 
 ListeningPlayer::~ListeningPlayer() {
     TimerId poll = 0;
@@ -153,6 +162,41 @@ void ListeningPlayer::load(PlaybackSequence sequence) {
     restartable_ = !sequence_.ms.empty();
 }
 
+void ListeningPlayer::setBandConditions(const BandConditions& conditions, std::uint64_t seed) {
+    std::lock_guard lock(mutex_);
+    band_ = withinBandLimits(conditions);
+    bandSeed_ = seed;
+}
+
+ListeningPlayer::BandPlayback ListeningPlayer::prepareBand() const {
+    std::vector<int> samples;
+    BandConditions band;
+    std::uint64_t seed = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (sequence_.exam || !band_.active()) {
+            return {};
+        }
+        samples = sequence_.samples;
+        band = band_;
+        seed = bandSeed_;
+    }
+    BandPlayback playback;
+    const Fist fist{band.jitter, band.dashWeight};
+    if (fist.active()) {
+        playback.keyed = keyedByFist(samples, fist, seed);
+    }
+    long long length = 0;
+    for (int count : playback.keyed ? *playback.keyed : samples) {
+        length += std::abs(count);
+    }
+    const BandSetup setup{kStreamRate,           sound_.pitch.load(std::memory_order_relaxed),
+                          sound_.hardnessMs,     sound_.overtones,
+                          shortestTone(samples), length};
+    playback.mixer = bandMixerFor(band, seed, setup);
+    return playback;
+}
+
 void ListeningPlayer::setWords(std::vector<std::string> words) {
     std::lock_guard lock(mutex_);
     words_.setWords(std::move(words));
@@ -174,6 +218,9 @@ ListeningButtons ListeningPlayer::buttons() const {
 }
 
 void ListeningPlayer::start() {
+    // Built here, on the user-interface thread, so that the stream never waits for it; the
+    // one it replaces is freed here too, after the lock.
+    BandPlayback band = prepareBand();
     TimerId staleDisplay = 0;
     StreamHandle previous = 0;
     bool waitForPrevious = false;
@@ -182,6 +229,7 @@ void ListeningPlayer::start() {
         if (closing_) {
             return;
         }
+        std::swap(preparedBand_, band);
         post([](PlayerEvents& e) { e.onControlsLocked(true); });
         post([](PlayerEvents& e) { e.onWordDisplayCleared(); });
         buttons_ = ListeningButtons{false, true, true, false};
@@ -249,7 +297,9 @@ void ListeningPlayer::beginPlayback() {
         previousEnding_ = false;
         starting_ = true;
         tone_.prepare(hardnessMs_, overtones_);
-        tone_.generator().start(sequence_.samples);
+        std::swap(activeBand_, preparedBand_);
+        tone_.generator().start(activeBand_.keyed ? *activeBand_.keyed : sequence_.samples);
+        bandTailLeft_ = activeBand_.mixer ? activeBand_.mixer->fadeSamples() : 0;
     }
     // Outside the lock: the output holds its own lock while it runs the stream callbacks,
     // which take the player's.
@@ -261,6 +311,7 @@ void ListeningPlayer::beginPlayback() {
     if (!playing && !pending_) {
         // No sound device: the playback is over before it began.
         tone_.generator().start({});
+        bandTailLeft_ = 0;
         finish();
     }
 }
@@ -272,19 +323,54 @@ std::uint32_t ListeningPlayer::streamCallback(StreamHandle, void* buffer, std::u
 
 std::uint32_t ListeningPlayer::fill(void* buffer, std::uint32_t length) {
     std::lock_guard lock(mutex_);
+    auto* out = static_cast<std::int16_t*>(buffer);
+    const std::size_t count = length / 2;
+    const int pitch = sound_.pitch.load(std::memory_order_relaxed);
+    const int volume = sound_.volume.load(std::memory_order_relaxed);
     ElementGenerator<double, float>& generator = tone_.generator();
     if (generator.ended()) {
+        if (bandTailLeft_ > 0 && count > 0) {
+            return static_cast<std::uint32_t>(bandTail(out, count, volume) * 2);
+        }
         if (!previousEnding_) {
             finish();
         }
         return kStreamEnd;
     }
     Stepping stepping{*this};
-    const std::size_t written =
-        generator.fill(static_cast<std::int16_t*>(buffer), length / 2,
-                       sound_.pitch.load(std::memory_order_relaxed),
-                       sound_.volume.load(std::memory_order_relaxed), stepping);
+    const std::size_t written = activeBand_.mixer
+                                    ? fillOnTheBand(out, count, stepping, pitch, volume)
+                                    : generator.fill(out, count, pitch, volume, stepping);
     return static_cast<std::uint32_t>(written * 2);
+}
+
+std::size_t ListeningPlayer::fillOnTheBand(std::int16_t* out, std::size_t count, Stepping& stepping,
+                                           int pitch, int volume) {
+    BandMixer& mixer = *activeBand_.mixer;
+    std::size_t written = 0;
+    while (written < count) {
+        const std::size_t chunk = std::min(count - written, bandScratch_.size());
+        const std::size_t got =
+            tone_.generator().fill(bandScratch_.data(), chunk, pitch, kBandVolume, stepping);
+        // While a pause holds the practice the band falls quiet with it.
+        mixer.fadeBandTo(held_ ? 0.0f : 1.0f);
+        mixer.mix(bandScratch_.data(), kBandWantedPeak, out + written, got, volume * 1000.0);
+        written += got;
+        if (got < chunk) {
+            break; // the practice has ended
+        }
+    }
+    return written;
+}
+
+// After the last element the band fades out instead of breaking off.
+std::size_t ListeningPlayer::bandTail(std::int16_t* out, std::size_t count, int volume) {
+    const std::size_t n = std::min({count, bandTailLeft_, bandScratch_.size()});
+    std::fill_n(bandScratch_.begin(), n, std::int16_t{0});
+    activeBand_.mixer->fadeBandTo(0);
+    activeBand_.mixer->mix(bandScratch_.data(), kBandWantedPeak, out, n, volume * 1000.0);
+    bandTailLeft_ -= n;
+    return n;
 }
 
 void ListeningPlayer::finish() {

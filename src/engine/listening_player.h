@@ -15,6 +15,8 @@
 // on both at once.
 
 #include "engine/audio_output.h"
+#include "engine/band_conditions.h"
+#include "engine/band_mixer.h"
 #include "engine/playback_sequence.h"
 #include "engine/playback_tone.h"
 #include "engine/player_events.h"
@@ -23,7 +25,9 @@
 #include "platform/timers/timer_service.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +54,11 @@ public:
     void loadTimingText(std::string_view timingText);
     void load(PlaybackSequence sequence);
 
+    // Band conditions for the following starts, with the practice's seed: every start of the
+    // same practice sounds the same. The default (ideal) plays the clean tone, and an exam
+    // text always does.
+    void setBandConditions(const BandConditions& conditions, std::uint64_t seed);
+
     void setWords(std::vector<std::string> words);
     void setWordDisplayBlocked(bool blocked);
     void setDisplayDelay(int ms);
@@ -65,10 +74,20 @@ public:
 
 private:
     struct Stepping;
+    // What a start plays on the band: the element counts as the fist keys them, and the mixer
+    // of noise, fading, stations and static.
+    struct BandPlayback {
+        std::optional<std::vector<int>> keyed;
+        std::unique_ptr<BandMixer> mixer;
+    };
 
     static std::uint32_t streamCallback(StreamHandle, void* buffer, std::uint32_t length,
                                         void* user);
     std::uint32_t fill(void* buffer, std::uint32_t length);
+    BandPlayback prepareBand() const;
+    std::size_t fillOnTheBand(std::int16_t* out, std::size_t count, Stepping& stepping, int pitch,
+                              int volume);
+    std::size_t bandTail(std::int16_t* out, std::size_t count, int volume);
     void pollPreviousStream();
     void beginPlayback();
     void finish();
@@ -113,6 +132,15 @@ private:
     TimerId displayTimer_ = 0;
     std::uint64_t displayGeneration_ = 0;
     int displayStartedAt_ = 0;
+
+    BandConditions band_;
+    std::uint64_t bandSeed_ = 0;
+    // Built by start() on the user-interface thread; beginPlayback swaps it with the stream's
+    // own, so nothing is built or freed on the way to the sound.
+    BandPlayback preparedBand_;
+    BandPlayback activeBand_;
+    std::vector<std::int16_t> bandScratch_;
+    std::size_t bandTailLeft_ = 0; // samples of the band fading out after the last element
 };
 
 } // namespace dittaro

@@ -49,7 +49,12 @@ std::optional<PlaybackSequence> sequenceFromLists(const std::vector<std::string>
 }
 
 std::optional<PlaybackSequence> sequenceFromLists(const TMorse2& generator) {
-    return sequenceFromLists(generator.timingList(), generator.sampleList(), generator.speed());
+    std::optional<PlaybackSequence> sequence =
+        sequenceFromLists(generator.timingList(), generator.sampleList(), generator.speed());
+    if (sequence) {
+        sequence->exam = generator.holdsExamText();
+    }
+    return sequence;
 }
 
 PlaybackSequence sequenceFromTimingText(std::string_view timingText) {

@@ -23,6 +23,7 @@ struct PlaybackSequence {
     int hold = 0;             // H: a silence below it lets pause and stop act
     int word = 0;             // W: a silence below it ends a word
     int progressMaximum = 0;
+    bool exam = false; // an exam text: never played under band conditions
 
     int last() const { return static_cast<int>(ms.size()) - 1; }
 };

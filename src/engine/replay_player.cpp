@@ -95,9 +95,10 @@ void ReplayPlayer::start(PlaybackSequence sequence) {
         if (generation == generation_) {
             stream_ = stream;
             if (!playing) {
-                // No sound device: the line still follows the recording.
+                // No sound device: the line still follows the recording, and its end is the
+                // replay's end.
                 tone_.generator().start({});
-                endSound();
+                soundPlaying_ = false;
             }
             return;
         }

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/sequence_tone.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace dittaro {
+namespace {
+
+constexpr std::size_t kBandScratchSamples = 4096;
+
+} // namespace
 
 SequenceTone::SequenceTone(const std::atomic<int>& pitch, Phase phase)
     : pitch_(pitch), phase_(phase) {
@@ -28,8 +36,12 @@ void SequenceTone::prepare(int hardnessMs, bool overtones, int volume) {
     generator_.setTables(tone_.data(), ramp_.data(), static_cast<int>(ramp_.size()) - 1);
 }
 
-bool SequenceTone::play(AudioOutput& audio, std::vector<int> samples) {
-    if (!generator_.ended()) {
+bool SequenceTone::play(AudioOutput& audio, std::vector<int> samples,
+                        std::unique_ptr<BandMixer> band) {
+    // The audio thread may have ended the chain a moment before it marks the generator.
+    const bool over =
+        generator_.ended() || (!chunks_.empty() && chunks_.back()->next.load() == &endMark_);
+    if (!over) {
         return false;
     }
     // The previous stream may still owe its closing call; once stopped it never calls again,
@@ -37,18 +49,72 @@ bool SequenceTone::play(AudioOutput& audio, std::vector<int> samples) {
     if (audio_ != nullptr && stream_ != 0) {
         audio_->stop(stream_);
     }
-    samples_ = std::move(samples);
+    chunks_.clear();
+    chunks_.push_back(std::make_unique<Chunk>());
+    current_ = chunks_.back().get();
+    current_->samples = std::move(samples);
+    sounding_.store(current_);
+    band_ = std::move(band);
+    if (band_) {
+        long long total = 0;
+        for (int count : current_->samples) {
+            total += std::abs(count);
+        }
+        band_->fadeOutAtEnd(total);
+        bandScratch_.resize(kBandScratchSamples);
+    }
     if (phase_ == Phase::ResetAtPlay) {
         generator_.resetPhase();
     }
-    generator_.start(samples_);
+    generator_.start(current_->samples);
     audio_ = &audio;
     stream_ = audio.createStream(&SequenceTone::callback, this);
     if (stream_ == 0 || !audio.play(stream_, true)) {
         generator_.start({});
+        chunks_.clear();
         return false;
     }
     return true;
+}
+
+bool SequenceTone::follow(std::vector<int> samples) {
+    if (chunks_.empty() || samples.empty()) {
+        return false;
+    }
+    auto chunk = std::make_unique<Chunk>();
+    chunk->samples = std::move(samples);
+    Chunk* last = nullptr;
+    // Fails when the audio thread has ended on the last list: nothing plays any more.
+    if (!chunks_.back()->next.compare_exchange_strong(last, chunk.get())) {
+        return false;
+    }
+    chunks_.push_back(std::move(chunk));
+    forgetPlayed();
+    return true;
+}
+
+void SequenceTone::dropFollowing() {
+    // The lists the audio thread has left are marked; the first one that is not is the one
+    // that sounds, and the cut goes after it unless the audio thread moves on first.
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        Chunk* next = chunks_[i]->next.load();
+        while (next != nullptr && next != &endMark_) {
+            if (chunks_[i]->next.compare_exchange_weak(next, nullptr)) {
+                chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(i) + 1, chunks_.end());
+                return;
+            }
+        }
+        if (next == nullptr) {
+            return;
+        }
+    }
+}
+
+void SequenceTone::forgetPlayed() {
+    const Chunk* sounding = sounding_.load(std::memory_order_acquire);
+    while (chunks_.size() > 1 && chunks_.front().get() != sounding) {
+        chunks_.pop_front();
+    }
 }
 
 void SequenceTone::stop() {
@@ -56,12 +122,54 @@ void SequenceTone::stop() {
         audio_->stop(stream_);
     }
     generator_.start({});
+    chunks_.clear();
+}
+
+struct SequenceTone::Continuation : NoElementEvents {
+    SequenceTone& tone;
+
+    bool following(std::span<const int>& samples) {
+        Chunk* next = tone.current_->next.exchange(&tone.endMark_);
+        if (next == nullptr) {
+            return false;
+        }
+        tone.current_ = next;
+        tone.sounding_.store(next, std::memory_order_release);
+        samples = next->samples;
+        return true;
+    }
+};
+
+std::uint32_t SequenceTone::fillOnTheBand(void* buffer, std::uint32_t length) {
+    if (generator_.ended()) {
+        return kStreamEnd;
+    }
+    // The volume is in the tone table; the band keeps it.
+    const double peak = builtVolume_ * 1000.0;
+    const int pitch = pitch_.load(std::memory_order_relaxed);
+    auto* out = static_cast<std::int16_t*>(buffer);
+    const std::size_t count = length / 2;
+    Continuation continuation{{}, *this};
+    std::size_t written = 0;
+    while (written < count) {
+        const std::size_t chunk = std::min(count - written, bandScratch_.size());
+        const std::size_t got = generator_.fill(bandScratch_.data(), chunk, pitch, 1, continuation);
+        band_->mix(bandScratch_.data(), peak, out + written, got, peak);
+        written += got;
+        if (got < chunk) {
+            break;
+        }
+    }
+    return static_cast<std::uint32_t>(written * 2);
 }
 
 std::uint32_t SequenceTone::callback(StreamHandle, void* buffer, std::uint32_t length, void* user) {
     auto& self = *static_cast<SequenceTone*>(user);
-    const std::uint32_t result = fillStreamBuffer(self.generator_, buffer, length,
-                                                  self.pitch_.load(std::memory_order_relaxed), 1);
+    const std::uint32_t result = self.band_
+                                     ? self.fillOnTheBand(buffer, length)
+                                     : fillStreamBuffer(self.generator_, buffer, length,
+                                                        self.pitch_.load(std::memory_order_relaxed),
+                                                        1, Continuation{{}, self});
     if (result == kStreamEnd && self.onEnd_) {
         self.onEnd_();
     }

@@ -104,6 +104,7 @@ void TMorse2::clearLists() {
     timingList_.clear();
     sampleList_.clear();
     totalMs_ = 0;
+    examText_ = false;
 }
 
 void TMorse2::add(const TimedElement& element) {
@@ -180,6 +181,7 @@ bool TMorse2::convertExamText() {
     }
     const TMorseSpeed2& entry = standard_[speedWpm_];
     clearLists();
+    examText_ = true;
     add(pause(kLeadingSilenceMs));
     totalMs_ = 0;
     for (const std::string& line : groups_) {

@@ -57,6 +57,8 @@ public:
     long long totalMs() const { return totalMs_; }
     // Forgets the converted material, so that nothing of it is played or exported again.
     void clearLists();
+    // The lists hold an exam text, which always plays as its timing gives it.
+    bool holdsExamText() const { return examText_; }
 
     // Group gap choice 0..12 of "Gruppenabstand bei Zufallszeichen".
     bool convertGroups(int gapChoice);
@@ -70,12 +72,14 @@ public:
 
     static CharacterCode plainCodeOf(unsigned char byte) { return plainCode(byte); }
 
+    // The lengths that groups and keyboard Morse are sent with: Farnsworth's or the standard.
+    const TMorseSpeed2& groupEntry() const;
+
     const TSpeed2& standardTable() const { return standard_; }
     const TSpeed2& farnsworthTable() const { return farnsworthTable_; }
 
 private:
     void rebuildTablesIfChanged();
-    const TMorseSpeed2& groupEntry() const;
     TimedElement pause(int ms) const;
     void add(const TimedElement& element);
     void addElements(const MorseElements& elements, const TMorseSpeed2& entry);
@@ -91,6 +95,7 @@ private:
     std::vector<std::string> timingList_;
     std::vector<int> sampleList_;
     long long totalMs_ = 0;
+    bool examText_ = false;
 
     TSpeed2 standard_;
     TSpeed2 farnsworthTable_;

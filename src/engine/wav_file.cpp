@@ -119,7 +119,8 @@ private:
 RenderOutcome renderWavFile(const std::filesystem::path& target, std::string_view timingText,
                             const RenderSettings& settings, const RenderProgress& progress) {
     RenderOutcome outcome;
-    const std::vector<long long> counts = renderSampleCounts(timingText);
+    const std::vector<long long> plain = renderSampleCounts(timingText);
+    const std::vector<long long> counts = keyedForBand(settings, plain);
     if (counts.empty()) {
         return outcome;
     }
@@ -147,7 +148,7 @@ RenderOutcome renderWavFile(const std::filesystem::path& target, std::string_vie
     PartFile file(target);
     const auto header = wavHeader(kRenderRate);
     file.append(header.data(), header.size());
-    SampleRenderer renderer(tables, settings.pitch, [&file](std::span<const std::int16_t> block) {
+    SampleRenderer::Sink write = [&file](std::span<const std::int16_t> block) {
         if constexpr (std::endian::native == std::endian::little) {
             file.append(block.data(), block.size_bytes());
         } else {
@@ -157,7 +158,9 @@ RenderOutcome renderWavFile(const std::filesystem::path& target, std::string_vie
             }
             file.append(bytes.data(), bytes.size());
         }
-    });
+    };
+    SampleRenderer renderer(tables, settings.pitch,
+                            onTheBand(settings, shortestTone(plain), counts, std::move(write)));
     const std::size_t step = std::max<std::size_t>(1, counts.size() / 5);
     for (std::size_t i = 0; i < counts.size() && file.ok(); ++i) {
         renderer.element(counts[i]);

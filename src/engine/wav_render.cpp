@@ -2,11 +2,15 @@
 #include "engine/wav_render.h"
 
 #include "common/numeric.h"
+#include "engine/band_fist.h"
+#include "engine/band_mixer.h"
 #include "engine/element_sequence.h"
 #include "engine/tone_tables.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <numbers>
 
 namespace dittaro {
@@ -125,6 +129,33 @@ void SampleRenderer::silence(long long count) {
             flush();
         }
     }
+}
+
+std::vector<long long> keyedForBand(const RenderSettings& settings, std::vector<long long> counts) {
+    const BandConditions band = withinBandLimits(settings.band);
+    const Fist fist{band.jitter, band.dashWeight};
+    return fist.active() ? keyedByFist(counts, fist, settings.bandSeed) : counts;
+}
+
+SampleRenderer::Sink onTheBand(const RenderSettings& settings, long long dotSamples,
+                               const std::vector<long long>& counts, SampleRenderer::Sink next) {
+    long long total = 0;
+    for (long long count : counts) {
+        total += std::llabs(count);
+    }
+    const BandSetup setup{kRenderRate, settings.pitch, settings.rampMs, settings.amplitude > 1,
+                          dotSamples,  total};
+    std::shared_ptr<BandMixer> mixer = bandMixerFor(settings.band, settings.bandSeed, setup);
+    if (!mixer) {
+        return next;
+    }
+    mixer->fadeOutAtEnd(total);
+    auto mixed = std::make_shared<std::vector<std::int16_t>>();
+    return [mixer, mixed, next = std::move(next)](std::span<const std::int16_t> block) {
+        mixed->resize(block.size());
+        mixer->mix(block.data(), kRenderPeak, mixed->data(), block.size(), kRenderPeak);
+        next(*mixed);
+    };
 }
 
 } // namespace dittaro

@@ -4,6 +4,9 @@
 // Offline rendering of a timing text to 16-bit mono samples at 44100 per second: the same
 // keying ramp and overtone method as the live tone, at a fixed peak of 10000.
 
+#include "engine/band_conditions.h"
+#include "engine/band_mixer.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,9 +19,14 @@ constexpr int kRenderRate = 44100;
 constexpr double kRenderPeak = 10000;
 
 struct RenderSettings {
-    int pitch = 800;        // Hz
-    double amplitude = 1.0; // 1.1 with overtones: the crests are clipped flat at the peak
-    int rampMs = 5;         // keying hardness
+    RenderSettings(int pitchHz = 800, double toneAmplitude = 1.0, int ramp = 5)
+        : pitch(pitchHz), amplitude(toneAmplitude), rampMs(ramp) {}
+
+    int pitch;           // Hz
+    double amplitude;    // 1.1 with overtones: the crests are clipped flat at the peak
+    int rampMs;          // keying hardness
+    BandConditions band; // ideal: the clean tone
+    std::uint64_t bandSeed = 0;
 };
 
 // Rebuilt for every export.
@@ -32,6 +40,9 @@ RenderTables buildRenderTables(double amplitude, int rampMs);
 
 // The signed sample count at 44100 per second of every token of a timing text.
 std::vector<long long> renderSampleCounts(std::string_view timingText);
+
+// The counts as the band's fist keys them (unchanged without spread or weighting).
+std::vector<long long> keyedForBand(const RenderSettings& settings, std::vector<long long> counts);
 
 // Turns elements into samples, handing them to the sink in blocks.
 class SampleRenderer {
@@ -65,5 +76,11 @@ private:
     int phase_ = 0;
     int envelope_ = 0;
 };
+
+// A sink that puts the blocks on the band before handing them on, or `next` itself when the
+// band leaves the sound as it is. `counts` are the practice's as keyed, `dotSamples` its dot
+// as the timing gave it.
+SampleRenderer::Sink onTheBand(const RenderSettings& settings, long long dotSamples,
+                               const std::vector<long long>& counts, SampleRenderer::Sink next);
 
 } // namespace dittaro

@@ -39,6 +39,13 @@ MarkingTexts germanMarkingTexts() {
         "Morsepr\xFC"
         "fung korrigieren",
         "Keine Fehler",
+        "Textdatei",
+        "Alle Dateien",
+        "PDF-Dokument",
+        "Der Bericht ist als \x84%1\x93 gespeichert; f\xFC"
+        "r PDF-Dokumente ist aber kein Anzeigeprogramm eingerichtet.",
+        "Die Datei \x84%1\x93 konnte nicht geschrieben werden.",
+        "Die Datei \x84%1\x93 konnte nicht gelesen werden.",
     };
 }
 

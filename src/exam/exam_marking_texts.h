@@ -37,6 +37,12 @@ enum MarkingText {
     kMarkText, // BitBtn1
     kMarkingWindowCaption,
     kNoErrorsText,
+    kTextFileWord,     // the open dialog's filter, before " (*.txt)"
+    kAllFilesWord,     // the open dialog's filter, before " (*.*)"
+    kPdfDocumentWord,  // the save dialog's filter
+    kNoPdfViewerText,  // "%1" the report
+    kWriteProblemText, // "%1" the file
+    kReadProblemText,  // "%1" the file
     kMarkingTextCount
 };
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exam/exam_report.h"
 
+#include "exam/pdf/helvetica_widths.h"
 #include "exam/pdf/pdf_units.h"
 #include "exam/pdf/tprintpdf.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace dittaro {
@@ -13,6 +15,12 @@ constexpr std::size_t kLineCharacters = 84;
 // Helvetica-Bold at 10 pt averages about 5.6 pt a character: 90 of them fill the 182 mm.
 constexpr std::size_t kCommentCharacters = 90;
 constexpr double kPrintableWidth = 182;
+// The header's right column ends where the logo begins.
+constexpr double kRightColumn = 80;
+constexpr double kLogoLeft = kPrintableWidth - 41;
+constexpr double kColumnGap = 2;
+constexpr int kSmallestValueSize = 6;
+constexpr const char* kEllipsis = "\x85";
 
 enum Font : std::uint8_t {
     kHelvetica = 0,
@@ -25,6 +33,36 @@ void labelled(TPrintPDF& pdf, const std::string& label, const std::string& value
               TPDFColorSet valueColor, double y, double x) {
     pdf.writeTextRuns(
         {{label, kHelvetica, TPDFColorSet::poBlack}, {value, kHelveticaBold, valueColor}}, y, x);
+}
+
+// A label and its value on one line that must end before `right` (millimetres from the left
+// margin): a value too wide at the line's size is set smaller, its baseline kept, down to
+// kSmallestValueSize, and shortened with an ellipsis beyond that.
+void labelledWithin(TPrintPDF& pdf, const std::string& label, const std::string& value, double y,
+                    double x, double right) {
+    const int size = pdf.font.size;
+    const double room = mmToPoints(right - x) - pdf::helveticaWidth(label, false, size);
+    if (value.empty() || pdf::helveticaWidth(value, true, size) <= room) {
+        labelled(pdf, label, value, TPDFColorSet::poBlack, y, x);
+        return;
+    }
+    const double widthAtOne = pdf::helveticaWidth(value, true, 1);
+    const int smaller = std::max(kSmallestValueSize, static_cast<int>(room / widthAtOne));
+    std::string shown = value;
+    if (pdf::helveticaWidth(value, true, smaller) > room) {
+        while (!shown.empty() && pdf::helveticaWidth(shown + kEllipsis, true, smaller) > room) {
+            shown.pop_back();
+        }
+        shown += kEllipsis;
+    }
+    pdf.font.number = kHelvetica;
+    pdf.color.setFillColorSet(TPDFColorSet::poBlack);
+    pdf.writeText(label, y, x);
+    pdf.font.number = kHelveticaBold;
+    pdf.font.size = smaller;
+    pdf.writeText(shown, y + pointsToMm(size - smaller),
+                  x + pointsToMm(pdf::helveticaWidth(label, false, size)));
+    pdf.font.size = size;
 }
 
 void plain(TPrintPDF& pdf, const std::string& text, double y, double x) {
@@ -168,10 +206,12 @@ std::filesystem::path writeExamReport(const ExamReport& report, const std::files
     pdf.drawLineWithWidth(true, 1, 7, report.language == 1 ? 42 : 38, 7, 0);
 
     pdf.font.size = 12;
-    labelled(pdf, t[kCandidateCaption] + ": ", f.candidate, TPDFColorSet::poBlack, 10, 0);
-    labelled(pdf, t[kReportCallSign], f.callSign, TPDFColorSet::poBlack, 10, 80);
-    labelled(pdf, t[kReportDate], f.startDate, TPDFColorSet::poBlack, 16, 0);
-    labelled(pdf, t[kReportSpeed], f.speed, TPDFColorSet::poBlack, 16, 80);
+    const double leftEnd = kRightColumn - kColumnGap;
+    const double rightEnd = kLogoLeft - kColumnGap;
+    labelledWithin(pdf, t[kCandidateCaption] + ": ", f.candidate, 10, 0, leftEnd);
+    labelledWithin(pdf, t[kReportCallSign], f.callSign, 10, kRightColumn, rightEnd);
+    labelledWithin(pdf, t[kReportDate], f.startDate, 16, 0, leftEnd);
+    labelledWithin(pdf, t[kReportSpeed], f.speed, 16, kRightColumn, rightEnd);
     const std::pair<MarkingText, const std::string*> times[] = {
         {kReportStart, &f.startClock}, {kReportEnd, &f.endClock}, {kReportSave, &f.saveClock}};
     double y = 23;
@@ -213,7 +253,7 @@ std::filesystem::path writeExamReport(const ExamReport& report, const std::files
     }
 
     pdf.drawLineWithWidth(true, 1, 53, kPrintableWidth, 53, 0);
-    pdf.drawImageFile(report.logo, 3, 7, kPrintableWidth - 41);
+    pdf.drawImageFile(report.logo, 3, 7, kLogoLeft);
     return pdf.finishDocument();
 }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <openssl/crypto.h>
 #include <stdexcept>
+#include <system_error>
 
 namespace dittaro {
 namespace {
@@ -69,6 +70,9 @@ bool ExamRun::playPressed() {
 bool ExamRun::cancel() {
     const bool wasActive = active();
     phase_ = ExamPhase::Idle;
+    if (wasActive && onCancelled) {
+        onCancelled();
+    }
     return wasActive;
 }
 
@@ -103,18 +107,20 @@ SaveOutcome ExamRun::save(ExamSaveSteps& steps, char decimalSeparator) {
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (const std::optional<std::filesystem::path> path = steps.chooseFile()) {
         steps.lockTabs(true);
-        std::string failure;
+        std::string reason;
         try {
             steps.writeFile(*path, lines);
             phase_ = ExamPhase::Idle;
             outcome = SaveOutcome::Saved;
-        } catch (const std::runtime_error& error) {
-            failure = error.what();
+        } catch (const std::system_error& error) {
+            reason = error.code().message();
+            outcome = SaveOutcome::Failed;
+        } catch (const std::runtime_error&) {
             outcome = SaveOutcome::Failed;
         }
         steps.lockTabs(false);
         if (outcome == SaveOutcome::Failed) {
-            steps.showWriteError(failure);
+            steps.showWriteError(*path, reason);
         }
     }
     saveTime_ = 0;

@@ -40,9 +40,10 @@ public:
     virtual std::optional<std::filesystem::path> chooseFile() = 0;
     // The tab control is locked while the file is written.
     virtual void lockTabs(bool locked) = 0;
-    // Throws std::runtime_error with a message naming the file.
+    // Throws std::runtime_error, a std::system_error when the system refused.
     virtual void writeFile(const std::filesystem::path& path, const ResultLines& lines) = 0;
-    virtual void showWriteError(const std::string& message) = 0;
+    // The file that could not be written, and the system's reason (UTF-8) if there is one.
+    virtual void showWriteError(const std::filesystem::path& path, const std::string& reason) = 0;
 };
 
 enum class SaveOutcome { NotHeard, Cancelled, Failed, Saved };
@@ -63,6 +64,8 @@ public:
     bool playPressed();
     // Pause, stop, another tab. True when an exam was cancelled.
     bool cancel();
+    // Told whenever an exam is cancelled, by whichever of the above.
+    std::function<void()> onCancelled;
     // The playback's natural end. True when the result may now be saved.
     bool playbackEnded();
 

@@ -208,9 +208,10 @@ void writeResultFile(const std::filesystem::path& path, const ResultLines& lines
 }
 
 std::vector<std::string> readResultFile(const std::filesystem::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot open " + path.string());
+        throw readFailure("cannot open " + path.string());
     }
     // Read piece by piece: a long file is known as such without reading it all, and a short
     // one costs no more than its size.
@@ -220,7 +221,7 @@ std::vector<std::string> readResultFile(const std::filesystem::path& path) {
         bytes.append(piece, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) {
-        throw std::runtime_error("cannot read " + path.string());
+        throw readFailure("cannot read " + path.string());
     }
     if (bytes.size() > kMaxResultFileBytes) {
         return {};

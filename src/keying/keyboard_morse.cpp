@@ -8,13 +8,10 @@
 
 namespace dittaro {
 
-KeyboardMorse::KeyboardMorse(AudioOutput& audio, const SoundSettings& sound, TimerService& timers,
-                             Post post)
-    : audio_(audio), sound_(sound), timers_(timers), post_(std::move(post)),
-      tone_(sound.pitch, SequenceTone::Phase::Continue) {}
+KeyboardMorse::KeyboardMorse(AudioOutput& audio, const SoundSettings& sound)
+    : audio_(audio), sound_(sound), tone_(sound.pitch, SequenceTone::Phase::Continue) {}
 
 KeyboardMorse::~KeyboardMorse() {
-    cancelCheck();
     tone_.stop();
 }
 
@@ -33,9 +30,6 @@ bool KeyboardMorse::accepted(unsigned char c) {
 }
 
 void KeyboardMorse::switchOn(const KeyboardMorseTiming& timing) {
-    cancelCheck();
-    queue_.clear();
-    startInProgress_ = false;
     timing_.setRatio(timing.ratio);
     timing_.setFarnsworthSpeed(timing.farnsworthSpeed);
     timing_.setFarnsworth(timing.farnsworth);
@@ -45,80 +39,43 @@ void KeyboardMorse::switchOn(const KeyboardMorseTiming& timing) {
 
 void KeyboardMorse::switchOff() {
     on_ = false;
-    cancelCheck();
-    startInProgress_ = false;
+    afterBlank_ = false;
+    tone_.dropFollowing();
 }
 
 bool KeyboardMorse::keyPressed(unsigned char c, bool autoRepeat) {
     if (!on_ || !accepted(c) || autoRepeat) {
         return false;
     }
-    queue_.push_back(static_cast<char>(c));
-    if (!playing() && !startInProgress_) {
-        startInProgress_ = true;
-        startQueue(kKeyPressMarginMs);
-    } else if (!checkPending_) {
-        // A sound outlived its check (a stalled output): the queue must not wait for the
-        // next key press.
-        startCheck(kRecheckMs);
-    }
+    send(c);
     return true;
 }
 
-void KeyboardMorse::startQueue(int marginMs) {
-    const long long durationMs = timing_.convertString(queue_);
-    queue_.clear();
+void KeyboardMorse::send(unsigned char c) {
+    const TMorseSpeed2& entry = timing_.groupEntry();
+    if (c == ' ') {
+        // The sound that plays ends with a character gap, which the blank lengthens to a word
+        // gap; blanks after it add nothing, as a run of blanks in a converted text. A blank
+        // alone makes no sound.
+        const int extra = entry.wordGap[0].samples - entry.characterGap.samples;
+        if (!afterBlank_ && extra < 0 && tone_.follow({extra})) {
+            afterBlank_ = true;
+        }
+        return;
+    }
+    const char text[] = {static_cast<char>(c), '\0'};
+    if (timing_.convertString(text) == 0) {
+        return;
+    }
+    afterBlank_ = false;
+    // The conversion ends with its character gap: what follows the sound begins exactly one
+    // gap after its last element.
     const std::vector<int>& samples = timing_.sampleList();
-    // Blanks alone make no sound: nothing is started and nothing waits for them.
-    const bool sounds = durationMs > 0 && std::any_of(samples.begin(), samples.end(),
-                                                      [](int length) { return length > 0; });
-    if (!sounds) {
-        startInProgress_ = false;
+    if (tone_.follow(samples)) {
         return;
     }
     tone_.prepare(sound_.hardnessMs, sound_.overtones, sound_.volume.load());
     tone_.play(audio_, samples);
-    startCheck(durationMs + marginMs);
-}
-
-void KeyboardMorse::startCheck(long long delayMs) {
-    cancelCheck();
-    const std::uint64_t generation = checkGeneration_;
-    const std::weak_ptr<bool> alive = alive_;
-    checkPending_ = true;
-    check_ = timers_.startOneShot(static_cast<int>(std::clamp<long long>(delayMs, 1, 1 << 30)),
-                                  [this, generation, alive] {
-                                      post_([this, generation, alive] {
-                                          if (!alive.expired()) {
-                                              checkDue(generation);
-                                          }
-                                      });
-                                  });
-}
-
-void KeyboardMorse::cancelCheck() {
-    ++checkGeneration_;
-    checkPending_ = false;
-    if (check_ != 0) {
-        timers_.cancel(check_);
-        check_ = 0;
-    }
-}
-
-void KeyboardMorse::checkDue(std::uint64_t generation) {
-    if (generation != checkGeneration_) {
-        return;
-    }
-    checkPending_ = false;
-    check_ = 0;
-    if (queue_.empty()) {
-        startInProgress_ = false;
-    } else if (playing()) {
-        startCheck(kRecheckMs);
-    } else {
-        startQueue(kCheckMarginMs);
-        startInProgress_ = false;
-    }
 }
 
 } // namespace dittaro

@@ -5,27 +5,40 @@
 #include "keying/keying_recording.h"
 #include "keying/timing_graph.h"
 
+#include <utility>
+
 namespace dittaro {
 
 StraightKeySampler::StraightKeySampler(TimerService& timers, std::mutex& lock, KeyingOutput& output,
                                        KeyingRecording& recording, TimingGraph& graph)
     : timers_(timers), lock_(lock), output_(output), recording_(recording), graph_(graph) {}
 
+void StraightKeySampler::setMode(KeyingMode mode) {
+    mode_ = mode;
+    // A character or word left pending in another mode is decoded as the tick would have.
+    wake();
+}
+
 void StraightKeySampler::reset() {
     counter_ = 0;
     wentDown_ = wentUp_ = false;
+    wake();
 }
 
 void StraightKeySampler::start() {
-    if (timer_ != 0) {
+    started_ = true;
+    wake();
+}
+
+void StraightKeySampler::wake() {
+    if (!started_ || timer_ != 0) {
         return;
     }
-    // The id is only known after the start returns; a tick that comes first waits for the
-    // lock, which the caller holds, and then finds its own id stored.
-    TimerId* const id = &timer_;
-    timer_ = timers_.startPeriodic(1, [this, id] {
+    // A tick that comes before the start returns waits for the lock, which the caller holds.
+    const std::uint64_t generation = ++generation_;
+    timer_ = timers_.startPeriodic(1, [this, generation] {
         std::lock_guard lock(lock_);
-        if (*id != 0) {
+        if (generation == generation_) {
             tick();
         }
     });
@@ -35,16 +48,23 @@ void StraightKeySampler::stop() {
     TimerId id = 0;
     {
         std::lock_guard lock(lock_);
-        id = timer_;
-        timer_ = 0;
+        started_ = false;
+        id = std::exchange(timer_, 0);
+        ++generation_;
     }
     timers_.cancel(id);
+}
+
+bool StraightKeySampler::nothingToTime() const {
+    return counter_ >= kCounterLimit && !wentDown_ && !wentUp_ &&
+           (mode_ != KeyingMode::Decoding || (!characterPending_ && !wordPending_));
 }
 
 void StraightKeySampler::keyDown() {
     output_.keyTransmitter(true);
     output_.toneOn(timers_.clockNs());
     wentDown_ = true;
+    wake();
     output_.straightKeyWentDown();
 }
 
@@ -52,6 +72,7 @@ void StraightKeySampler::keyUp() {
     output_.keyTransmitter(false);
     output_.toneOff(timers_.clockNs());
     wentUp_ = true;
+    wake();
 }
 
 void StraightKeySampler::tick() {
@@ -88,6 +109,11 @@ void StraightKeySampler::tick() {
             output_.graphChanged(graph_.markEnded(counter_, graphBpm_));
         }
         counter_ = 0;
+    }
+    if (nothingToTime()) {
+        // From its own callback the cancel does not wait; the next key event starts anew.
+        timers_.cancel(std::exchange(timer_, 0));
+        ++generation_;
     }
 }
 

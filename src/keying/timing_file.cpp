@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/timing_file.h"
 
-#include "common/cp1252.h"
 #include "common/random.h"
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace dittaro {
 namespace {
@@ -16,8 +15,10 @@ namespace {
 constexpr std::array<unsigned char, 4> kKey{0x5E, 0x91, 0xC7, 0x4B};
 constexpr std::size_t kHeaderBytes = 3;
 
-void scramble(std::string& bytes, std::size_t from) {
-    for (std::size_t i = from; i < bytes.size(); ++i) {
+constexpr std::string_view kLineEnd = "\r\n";
+
+void scramble(std::string& bytes, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
         bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ kKey[(i - from) % 4]);
     }
 }
@@ -36,29 +37,17 @@ char headerByte(const std::function<int(int)>& randomByte) {
 
 enum class Failure { Write, Read };
 
-std::runtime_error fileError(Failure failure, const std::filesystem::path& path,
-                             const std::string& reason) {
-    std::string name("\"");
-    name.append(utf8ToCp1252(path.filename().string())).append("\"");
-    std::string because;
-    if (!reason.empty()) {
-        because.append(" (").append(utf8ToCp1252(reason)).append(")");
-    }
-    const bool write = failure == Failure::Write;
-    std::string text("Die Datei ");
-    text.append(name)
-        .append(write ? " konnte nicht geschrieben werden" : " konnte nicht gelesen werden")
-        .append(because)
-        .append(".\n")
-        .append(write ? "Could not write the file " : "Could not read the file ")
-        .append(name)
-        .append(because)
-        .append(".");
-    return std::runtime_error(text);
+// Names the file; the window says it in the interface language, with the system's reason
+// from the error code.
+std::system_error fileError(Failure failure, const std::filesystem::path& path,
+                            std::error_code code) {
+    return std::system_error(
+        code, std::string(failure == Failure::Write ? "cannot write \"" : "cannot read \"") +
+                  path.filename().string() + "\"");
 }
 
-std::string systemReason() {
-    return errno != 0 ? std::strerror(errno) : std::string();
+std::error_code systemError() {
+    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::error_code();
 }
 
 } // namespace
@@ -71,8 +60,8 @@ std::string encodeTimingFile(std::string_view timingText, bool decodable,
     bytes += headerByte(randomByte);
     bytes += static_cast<char>(decodable ? kDecodableFlag : kNotDecodableFlag);
     bytes.append(timingText);
-    bytes.append("\r\n");
-    scramble(bytes, kHeaderBytes);
+    scramble(bytes, kHeaderBytes, bytes.size());
+    bytes.append(kLineEnd);
     return bytes;
 }
 
@@ -83,7 +72,14 @@ TimingFileContent decodeTimingFile(std::string_view bytes) {
     }
     content.decodable = static_cast<unsigned char>(bytes[2]) == kDecodableFlag;
     std::string text(bytes);
-    scramble(text, kHeaderBytes);
+    // Files written before the line end was left plain have it scrambled with the text; the
+    // key has no zero byte, so a scrambled line end is never a plain one. Either way the
+    // text ends with it.
+    if (text.ends_with(kLineEnd)) {
+        scramble(text, kHeaderBytes, text.size() - kLineEnd.size());
+    } else {
+        scramble(text, kHeaderBytes, text.size());
+    }
     content.timingText = text.substr(kHeaderBytes);
     return content;
 }
@@ -99,7 +95,7 @@ void writeTimingFile(const std::filesystem::path& path, std::string_view timingT
         out.close();
     }
     if (!out) {
-        throw fileError(Failure::Write, path, systemReason());
+        throw fileError(Failure::Write, path, systemError());
     }
 }
 
@@ -107,11 +103,10 @@ TimingFileContent readTimingFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
-        throw fileError(Failure::Read, path, error.message());
+        throw fileError(Failure::Read, path, error);
     }
     if (size > kLongestTimingFile) {
-        throw fileError(Failure::Read, path,
-                        "> " + std::to_string(kLongestTimingFile >> 20) + " MB");
+        throw fileError(Failure::Read, path, std::make_error_code(std::errc::file_too_large));
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -120,7 +115,7 @@ TimingFileContent readTimingFile(const std::filesystem::path& path) {
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     if (!in) {
-        throw fileError(Failure::Read, path, systemReason());
+        throw fileError(Failure::Read, path, systemError());
     }
     return decodeTimingFile(bytes);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 // Timing files (.cw1): two random header bytes, a flag byte (0xAD decodable, 0xAF not), the
-// timing text with every byte XORed with a four-byte key, and CR LF, also XORed. No length,
-// no checksum: a file of another origin simply yields a text without tokens.
+// timing text with every byte XORed with a four-byte key, and a plain CR LF. Files whose CR LF
+// is XORed too read back the same. No length, no checksum: a file of another origin simply
+// yields a text without tokens.
 
 #include <cstddef>
 #include <filesystem>
@@ -31,8 +32,8 @@ std::string encodeTimingFile(std::string_view timingText, bool decodable,
                              const std::function<int(int)>& randomByte);
 TimingFileContent decodeTimingFile(std::string_view bytes);
 
-// Throw std::runtime_error with the two-line German and English message naming the file
-// (Windows-1252) when it cannot be written or read, or is longer than kLongestTimingFile.
+// Throw std::system_error naming the file, with the system's error code, when it cannot be
+// written or read, or is longer than kLongestTimingFile.
 void writeTimingFile(const std::filesystem::path& path, std::string_view timingText,
                      bool decodable);
 TimingFileContent readTimingFile(const std::filesystem::path& path);

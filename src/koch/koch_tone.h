@@ -6,10 +6,12 @@
 // every sequence.
 
 #include "engine/audio_output.h"
+#include "engine/band_conditions.h"
 #include "engine/sequence_tone.h"
 #include "koch/koch_sound.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace dittaro {
@@ -24,9 +26,19 @@ public:
     bool playing() const override { return !tone_.ended(); }
     void stop() override { tone_.stop(); }
 
+    // Band conditions for the following characters (ideal: the clean tone), with the
+    // session's seed; each character gets its own stretch of the band, and the passband
+    // follows its pitch.
+    void setBandConditions(const BandConditions& conditions, std::uint64_t seed);
+
 private:
     AudioOutput& audio_;
     int volume_;
+    int hardnessMs_ = 5;
+    bool overtones_ = false;
+    BandConditions band_;
+    std::uint64_t bandSeed_ = 0;
+    std::uint64_t charactersPlayed_ = 0;
     std::atomic<int> pitch_{800};
     SequenceTone tone_{pitch_, SequenceTone::Phase::ResetAtPlay};
 };

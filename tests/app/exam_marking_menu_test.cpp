@@ -6,6 +6,7 @@
 #include "exam/widgets/exam_marking_window.h"
 #include "window_fixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -33,11 +34,20 @@ TEST_F(ExamMarkingMenuTest, MarkingWindowSpeaksTheInterfaceLanguage) {
         EXPECT_EQ(marking->BitBtn1->text(), QStringLiteral("&Show errors"));
         dialogs.fileAnswers.push_back(QString::fromStdString(result.string()));
         marking->openResultFile();
+        EXPECT_EQ(dialogs.fileDialogOptions.back().filter,
+                  QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"));
         EXPECT_EQ(marking->windowTitle(), QStringLiteral("Mark a VKX Morse exam: r.txt"));
         EXPECT_EQ(marking->Edit6->text(), QStringLiteral("80 cpm"));
         marking->mark();
         EXPECT_EQ(dialogs.calls().back().text.left(29),
                   QStringLiteral("The text and the copy do not "));
+        marking->RichEdit2->setPlainText(QStringLiteral("abc xyz"));
+        marking->mark();
+        dialogs.fileAnswers.push_back(
+            QString::fromStdString((dir.path() / "texte/r.pdf").string()));
+        marking->CheckBox1->setChecked(false);
+        marking->saveReport();
+        EXPECT_EQ(dialogs.fileDialogOptions.back().filter, QStringLiteral("PDF document|*.pdf"));
         return 0;
     };
     action("pruefung_korrigieren")->trigger();

@@ -269,6 +269,74 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
               "Anna|Muster|DL1ABC");
 }
 
+// However the exam ends, the candidate is told, and "Wörter/Gruppen anzeigen" and the word
+// display are as they are without an exam.
+TEST_F(ExamWindowTest, AnEndedExamIsToldAndTheWordDisplayComesBack) {
+    shortExams();
+    start();
+    auto* showWords = find<QCheckBox>("CheckBoxZeichenAnzeigen");
+    showWords->setChecked(true);
+    const QString cancelled = QStringLiteral(
+        "Die Prüfung ist abgebrochen; ihr Ergebnis kann nicht mehr gespeichert werden.");
+    const auto lastMessage = [this] {
+        QApplication::processEvents();
+        return dialogs.calls().empty() ? QString() : dialogs.calls().back().text;
+    };
+    const auto ordinary = [&] {
+        EXPECT_TRUE(showWords->isEnabled());
+        EXPECT_TRUE(widget("Memo1")->isVisible());
+        EXPECT_FALSE(widget("Memo3")->isVisible());
+    };
+    enum class End { Stop, SecondPlay, OtherTab, Saved };
+    for (const End end : {End::Stop, End::SecondPlay, End::OtherTab, End::Saved}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        window().selectTab(kPracticeTab);
+        startExam();
+        EXPECT_FALSE(showWords->isEnabled());
+        EXPECT_TRUE(widget("Memo3")->isVisible());
+        dialogs.clear();
+        play();
+        switch (end) {
+        case End::Stop:
+            button("BitBtn8")->click();
+            EXPECT_EQ(lastMessage(), cancelled);
+            ordinary();
+            waitForEnd(5000);
+            break;
+        case End::SecondPlay:
+            waitForEnd(90000);
+            button("BitBtn6")->click();
+            EXPECT_EQ(lastMessage(), cancelled);
+            ordinary();
+            button("BitBtn8")->click();
+            waitForEnd(5000);
+            break;
+        case End::OtherTab:
+            window().selectTab(kSettingsTab);
+            EXPECT_EQ(lastMessage(), cancelled);
+            window().selectTab(kPlaybackTab);
+            ordinary();
+            break;
+        case End::Saved: {
+            waitForEnd(90000);
+            dialogs.onExec = [](QDialog& dialog) {
+                dialog.accept();
+                return static_cast<int>(QDialog::Accepted);
+            };
+            const std::filesystem::path file = dir.path() / "texte/erika.txt";
+            dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
+            button("Button2")->click();
+            EXPECT_EQ(
+                lastMessage(),
+                QStringLiteral("Das Prüfungsergebnis ist in der Datei „erika.txt“ gespeichert."));
+            EXPECT_TRUE(std::filesystem::exists(file));
+            ordinary();
+            break;
+        }
+        }
+    }
+}
+
 TEST_F(ExamWindowTest, ADatabaseErrorAbandonsTheStartWithItsMessage) {
     dir.execute("DROP TABLE " + kQsoShort);
     start();

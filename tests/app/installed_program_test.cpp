@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user gets it from `cmake --install` or the Debian package: shipped files
-// read-only, a launcher the desktop accepts, and a start from the menu (any working
-// directory) that runs in the user's own program directory.
+// writable by their owner only, manual pages, a launcher the desktop accepts, and a start from
+// the menu (any working directory) that runs in the user's own program directory.
 
 #include "support/command_run.h"
 
@@ -44,11 +44,12 @@ protected:
     static inline fs::path root_;
 };
 
-TEST_F(InstalledProgram, ShipsEveryFileReadOnlyWithAValidLauncher) {
+TEST_F(InstalledProgram, ShipsEveryFileWithAValidLauncher) {
+    const std::string library = DITTARO_INSTALL_LIBRARY_DIR "/libdittaro-audio.so";
     const char* files[] = {
         "bin/dittaro",
         "bin/dittaro-cli",
-        "lib/dittaro/libdittaro-audio.so",
+        library.c_str(),
         "share/dittaro/doc/hilfe.chm",
         "share/dittaro/doc/help.chm",
         "share/dittaro/doc/aide.chm",
@@ -60,17 +61,26 @@ TEST_F(InstalledProgram, ShipsEveryFileReadOnlyWithAValidLauncher) {
         "share/icons/hicolor/scalable/apps/org.dittaro.Dittaro.svg",
         "share/icons/hicolor/48x48/apps/org.dittaro.Dittaro.png",
         "share/icons/hicolor/256x256/apps/org.dittaro.Dittaro.png",
+        "share/man/man1/dittaro.1.gz",
+        "share/man/man1/dittaro-cli.1.gz",
+        "share/doc/dittaro/copyright",
     };
     for (const char* file : files) {
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
     }
-    for (const char* data :
-         {"share/dittaro/data/Dittaro_Data.sqlite", "share/dittaro/doc/hilfe.chm"}) {
-        const fs::perms perms = fs::status(prefix() / data).permissions();
-        EXPECT_EQ(perms &
-                      (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
-                  fs::perms::none)
-            << data;
+    // Data as a distribution ships it: readable by all, writable by its owner (root) alone.
+    const fs::perms shipped = fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::group_read | fs::perms::others_read;
+    for (const char* data : {"share/dittaro/data/Dittaro_Data.sqlite",
+                             "share/dittaro/doc/hilfe.chm", "share/man/man1/dittaro-cli.1.gz"}) {
+        EXPECT_EQ(fs::status(prefix() / data).permissions(), shipped) << data;
+    }
+    // Manual pages compressed without a time stamp, so that the package is reproducible.
+    for (const char* page : {"share/man/man1/dittaro.1.gz", "share/man/man1/dittaro-cli.1.gz"}) {
+        const std::string gzip = bytes(prefix() / page);
+        ASSERT_GE(gzip.size(), 10u) << page;
+        EXPECT_EQ(gzip.substr(0, 2), "\x1f\x8b") << page;
+        EXPECT_EQ(gzip.substr(4, 4), std::string(4, '\0')) << page << ": time stamp";
     }
     const CommandRun desktop = runCommand(
         "desktop-file-validate '" +

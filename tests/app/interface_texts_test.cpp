@@ -379,6 +379,30 @@ TEST(InterfaceTextQuality, TextsFollowedByASignReadRightOnceAssembled) {
     }
 }
 
+// The program puts a file name or a number where a text has "%1" or "%2": a translation must
+// keep each of them, or the name goes missing from the message.
+TEST(InterfaceTextQuality, PlaceholdersSurviveTranslation) {
+    const auto placeholders = [](const std::string& text) {
+        std::multiset<std::string> found;
+        for (std::size_t at = text.find('%'); at != std::string::npos;
+             at = text.find('%', at + 1)) {
+            if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+                found.insert(text.substr(at, 2));
+            }
+        }
+        return found;
+    };
+    for (const auto& table : kInterfaceTextTables) {
+        for (const auto& [column, row] : sources().at(std::string(table.name)).cells) {
+            SCOPED_TRACE(cellName(table.name, column));
+            for (int language = 1; language < kLanguages; ++language) {
+                EXPECT_EQ(placeholders(row[language]), placeholders(row[0]))
+                    << kLanguageNames[language];
+            }
+        }
+    }
+}
+
 TEST(InterfaceTextQuality, FileDialogCaptionsKeepTheirPattern) {
     struct Case {
         std::string_view table;

@@ -354,6 +354,30 @@ TEST_F(ListeningPracticeTest, LeavingThePlaybackTabEndsThePlayback) {
     EXPECT_EQ(window().parts().status->progressBar()->value(), 0);
 }
 
+TEST_F(ListeningPracticeTest, KeyboardMorseSwitchedOnWhileAPlaybackDrainsKeepsItsLocks) {
+    start();
+    setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);
+    button("ButtonZeichenStart")->click();
+    button("BitBtn6")->click();
+    EXPECT_TRUE(settles([&] { return button("BitBtn8")->isEnabled(); }));
+    // Leaving the tab asks the playback to stop; it ends at its next gap, after the settings
+    // tab's button has switched keyboard Morse on.
+    window().selectTab(0);
+    button("ButtonTastaturmorsen")->click();
+    auto* keyboardMorse = find<QCheckBox>("CheckBoxTastaturmorsen");
+    ASSERT_TRUE(keyboardMorse->isChecked());
+    ASSERT_TRUE(settles([&] { return keyboardMorse->isEnabled(); })) << "the playback ended";
+    QTest::qWait(50);
+    for (const char* name : {"BitBtn6", "BitBtn1", "BitBtn2", "BitBtn7", "BitBtn8"}) {
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(audioItems(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_FALSE(window().parts().menu->ExportTimingdatei->isEnabled());
+    // Unticked, the tab is as on entry: the practice can be heard again.
+    keyboardMorse->click();
+    EXPECT_TRUE(button("BitBtn6")->isEnabled());
+}
+
 TEST_F(ListeningPracticeTest, PauseHoldsAndLetsTheWordStepsWork) {
     start();
     setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);

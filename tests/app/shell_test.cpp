@@ -233,14 +233,19 @@ TEST_F(ShellTest, InfosShowsTheAboutBoxInTheInterfaceLanguage) {
     const struct {
         int language;
         const char* caption;
-    } cases[] = {{1, "Über ZKT Dittaro"}, {2, "About ZKT Dittaro"}, {3, "À propos de ZKT Dittaro"}};
+        const char* licence;
+    } cases[] = {{1, "Über ZKT Dittaro", "GNU General Public License, Version 3 oder"},
+                 {2, "About ZKT Dittaro", "GNU General Public License, version 3 or"},
+                 {3, "À propos de ZKT Dittaro", "Licence publique générale GNU, version 3 ou"}};
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         window().chooseLanguage(c.language);
         QString credits;
-        dialogs.onExec = [&credits](QDialog& box) {
+        QString licence;
+        dialogs.onExec = [&credits, &licence](QDialog& box) {
             credits = box.findChild<QLabel*>("LabelBibliotheken")->text();
+            licence = box.findChild<QLabel*>("LabelLizenz")->text();
             return QDialog::Accepted;
         };
         dialogs.clear();
@@ -252,6 +257,9 @@ TEST_F(ShellTest, InfosShowsTheAboutBoxInTheInterfaceLanguage) {
                                     "CHMLib", "LAME", "Vorbis"}) {
             EXPECT_TRUE(credits.contains(QString::fromLatin1(library))) << library;
         }
+        EXPECT_TRUE(licence.contains(QString::fromUtf8(c.licence))) << licence.toStdString();
+        EXPECT_TRUE(licence.contains(
+            QStringLiteral("<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">")));
     }
 }
 

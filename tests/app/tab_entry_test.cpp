@@ -57,7 +57,8 @@ const TabCase kTabs[] = {
       "RadioGroupSpeicher", "GroupBoxAufzeichnung", "BitBtn3", "BitBtn4", "BitBtn5"},
      {"PaintBoxGraph", "ScrollBarGraph", "SettingsPage", "Memo2", "Memo8", "Memo1", "BitBtn6",
       "CheckBoxZeichenAnzeigen", "GroupBoxZufallszeichen"},
-     {"", "", "", "", "", "", "", ""}},
+     // The keyer's speed, as "Software Keyer" is ticked.
+     {"", "", "", "40 BpM", "", "", "", ""}},
 };
 
 TEST_F(TabEntryTest, EachTabShowsItsControlsAndStatus) {

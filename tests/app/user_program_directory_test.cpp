@@ -25,7 +25,7 @@ void put(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// An installed tree (bin/, lib/dittaro, share/dittaro) with read-only shipped files, and
+// An installed tree (bin/, the library folder, share/dittaro) with read-only shipped files, and
 // the user's program directory beside it.
 class UserProgramDirectory : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         put(prefix() / "bin/dittaro", "program");
-        put(prefix() / "lib/dittaro/libdittaro-audio.so", "library");
+        put(prefix() / DITTARO_INSTALL_LIBRARY_DIR / "libdittaro-audio.so", "library");
         put(prefix() / "share/dittaro/doc/hilfe.chm", "help");
         put(prefix() / "share/dittaro/data/VKX-Logo 15mm mit Schatten.png", "logo");
         ship("Dittaro_Data.sqlite", "settings v1");
@@ -83,7 +83,7 @@ TEST_F(UserProgramDirectory, FirstStartCreatesAWritableProgramDirectory) {
     EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none) << "the copy must be writable";
     // The read-only parts are reached through links, not copied.
     EXPECT_EQ(fs::read_symlink(user() / "libdittaro-audio.so"),
-              prefix() / "lib/dittaro/libdittaro-audio.so");
+              prefix() / DITTARO_INSTALL_LIBRARY_DIR / "libdittaro-audio.so");
     EXPECT_EQ(contents(user() / "doc/hilfe.chm"), "help");
     EXPECT_EQ(contents(user() / "data/VKX-Logo 15mm mit Schatten.png"), "logo");
 }
@@ -125,7 +125,7 @@ TEST_F(UserProgramDirectory, LinksFollowTheInstallationAndOwnFilesStay) {
     put(user() / "doc", "a file of the user's");
     prepareUserProgramDirectory(layout(), user());
     EXPECT_EQ(fs::read_symlink(user() / "libdittaro-audio.so"),
-              prefix() / "lib/dittaro/libdittaro-audio.so");
+              prefix() / DITTARO_INSTALL_LIBRARY_DIR / "libdittaro-audio.so");
     EXPECT_EQ(contents(user() / "doc"), "a file of the user's");
 }
 
@@ -142,7 +142,7 @@ TEST_F(UserProgramDirectory, AFailureNamesThePath) {
 
 TEST_F(UserProgramDirectory, OnlyAnInstalledTreeIsFound) {
     EXPECT_FALSE(findInstalledLayout(root_ / "build/dist").has_value());
-    fs::remove(prefix() / "lib/dittaro/libdittaro-audio.so");
+    fs::remove(prefix() / DITTARO_INSTALL_LIBRARY_DIR / "libdittaro-audio.so");
     EXPECT_FALSE(findInstalledLayout(prefix() / "bin").has_value());
 }
 

@@ -9,6 +9,15 @@ namespace {
 using CliRun = dittaro::test::CommandRun;
 using dittaro::test::runCli;
 
+TEST(Cli, VersionNamesTheProgramAndItsLicence) {
+    const CliRun run = runCli("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "dittaro-cli (ZKT Dittaro) 4.0.09");
+    EXPECT_NE(run.out.find("GNU GPL version 3 or later"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("NO WARRANTY"), std::string::npos) << run.out;
+    EXPECT_NE(runCli("--help").out.find("dittaro-cli --version"), std::string::npos);
+}
+
 TEST(CliTiming, PrintsTheTimingTextOfAFreeText) {
     const struct {
         const char* args;

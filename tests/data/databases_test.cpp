@@ -274,7 +274,8 @@ TEST_F(DatabasesTest, ExamTablesAreFilledThroughTheImport) {
     SqliteDatabase db(dataDb(), SqliteDatabase::Mode::ReadOnly);
     std::vector<std::string> names =
         column(db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'texte%' AND name NOT "
-                   "LIKE 'form%' AND name NOT IN ('voreinstellungen', 'kochtrainer')");
+                   "LIKE 'form%' AND name NOT IN ('voreinstellungen', 'kochtrainer', "
+                   "'bandbedingungen')");
     std::vector<std::string> documented;
     for (const char* utf8 :
          {"ÜüöÖÄä", "äöüÄÖÜ", "üÜÄäöÖ", "öÖÄäÜü", "äÄöÖüÜ", "ÄäÖöÜü", "ÄÖÜäöü", "ÖöäÄüÜ"}) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace dittaro {
@@ -255,10 +256,8 @@ TEST_F(AudioExportTest, UnwritableTargetIsReportedAndLeavesNothing) {
     ASSERT_EQ(ui.problems.size(), 1u);
     EXPECT_EQ(ui.problems[0].kind, ExportProblem::Kind::WriteFailed);
     EXPECT_EQ(ui.problems[0].file, *ui.target);
-    const std::string message = problemMessage(ui.problems[0]);
-    EXPECT_NE(message.find(ui.target->string()), std::string::npos) << message;
-    EXPECT_NE(message.find("No such file"), std::string::npos) << message;
-    EXPECT_NE(message.find('\n'), std::string::npos) << "German and English";
+    EXPECT_EQ(ui.problems[0].reason,
+              std::make_error_code(std::errc::no_such_file_or_directory).message());
     EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false})) << "the controls come back";
     EXPECT_FALSE(fs::exists(program / "gone"));
 }

@@ -13,12 +13,14 @@ constexpr long long kMs = 1'000'000;
 
 // A device that pulls buffers of `bufferMs` at their real-time pace with jitter; the key
 // events are told the sidetone at their time, or a little after it as a timer thread would.
+// While the sidetone's stream rests the device plays silence in its place.
 struct JitteryDevice {
     testing::FakeAudioOutput audio;
     SoundSettings sound;
     long long nowNs = 0;
     KeyedSidetone sidetone{audio, sound, [this] { return nowNs; }};
     std::vector<std::int16_t> heard;
+    long long deviceNs = 0; // where the next run goes on
 
     // Runs to `untilMs`, delivering each (time, on) event when the clock passes it.
     // A stall: from `stallFromMs` the device asks for nothing for `stallMs`, then goes on at
@@ -36,7 +38,8 @@ struct JitteryDevice {
                 events[next].second ? sidetone.toneOn(at) : sidetone.toneOff(at);
             }
         };
-        for (long long t = 0; t < untilMs * kMs; t += bufferMs * kMs) {
+        for (; deviceNs < untilMs * kMs; deviceNs += bufferMs * kMs) {
+            const long long t = deviceNs;
             if (smallerFromMs >= 0 && t >= smallerFromMs * kMs) {
                 bufferMs = smallerBufferMs;
             }
@@ -47,7 +50,8 @@ struct JitteryDevice {
             // Every event due by the time of the callback has arrived, up to 0.3 ms late.
             deliverUpTo(call - 300'000);
             nowNs = call;
-            const auto block = audio.pull(1, static_cast<std::size_t>(bufferMs) * 8);
+            auto block = audio.pull(1, static_cast<std::size_t>(bufferMs) * 8);
+            block.resize(static_cast<std::size_t>(bufferMs) * 8);
             heard.insert(heard.end(), block.begin(), block.end());
         }
     }
@@ -126,6 +130,45 @@ TEST(KeyedSidetone, FollowsAShrinkingPeriodWithinAFewGaps) {
     const long lastLatency = spans.back().first - events[events.size() - 2].first * 8;
     EXPECT_GT(firstLatency, (20 + 2) * 8) << "a 20 ms buffer's latency";
     EXPECT_LT(lastLatency, (1 + 1 + 3) * 8) << "a 1 ms buffer's latency";
+}
+
+// After a second without keying the stream rests, so that an idle device need not run for
+// it; the next element wakes it and sounds its length, whatever the device's buffers.
+TEST(KeyedSidetone, RestsWhileNotKeyedAndTheNextElementWakesIt) {
+    const struct { int bufferMs, jitterMs; } devices[] = {{1, 0}, {5, 2}, {10, 4}, {20, 3}};
+    const std::vector<std::pair<long long, long long>> tones = {
+        {3000, 3060}, {3120, 3300}, {3360, 3420}};
+    for (const auto& d : devices) {
+        JitteryDevice device;
+        device.sound.volume = 20;
+        ASSERT_TRUE(device.sidetone.prepare());
+        device.sidetone.activate();
+        device.run({{100, true}, {160, false}}, d.bufferMs, d.jitterMs, 1000);
+        EXPECT_FALSE(device.sidetone.resting()) << d.bufferMs << ": a second not yet over";
+        device.run({}, d.bufferMs, d.jitterMs, 2900);
+        EXPECT_TRUE(device.sidetone.resting()) << d.bufferMs;
+        EXPECT_EQ(device.audio.streams.at(1).state, testing::FakeAudioOutput::State::Paused);
+        std::vector<std::pair<long long, bool>> events;
+        for (const auto& [on, off] : tones) {
+            events.emplace_back(on, true);
+            events.emplace_back(off, false);
+        }
+        device.run(events, d.bufferMs, d.jitterMs, 4000);
+        const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+        ASSERT_EQ(spans.size(), tones.size() + 1) << d.bufferMs;
+        const long awake = spans[0].first - 100 * 8;
+        const long woken = spans[1].first - tones[0].first * 8;
+        // Woken, the device goes on a buffer later and the clock a latency later at most.
+        EXPECT_GE(woken, awake) << d.bufferMs;
+        EXPECT_LE(woken - awake, (2 * d.bufferMs + 3) * 8) << d.bufferMs;
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            const auto& heard = spans[i + 1];
+            EXPECT_NEAR(heard.second - heard.first, (tones[i].second - tones[i].first) * 8, 8)
+                << d.bufferMs << " buffer, tone " << i;
+            EXPECT_NEAR(heard.first - tones[i].first * 8, woken, 8) << d.bufferMs;
+        }
+        EXPECT_NEAR(spans[2].first - spans[1].second, 60 * 8, 8) << d.bufferMs;
+    }
 }
 
 TEST(KeyedSidetone, SilentUntilKeyedAndAfterDeactivation) {

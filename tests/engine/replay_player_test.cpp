@@ -129,6 +129,21 @@ TEST(ReplayPlayer, PauseHoldsSoundAndLineAndStopEndsTheLineAtOnce) {
     EXPECT_EQ(rig.toneLengths().size(), 1u);
 }
 
+TEST(ReplayPlayer, WithoutASoundDeviceTheLineAloneEndsTheReplay) {
+    ReplayRig rig;
+    rig.audio.deviceMissing = true;
+    rig.player.start(*replayFromTimingText("-200+60-60+180-200", 10));
+    rig.run(300);
+    EXPECT_EQ(rig.ended, 0) << "the line still runs";
+    EXPECT_TRUE(rig.player.playing());
+    rig.run(500);
+    EXPECT_EQ(rig.ended, 1);
+    EXPECT_FALSE(rig.player.playing());
+    EXPECT_EQ(rig.rtsSpans(),
+              (std::vector<std::pair<bool, long long>>{
+                  {false, 201}, {true, 60}, {false, 60}, {true, 180}, {false, 200}}));
+}
+
 TEST(ReplayPlayer, ScalingCapsWhatOneTokenCanMean) {
     const auto sequence = replayFromTimingText("-200+99999999999-200", 5);
     ASSERT_TRUE(sequence);

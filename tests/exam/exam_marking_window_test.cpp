@@ -51,7 +51,10 @@ protected:
         setup.programDirectory = dir_;
         setup.wordCountMessage = QStringLiteral("Wortzahl ungleich");
         setup.creator = QStringLiteral("ZKT Dittaro - 4.0.09");
-        setup.openDocument = [this](const fs::path& file) { opened_.push_back(file); };
+        setup.openDocument = [this](const fs::path& file) {
+            opened_.push_back(file);
+            return viewer_;
+        };
         window_ = std::make_unique<ExamMarkingWindow>(setup, dialogs_, nullptr);
     }
     void TearDown() override {
@@ -109,6 +112,7 @@ protected:
     fs::path dir_;
     ScriptedDialogs dialogs_;
     std::vector<fs::path> opened_;
+    bool viewer_ = true; // whether the desktop has a program for PDF documents
     std::unique_ptr<ExamMarkingWindow> window_;
 };
 
@@ -259,6 +263,23 @@ TEST_F(ExamMarkingWindowTest, ReportIsWrittenOpenedAndNeedsANewMarking) {
     EXPECT_EQ(opened_.size(), 1u);
 }
 
+TEST_F(ExamMarkingWindowTest, WithoutAPdfViewerTheSavedReportIsNamed) {
+    viewer_ = false;
+    open(result("abc", "abd"));
+    window_->mark();
+    const fs::path pdf = dir_ / "texte/bericht.pdf";
+    dialogs_.fileAnswers.push_back(QString::fromStdString(pdf.string()));
+    window_->saveReport();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(opened_, std::vector<fs::path>{pdf});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, Kind::Information);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Der Bericht ist als „%1“ gespeichert; für "
+                                                 "PDF-Dokumente ist aber kein Anzeigeprogramm "
+                                                 "eingerichtet.")
+                                      .arg(QString::fromStdString(pdf.string())));
+}
+
 TEST_F(ExamMarkingWindowTest, ReportThatCannotBeWrittenIsReportedWithItsName) {
     open(result("abc", "abd"));
     window_->mark();
@@ -268,7 +289,9 @@ TEST_F(ExamMarkingWindowTest, ReportThatCannotBeWrittenIsReportedWithItsName) {
     window_->saveReport();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, Kind::Error);
-    EXPECT_THAT(messages()[0].text.toStdString(), HasSubstr(pdf.string()));
+    EXPECT_EQ(messages()[0].text.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
+                  .arg(QString::fromStdString(pdf.string())));
     EXPECT_TRUE(opened_.empty());
     EXPECT_TRUE(window_->Button2->isEnabled()) << "another try must stay possible";
 }

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/cp1252.h"
 #include "exam/exam_marking.h"
 #include "exam/exam_report.h"
 #include "exam/pdf/pdf_units.h"
 #include "pdf/parsed_pdf.h"
 #include "support/command_run.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -189,6 +193,82 @@ TEST_F(ExamReportTest, BlocksFollowTheirLineCountsAndWrongPairsStandOutInBoldCol
     // The rules: the title's underline and the header rule 1 mm wide, the others 0.1 mm.
     EXPECT_THAT(c, HasSubstr("2.83 w\r\n51.02 793.70 m\r\n170.08 793.70 l"));
     EXPECT_THAT(c, HasSubstr("2.83 w\r\n51.02 663.30 m\r\n566.93 663.30 l"));
+}
+
+// Words as a viewer places them, from pdftotext's bounding boxes (points from the left edge).
+struct PlacedWord {
+    std::string text;
+    double left = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+std::vector<PlacedWord> placedWords(const fs::path& file) {
+    const auto boxes = runCommand("pdftotext -bbox -enc UTF-8 " + quoted(file) + " - 2>&1");
+    std::vector<PlacedWord> words;
+    const std::string& out = boxes.out;
+    for (std::size_t at = out.find("<word "); at != std::string::npos;
+         at = out.find("<word ", at + 1)) {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+        if (std::sscanf(out.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &left, &top,
+                        &right, &bottom) != 4) {
+            continue;
+        }
+        const std::size_t begin = out.find('>', at) + 1;
+        words.push_back({out.substr(begin, out.find('<', begin) - begin), left, right, bottom});
+    }
+    return words;
+}
+
+// Long names and call signs stay in their columns: the candidate ends before the call sign's
+// label, the call sign before the logo.
+TEST_F(ExamReportTest, LongNamesKeepToTheirColumns) {
+    struct Case {
+        const char* candidate;
+        const char* callSign;
+        bool candidateWhole;
+    };
+    const Case cases[] = {
+        {"Wolfgang-Maximilian-Xa Oberhuber-Schwarzenwald", "DL1ABC", true},
+        {"WWWWWWWWWWWWWWWWWWWWWW MMMMMMMMMMMMMMMMMMMMMMM", "WWWWWWWWWWWWWWWWWWWWWW", false},
+        {"Anna M\xFCller", "DL1ABC/P", true},
+    };
+    const double logoLeft = mmToPoints(18 + 141);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.candidate);
+        ExamReport r = report("abc", "abc");
+        r.fields.candidate = c.candidate;
+        r.fields.callSign = c.callSign;
+        const fs::path file = folder_ / "names.pdf";
+        writeExamReport(r, file);
+        const std::vector<PlacedWord> words = placedWords(file);
+        const auto label = std::find_if(words.begin(), words.end(), [](const PlacedWord& w) {
+            return w.text == "Rufzeichen:";
+        });
+        ASSERT_NE(label, words.end());
+        std::string candidate;
+        for (const PlacedWord& w : words) {
+            // The header's first line: the candidate left of the call sign's label, the call
+            // sign right of it.
+            if (std::abs(w.bottom - label->bottom) > 4 || w.text == "Pr\xC3\xBC"
+                                                                    "fling:") {
+                continue;
+            }
+            if (w.left < label->left) {
+                EXPECT_LE(w.right, label->left) << w.text;
+                candidate += (candidate.empty() ? "" : " ") + w.text;
+            } else if (w.left > label->left) {
+                EXPECT_LE(w.right, logoLeft) << w.text;
+            }
+        }
+        if (c.candidateWhole) {
+            EXPECT_EQ(candidate, cp1252ToUtf8(c.candidate));
+        }
+    }
 }
 
 TEST_F(ExamReportTest, EnglishTitleHasTheShorterUnderline) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace dittaro {
@@ -20,7 +21,8 @@ class RecordedSteps : public ExamSaveSteps {
 public:
     std::vector<std::string> calls;
     std::optional<std::filesystem::path> file = "/tmp/result.txt";
-    bool failWrite = false;
+    // What the write throws, if anything.
+    std::function<void(const std::filesystem::path&)> failWrite;
     ResultLines written;
     std::function<void()> duringDialog;
 
@@ -42,12 +44,12 @@ public:
     void writeFile(const std::filesystem::path& path, const ResultLines& lines) override {
         calls.push_back("write " + path.string());
         if (failWrite) {
-            throw std::runtime_error("cannot write " + path.string());
+            failWrite(path);
         }
         written = lines;
     }
-    void showWriteError(const std::string& message) override {
-        calls.push_back("error " + message);
+    void showWriteError(const std::filesystem::path& path, const std::string& reason) override {
+        calls.push_back("error " + path.string() + (reason.empty() ? "" : ": " + reason));
     }
 };
 
@@ -163,17 +165,54 @@ TEST_F(ExamRunTest, ACancelledFileDialogKeepsTheExamHeardAndALaterSaveTakesANewT
     EXPECT_EQ(steps.written[kResultSaveTime], formatTimeStamp(now(), '.'));
 }
 
-TEST_F(ExamRunTest, AFailedWriteShowsItsMessageAndKeepsTheExamHeard) {
+TEST_F(ExamRunTest, AFailedWriteShowsTheFileAndTheReasonAndKeepsTheExamHeard) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> failure;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"refused by the system",
+         [](const std::filesystem::path& path) {
+             throw std::system_error(EACCES, std::generic_category(), path.string());
+         },
+         "error /tmp/result.txt: " + std::generic_category().message(EACCES)},
+        {"failed otherwise",
+         [](const std::filesystem::path& path) {
+             throw std::runtime_error("cannot write " + path.string());
+         },
+         "error /tmp/result.txt"},
+    };
+    hear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedSteps steps;
+        steps.failWrite = c.failure;
+        EXPECT_EQ(run.save(steps, '.'), SaveOutcome::Failed);
+        EXPECT_EQ(steps.calls,
+                  (std::vector<std::string>{"personal data", "file dialog", "lock",
+                                            "write /tmp/result.txt", "unlock", c.shown}));
+        EXPECT_TRUE(run.canSave());
+    }
+    RecordedSteps steps;
+    EXPECT_EQ(run.save(steps, '.'), SaveOutcome::Saved);
+}
+
+TEST_F(ExamRunTest, EveryWayOfCancellingIsTold) {
+    int told = 0;
+    run.onCancelled = [&told] { ++told; };
+    run.prepare();
+    EXPECT_TRUE(run.cancel());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(run.cancel()) << "nothing left to cancel";
+    EXPECT_EQ(told, 1);
+    hear();
+    EXPECT_TRUE(run.playPressed()) << "a second play";
+    EXPECT_EQ(told, 2);
     hear();
     RecordedSteps steps;
-    steps.failWrite = true;
-    EXPECT_EQ(run.save(steps, '.'), SaveOutcome::Failed);
-    EXPECT_EQ(steps.calls, (std::vector<std::string>{"personal data", "file dialog", "lock",
-                                                     "write /tmp/result.txt", "unlock",
-                                                     "error cannot write /tmp/result.txt"}));
-    EXPECT_TRUE(run.canSave());
-    steps.failWrite = false;
     EXPECT_EQ(run.save(steps, '.'), SaveOutcome::Saved);
+    EXPECT_EQ(told, 2) << "a saved exam is no cancelled one";
 }
 
 TEST_F(ExamRunTest, AnEmptyTypedTextIsSavedAsAnEmptyLine) {

@@ -2,7 +2,6 @@
 #include "engine/fake_audio_output.h"
 #include "engine/sound_settings.h"
 #include "keying/keyboard_morse.h"
-#include "platform/timers/manual_timer_service.h"
 #include "support/tone_spans.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,8 @@ using testing::FakeAudioOutput;
 constexpr int kVolume = 10;
 constexpr int kSamplesPerMs = 8;
 
-// Keyboard Morse at 60 characters per minute (dot 100 ms, character gap 300 ms) on the manual
-// clock, with a device that takes 8 samples of the playing stream every millisecond.
+// Keyboard Morse at 60 characters per minute (dot 100 ms, character gap 300 ms), with a
+// device that takes 8 samples of the playing stream every millisecond.
 class KeyboardMorseTest : public ::testing::Test {
 protected:
     KeyboardMorseTest() {
@@ -27,7 +26,7 @@ protected:
         reference.setSpeed(60);
     }
 
-    // Moves the clock on by `ms`; a stalled device takes nothing meanwhile.
+    // `ms` of the device; a stalled device takes nothing meanwhile.
     void run(int ms, bool stalled = false) {
         for (int i = 0; i < ms; ++i) {
             std::vector<std::int16_t> block;
@@ -38,7 +37,6 @@ protected:
             }
             block.resize(kSamplesPerMs);
             heard.insert(heard.end(), block.begin(), block.end());
-            timers.advance(1);
         }
     }
 
@@ -52,49 +50,58 @@ protected:
     std::vector<std::pair<long, long>> spans() const {
         return test::toneSpans(heard, kVolume * 1000);
     }
+    // From each tone's start to the next one's, in samples: the tone and the gap after it.
+    // (The envelope's rise and fall shift a tone's edges, not its start against the others.)
+    std::vector<long> steps() const {
+        const auto s = spans();
+        std::vector<long> result;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            result.push_back(s[i].first - s[i - 1].first);
+        }
+        return result;
+    }
 
-    int samplesOf(const TimedElement& element) const { return std::abs(element.samples); }
+    const TMorseSpeed2& table() const { return reference.standardTable()[12]; }
+    long samplesOf(const TimedElement& element) const { return std::abs(element.samples); }
 
     FakeAudioOutput audio;
     SoundSettings sound;
-    ManualTimerService timers;
-    KeyboardMorse morse{audio, sound, timers, [](std::function<void()> task) { task(); }};
+    KeyboardMorse morse{audio, sound};
     std::vector<std::int16_t> heard;
     TMorse2 reference;
 };
 
-TEST_F(KeyboardMorseTest, TypedQuicklyTheFirstSoundsAtOnceAndTheRestFollowsWithTheGeneratorsGaps) {
+void expectSteps(const std::vector<long>& heard, const std::vector<long>& expected) {
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        // Within a millisecond; the tone detector finds an edge to a quarter of a period.
+        EXPECT_NEAR(heard[i], expected[i], 6) << i;
+    }
+}
+
+TEST_F(KeyboardMorseTest, TypedWhileASoundPlaysEveryGapIsTheGeneratorsOwn) {
     type("a");
     EXPECT_TRUE(morse.playing()) << "started from the key press itself";
     run(20);
     type("bc");
-    EXPECT_EQ(morse.queue(), "bc") << "waits for a";
-    run(5000);
+    run(400);
+    type(" ");
+    type(" ");
+    type("e");
+    run(8000);
 
-    const TMorseSpeed2& t = reference.standardTable()[12];
-    const long dot = samplesOf(t.dot);
-    const long dash = samplesOf(t.dash);
-    const long gap = samplesOf(t.elementGap);
-    const long characterGap = samplesOf(t.characterGap);
-    // a .-   b -...   c -.-.
-    const std::vector<long> lengths{dot, dash, dash, dot, dot, dot, dash, dot, dash, dot};
-    const auto s = spans();
-    ASSERT_EQ(s.size(), lengths.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        EXPECT_NEAR(s[i].second - s[i].first, lengths[i], 40) << i;
-    }
-    EXPECT_NEAR(s[0].first, 0, 20);
-    EXPECT_NEAR(s[1].first - s[0].second, gap, 40);
-    // a's sound carries its character gap; b and c are sent by the check after it, the key
-    // press margin on top.
-    const long aSound = dot + gap + dash + characterGap;
-    EXPECT_NEAR(s[2].first, aSound + KeyboardMorse::kKeyPressMarginMs * kSamplesPerMs, 20);
-    EXPECT_NEAR(s[2].first - s[1].second,
-                characterGap + KeyboardMorse::kKeyPressMarginMs * kSamplesPerMs, 40);
-    EXPECT_NEAR(s[6].first - s[5].second, characterGap, 40) << "b to c in one sound";
-    EXPECT_TRUE(morse.queue().empty());
-    EXPECT_FALSE(morse.startInProgress());
-    EXPECT_EQ(audio.streams.size(), 2u);
+    const long dot = samplesOf(table().dot);
+    const long dash = samplesOf(table().dash);
+    const long gap = samplesOf(table().elementGap);
+    const long characterGap = samplesOf(table().characterGap);
+    const long wordGap = samplesOf(table().wordGap[0]);
+    // a .-   b -...   c -.-.   e .
+    expectSteps(steps(), {dot + gap, dash + characterGap, dash + gap, dot + gap, dot + gap,
+                          dot + characterGap, dash + gap, dot + gap, dash + gap, dot + wordGap});
+    ASSERT_EQ(spans().size(), 11u);
+    EXPECT_NEAR(spans()[0].first, 0, 20);
+    EXPECT_EQ(audio.streams.size(), 1u) << "one sound, handed on from character to character";
+    EXPECT_FALSE(morse.playing());
 }
 
 TEST_F(KeyboardMorseTest, AHeldKeySendsItsCharacterOnce) {
@@ -127,18 +134,17 @@ TEST_F(KeyboardMorseTest, RefusedCharactersAndALoneSpaceLeaveNothingBehind) {
                  {"Backspace", '\b', false}, {"Tab", '\t', false},       {"space", ' ', true}};
     for (const auto& c : cases) {
         EXPECT_EQ(morse.keyPressed(c.key, false), c.taken) << c.name;
-        EXPECT_TRUE(morse.queue().empty()) << c.name;
-        EXPECT_FALSE(morse.startInProgress()) << c.name;
         EXPECT_FALSE(morse.playing()) << c.name;
         run(10);
     }
     EXPECT_TRUE(audio.streams.empty()) << "no sound, not even a silent one";
     type("e");
     EXPECT_TRUE(morse.playing()) << "the next character is sent at once";
+    run(1000);
+    EXPECT_EQ(spans().size(), 1u);
 }
 
-TEST_F(KeyboardMorseTest,
-       SwitchedOffWhilePlayingTheSoundPlaysOutAndTheQueueWaitsForTheNextSwitchOn) {
+TEST_F(KeyboardMorseTest, SwitchedOffWhilePlayingWhatSoundsPlaysOutAndNothingTypedAfterIt) {
     type("a");
     run(20);
     type("bc");
@@ -146,40 +152,36 @@ TEST_F(KeyboardMorseTest,
     EXPECT_FALSE(morse.keyPressed('d', false)) << "nothing is taken while off";
     run(3000);
     EXPECT_EQ(spans().size(), 2u) << "a alone";
-    EXPECT_EQ(morse.queue(), "bc");
     morse.switchOn({60, 60, false, 3});
-    EXPECT_TRUE(morse.queue().empty());
     type("e");
     EXPECT_TRUE(morse.playing());
     run(1000);
     EXPECT_EQ(spans().size(), 3u);
 }
 
-TEST_F(KeyboardMorseTest, WhileTheSoundStillPlaysTheCheckComesBackUntilItHasEnded) {
-    type("e"); // 100 ms and a character gap; the check is due after 500 ms
+TEST_F(KeyboardMorseTest, WhatIsTypedWhileTheDeviceStallsFollowsOnceItGoesOn) {
+    type("e");
+    run(150);
+    run(1000, true); // the device takes nothing, in e's character gap
     type("t");
-    run(1000, true); // the device takes nothing
-
-    EXPECT_TRUE(morse.startInProgress()) << "t waits";
-    EXPECT_EQ(morse.queue(), "t");
     run(3000);
-    const auto s = spans();
-    ASSERT_EQ(s.size(), 2u);
-    // e's sound ends 400 ms after the device takes it again; t follows within one recheck.
-    const long eEnds = (1000 + 400) * kSamplesPerMs;
-    EXPECT_GE(s[1].first, eEnds);
-    EXPECT_LE(s[1].first, eEnds + (KeyboardMorse::kRecheckMs + 1) * kSamplesPerMs + 20);
-    EXPECT_FALSE(morse.startInProgress());
+    ASSERT_EQ(spans().size(), 2u);
+    // The stall is heard as silence inside e's character gap; t follows that gap.
+    expectSteps(steps(),
+                {samplesOf(table().dot) + samplesOf(table().characterGap) + 1000 * kSamplesPerMs});
+    EXPECT_EQ(audio.streams.size(), 1u);
 }
 
-TEST_F(KeyboardMorseTest, AKeyTypedAfterASoundOutlivedItsCheckIsStillSent) {
+TEST_F(KeyboardMorseTest, AKeyTypedAfterTheSoundHasEndedStartsAnewAtOnce) {
     type("e");
-    run(700, true); // the check finds the queue empty while the stalled sound still plays
-    EXPECT_FALSE(morse.startInProgress());
+    run(1000);
+    EXPECT_FALSE(morse.playing());
     type("t");
-    run(3000);
+    EXPECT_TRUE(morse.playing());
+    run(1000);
     EXPECT_EQ(spans().size(), 2u);
-    EXPECT_TRUE(morse.queue().empty());
+    EXPECT_EQ(audio.streams.size(), 2u);
+    EXPECT_NEAR(spans()[1].first, 1000 * kSamplesPerMs, 20);
 }
 
 TEST_F(KeyboardMorseTest, ToneTablesFollowTheSoundSettingsOfEachSound) {

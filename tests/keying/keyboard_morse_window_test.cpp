@@ -121,9 +121,38 @@ TEST_F(KeyboardMorseWindowTest, StartedOnItsTabWhatIsTypedIsShownAndSounds) {
     }
     EXPECT_EQ(field()->toPlainText(), "e t");
     EXPECT_EQ(QApplication::focusWidget(), field());
-    // e, then the word gap and t after e's check.
+    // e, then the word gap and t.
     QTest::qWait(2500);
     expectTones(tonesHeard(), {100, 300});
+}
+
+// Typed ahead, each character follows the one that sounds without a pause of its own: from
+// each tone's start to the next one's is the tone and its gap of the timing, within a
+// millisecond (the envelope moves a tone's edges, not its start against the others).
+TEST_F(KeyboardMorseWindowTest, TypedAheadEveryGapIsItsTableLength) {
+    startWindow(true);
+    type("paris ok");
+    QTest::qWait(8500);
+    finish();
+    const auto spans = toneSpans(captureSamples(capture()), kVolume * 1000);
+    // p .--.  a .-  r .-.  i ..  s ...  (word gap)  o ---  k -.-
+    const std::vector<std::string> letters = {".--.", ".-", ".-.", "..", "...", "---", "-.-"};
+    std::vector<long> expected;
+    for (std::size_t c = 0; c < letters.size(); ++c) {
+        for (std::size_t e = 0; e < letters[c].size(); ++e) {
+            const long tone = letters[c][e] == '.' ? 100 : 300;
+            if (e + 1 < letters[c].size()) {
+                expected.push_back(tone + 100);
+            } else if (c + 1 < letters.size()) {
+                expected.push_back(tone + (c == 4 ? 700 : 300));
+            }
+        }
+    }
+    ASSERT_EQ(spans.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const long step = spans[i + 1].first - spans[i].first;
+        EXPECT_NEAR(step, expected[i] * kSamplesPerMs, kSamplesPerMs) << "element " << i;
+    }
 }
 
 TEST_F(KeyboardMorseWindowTest, UntickedTheTabIsAsOnEntryAgain) {

@@ -5,8 +5,10 @@
 // and the serial menu drives the port.
 
 #include "app/main_menu.h"
+#include "app/status_bar.h"
 #include "app/window_fixture.h"
 #include "keying/widgets/key_picture.h"
+#include "platform/widgets/digit_edit.h"
 #include "support/tone_spans.h"
 
 #include <QCheckBox>
@@ -109,12 +111,56 @@ TEST_F(KeyingWindowTest, MouseAndCtrlKeysDecodeLive) {
     QTest::qWait(20);
     ctrl(false, false);
     EXPECT_TRUE(decoded("t e t e "));
-    // Not while a text field has the focus.
+    // Whichever control has the focus: the keyer speed field ("Decodieren" leaves the focus
+    // there), the decoder field.
+    for (const char* focus : {"Edit11", "Memo5"}) {
+        find<QWidget>(focus)->setFocus();
+        decoderField()->clear();
+        ctrl(true, true);
+        QTest::qWait(20);
+        ctrl(true, false);
+        EXPECT_TRUE(decoded("t ")) << focus;
+    }
+    // But not while the keying template is edited, which keeps Ctrl for its shortcuts; a key
+    // pressed before is let go there all the same.
+    decoderField()->clear();
     find<QPlainTextEdit>("Memo4")->setFocus();
     ctrl(false, true);
     ctrl(false, false);
     QTest::qWait(600);
-    EXPECT_EQ(decoderField()->toPlainText(), "t e t e ");
+    EXPECT_EQ(decoderField()->toPlainText(), "");
+    find<QWidget>("Edit11")->setFocus();
+    ctrl(true, true);
+    find<QPlainTextEdit>("Memo4")->setFocus();
+    QTest::qWait(20);
+    ctrl(true, false);
+    EXPECT_TRUE(decoded("t "));
+    QTest::qWait(400);
+    EXPECT_EQ(decoderField()->toPlainText(), "t ") << "the dash paddle was let go";
+}
+
+// Status field 4 shows the keyer's speed on this tab while the keyer keys, nothing with the
+// straight key, and follows every change.
+TEST_F(KeyingWindowTest, StatusFieldFourFollowsTheKeyer) {
+    startOnKeyingTab(true, 1);
+    StatusFields& status = *window().parts().status;
+    EXPECT_EQ(status.text(4), "100 BpM");
+    auto* speed = find<DigitEdit>("Edit11");
+    speed->setText("65");
+    speed->onConfirm();
+    EXPECT_EQ(status.text(4), "65 BpM");
+    window().chooseLanguage(2);
+    EXPECT_EQ(status.text(4), "65 cpm");
+    clickBox(find<QCheckBox>("CheckBoxSoftwareKeyer"));
+    EXPECT_EQ(status.text(4), "");
+    window().chooseLanguage(1);
+    EXPECT_EQ(status.text(4), "");
+    clickBox(find<QCheckBox>("CheckBoxSoftwareKeyer"));
+    EXPECT_EQ(status.text(4), "65 BpM");
+    window().selectTab(1);
+    EXPECT_NE(status.text(4), "65 BpM") << "the practice tab shows the playback speed";
+    window().selectTab(3);
+    EXPECT_EQ(status.text(4), "65 BpM");
 }
 
 TEST_F(KeyingWindowTest, StraightKeyDecodesLiveAndOnlyOnItsTab) {

@@ -99,5 +99,34 @@ TEST(Recording, ReplaySuspendsTheSamplerAndItResumesWithoutReset) {
     EXPECT_EQ(rig.session.stopRecording(), "-200+60-70+60-200");
 }
 
+TEST(Recording, TheSamplerRestsWhileNothingIsToBeTimedAndStaysExact) {
+    const struct {
+        KeyingMode mode;
+        const char* decoded;
+    } cases[] = {{KeyingMode::Normal, ""}, {KeyingMode::Decoding, "r "}, {KeyingMode::Graph, ""}};
+    for (const auto& c : cases) {
+        StraightRig rig(c.mode, 60);
+        rig.session.startRecording();
+        rig.timers.advance(2999);
+        EXPECT_EQ(rig.timers.scheduled(), 1u) << "the pause is still counted";
+        rig.timers.advance(2);
+        EXPECT_EQ(rig.timers.scheduled(), 0u) << "saturated: nothing left to time";
+        // A dot after the rest, a key held beyond the limit, a dot: . - . at 60 BpM.
+        rig.key(10000, 10060);
+        rig.timers.advance(100);
+        rig.session.straightKey(true);
+        rig.timers.advance(3100);
+        EXPECT_EQ(rig.timers.scheduled(), 0u) << "held past the limit";
+        rig.timers.advance(1240);
+        rig.session.straightKey(false);
+        rig.key(14600, 14660);
+        EXPECT_EQ(rig.timers.scheduled(), 1u);
+        rig.timers.advance(3001);
+        EXPECT_EQ(rig.timers.scheduled(), 0u);
+        EXPECT_EQ(rig.session.stopRecording(), "-200+60-100+3000-100+60-200");
+        EXPECT_EQ(rig.output.text, c.decoded);
+    }
+}
+
 } // namespace
 } // namespace dittaro::test

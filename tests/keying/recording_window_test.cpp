@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <fstream>
+#include <system_error>
 
 namespace dittaro::test {
 namespace {
@@ -203,7 +204,12 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     }
     importFile(file);
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"riesig.cw1\""));
+    // In the interface language, with the file and the system's reason.
+    EXPECT_EQ(dialogs.calls().back().text,
+              QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.\n%2")
+                  .arg(QString::fromStdString(file.string()),
+                       QString::fromStdString(
+                           std::make_error_code(std::errc::file_too_large).message())));
     EXPECT_TRUE(window().state().timingText.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
@@ -217,7 +223,11 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    EXPECT_TRUE(dialogs.calls().back().text.contains("\"weg.cw1\""));
+    EXPECT_EQ(dialogs.calls().back().text,
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n%2")
+                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
+                       QString::fromStdString(
+                           std::make_error_code(std::errc::no_such_file_or_directory).message())));
     EXPECT_EQ(window().state().timingText, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
@@ -286,6 +296,67 @@ TEST_F(RecordingWindowTest, GraphShowsTheKeyedElements) {
     key({{100, 60}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return graph->isVisible(); }, 2000));
     EXPECT_FALSE(button("ButtonDecodieren")->isEnabled());
+}
+
+// The bars rise through the labels of the dot and dash lines. Every letter keeps a rim of the
+// background, so it reads on a bar as on the empty graph, and the bars show around it.
+TEST_F(RecordingWindowTest, GraphLabelsStayReadableOverTheBars) {
+    ensureApplication();
+    // The largest difference of one colour channel.
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    for (const bool straightKey : {true, false}) {
+        TimingGraphView view(nullptr);
+        view.resize(420, 220);
+        view.german = [] { return true; };
+        view.setDecoderSpeed(60);
+        view.setStraightKey(straightKey);
+        TimingGraphView::Shown shown{};
+        view.shownSlots = [&shown](int) { return shown; };
+        const auto paint = [&view] {
+            QImage image(view.size(), QImage::Format_RGB32);
+            view.render(&image);
+            return image;
+        };
+        const QImage bare = paint();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            shown[i] = GraphSlot{98, static_cast<int>(i % 2), false};
+        }
+        const QImage barred = paint();
+        const QColor background = bare.pixelColor(view.width() / 2, view.height() / 2 + 3);
+        const QFontMetrics metrics(view.font());
+        const auto lines = graphLines(view.width(), view.height());
+        for (const auto& [line, text] : {std::pair{lines[kDotLine], dotLabel(60, true)},
+                                         std::pair{lines[kDashLine], dashLabel(60, true)}}) {
+            const QRect area(line.left, line.y + 1,
+                             metrics.horizontalAdvance(QString::fromStdString(text)) + 2,
+                             metrics.height() + 2);
+            int ink = 0;
+            int covered = 0;
+            int barShown = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (distance(bare.pixelColor(x, y), background) <= 64) {
+                        barShown += distance(barred.pixelColor(x, y), background) > 64 ? 1 : 0;
+                        continue;
+                    }
+                    ++ink;
+                    // The letter's pixel and its neighbours look as on the empty graph.
+                    for (const QPoint d :
+                         {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                        const QPoint p(x + d.x(), y + d.y());
+                        covered += distance(barred.pixelColor(p), bare.pixelColor(p)) > 32 ? 1 : 0;
+                    }
+                }
+            }
+            const char* key = straightKey ? " straight key" : " paddle";
+            EXPECT_GT(ink, 20) << text << key;
+            EXPECT_EQ(covered, 0) << text << key;
+            EXPECT_GT(barShown, ink) << text << key << ": the bars show between the letters";
+        }
+    }
 }
 
 } // namespace

@@ -23,9 +23,9 @@ fs::path temporaryFolder() {
     return folder;
 }
 
-TEST(TimingFile, ScramblesTheTextAfterThreeHeaderBytes) {
+TEST(TimingFile, ScramblesTheTextAfterThreeHeaderBytesAndEndsWithAPlainLineEnd) {
     const std::string bytes = encodeTimingFile("-200+60", true, sequence({4, 7}));
-    // Header 5 and 8, the flag, then each byte XOR 5E 91 C7 4B from the first text byte on.
+    // Header 5 and 8, the flag, each byte of the text XOR 5E 91 C7 4B, then CR LF as it is.
     const std::string expected{'\x05',
                                '\x08',
                                '\xAD',
@@ -36,9 +36,27 @@ TEST(TimingFile, ScramblesTheTextAfterThreeHeaderBytes) {
                                static_cast<char>('+' ^ 0x5E),
                                static_cast<char>('6' ^ 0x91),
                                static_cast<char>('0' ^ 0xC7),
-                               static_cast<char>('\r' ^ 0x4B),
-                               static_cast<char>('\n' ^ 0x5E)};
+                               '\r',
+                               '\n'};
     EXPECT_EQ(bytes, expected);
+}
+
+TEST(TimingFile, ReadsFilesWithAPlainAndWithAScrambledLineEnd) {
+    // The text's length decides which key bytes a scrambled CR LF got.
+    for (const std::string text : {"-200+60-200", "-200+60-60+180-200", "-200+1-20", "-2"}) {
+        const std::string plain = encodeTimingFile(text, true, sequence({4, 7}));
+        std::string scrambled = plain.substr(0, plain.size() - 2) + "\r\n";
+        const unsigned char key[] = {0x5E, 0x91, 0xC7, 0x4B};
+        for (std::size_t i = scrambled.size() - 2; i < scrambled.size(); ++i) {
+            scrambled[i] = static_cast<char>(scrambled[i] ^ key[(i - 3) % 4]);
+        }
+        for (const std::string& bytes : {plain, scrambled}) {
+            const TimingFileContent content = decodeTimingFile(bytes);
+            ASSERT_TRUE(content.timingText);
+            EXPECT_EQ(*content.timingText, text + "\r\n") << text;
+            EXPECT_TRUE(content.decodable);
+        }
+    }
 }
 
 TEST(TimingFile, HeaderBytesAreNeverLineBreaks) {

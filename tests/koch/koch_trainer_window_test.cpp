@@ -160,6 +160,79 @@ TEST_F(KochTrainerWindowTest, SettingsTakeTheTickedExtremesAndFallBackTo110And80
     EXPECT_EQ(window->trainer().values().lowestSpeed, 110);
 }
 
+// A click lands where the box is drawn: the window finds the widget under the pointer as it
+// would for a real mouse, so a neighbour lying over a box would take its click.
+TEST_F(KochTrainerWindowTest, EverySettingsBoxTogglesWhereItIsClicked) {
+    settings.clear();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    std::vector<QCheckBox*> boxes(settings.CheckBoxSpeed.begin(), settings.CheckBoxSpeed.end());
+    boxes.insert(boxes.end(), settings.CheckBoxTone.begin(), settings.CheckBoxTone.end());
+    for (QCheckBox* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QPoint centre = box->mapTo(&settings, box->rect().center());
+        QTest::mouseClick(settings.windowHandle(), Qt::LeftButton, {}, centre);
+        QApplication::processEvents();
+        EXPECT_TRUE(box->isChecked());
+        for (QCheckBox* other : boxes) {
+            EXPECT_EQ(other->isChecked(), other == box) << other->objectName().toStdString();
+        }
+        box->setChecked(false);
+    }
+    settings.hide();
+}
+
+// The widest texts each status field can hold, in the three languages and at the usual font
+// sizes: each shows whole.
+TEST_F(KochTrainerWindowTest, EveryStatusFieldShowsItsWholeText) {
+    struct Language {
+        const char* name;
+        KochTrainerTexts texts;
+    };
+    const auto texts = [](const char* unit, const char* overtones,
+                          std::array<const char*, 3> hardness) {
+        KochTrainerTexts t;
+        t.speedUnit = QString::fromUtf8(unit);
+        t.overtones = QString::fromUtf8(overtones);
+        for (std::size_t i = 0; i < 3; ++i) {
+            t.hardness[i] = QString::fromUtf8(hardness[i]);
+        }
+        return t;
+    };
+    const Language languages[] = {
+        {"Deutsch", texts("BpM", "Obertöne", {"&hart", "&mittel", "&weich"})},
+        {"English", texts("cpm", "Overtones", {"&Hard", "&Medium", "&Soft"})},
+        {"Français", texts("car/min", "Harmoniques", {"&Dure", "&Moyenne", "&Souple"})},
+    };
+    const QFont original = QApplication::font();
+    for (const int points : {8, 9, 10, 11, 12, 14}) {
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (const Language& language : languages) {
+            for (const int hardness : {2, 5, 8}) {
+                SCOPED_TRACE(std::string(language.name) + ", " + std::to_string(points) +
+                             " pt, hardness " + std::to_string(hardness));
+                const std::string order = kKoch2;
+                KochTrainerValues values{1, 150, 160, 1100, 1200, hardness, true};
+                KochTrainerWindow trainer({order, static_cast<int>(order.size()), values, 4},
+                                          language.texts, settings, dialogs, audio, timers,
+                                          nullptr);
+                trainer.show();
+                for (QLabel* field : trainer.StatusFields) {
+                    const int room = field->contentsRect().width() - 2 * field->margin();
+                    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), room)
+                        << field->objectName().toStdString() << " \"" << field->text().toStdString()
+                        << "\"";
+                }
+                EXPECT_EQ(trainer.StatusFields[7]->text(),
+                          QStringLiteral("Koch: %1/%1").arg(order.size()));
+            }
+        }
+    }
+    QApplication::setFont(original);
+}
+
 TEST_F(KochTrainerWindowTest, OnlyItsButtonClosesItAndClearsTheSettingsBoxes) {
     open(7);
     advance(KochTrainer::kStartDelayMs);

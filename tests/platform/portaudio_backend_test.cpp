@@ -5,33 +5,26 @@
 #include "audio_test_support.h"
 #include "engine/sequence_tone.h"
 #include "platform/audio/audio_library.h"
+#include "private_pulse_server.h"
 
 #include <atomic>
 #include <cmath>
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dittaro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrivatePulseServer;
 using testing::ScopedEnvironment;
 using testing::waitUntil;
 
 class PulseNullSink : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime_ = fs::temp_directory_path() / ("dittaro_pulse_" + std::to_string(getpid()));
-        fs::remove_all(runtime_);
-        fs::create_directories(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all);
-        runtimeDir_ = std::make_unique<ScopedEnvironment>("XDG_RUNTIME_DIR", runtime_.string());
-        noServer_ = std::make_unique<ScopedEnvironment>("PULSE_SERVER", std::nullopt);
-        if (!startServer()) {
+        server_ = std::make_unique<PrivatePulseServer>("dittaro_pulse");
+        if (!server_->running()) {
             GTEST_SKIP() << "pulseaudio with a null sink could not start here";
         }
         audio_ = std::make_unique<ScopedEnvironment>("DITTARO_AUDIO", "portaudio");
@@ -40,57 +33,14 @@ protected:
 
     void TearDown() override {
         library.free();
-        if (serverPid_ > 0) {
-            kill(serverPid_, SIGTERM);
-            if (!waitUntil([this] { return kill(serverPid_, 0) != 0; }, std::chrono::seconds(5))) {
-                kill(serverPid_, SIGKILL);
-            }
-        }
         audio_.reset();
-        noServer_.reset();
-        runtimeDir_.reset();
-        std::error_code ignored;
-        fs::remove_all(runtime_, ignored);
+        server_.reset();
     }
 
     AudioLibrary library;
 
 private:
-    // The daemon forks away; its pid comes from its pid file.
-    bool startServer() {
-        const pid_t child = fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=yes", "--exit-idle-time=-1", "-L",
-                   "module-native-protocol-unix", "-L", "module-null-sink sink_name=nullsink",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (child < 0) {
-            return false;
-        }
-        int status = 0;
-        // The parent process returns once the daemon is ready (or has failed).
-        if (!waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
-                       std::chrono::seconds(20))) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return false;
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            return false;
-        }
-        std::ifstream pidFile(runtime_ / "pulse" / "pid");
-        pidFile >> serverPid_;
-        return serverPid_ > 0 && fs::exists(runtime_ / "pulse" / "native");
-    }
-
-    fs::path runtime_;
-    pid_t serverPid_ = 0;
-    std::unique_ptr<ScopedEnvironment> runtimeDir_;
-    std::unique_ptr<ScopedEnvironment> noServer_;
+    std::unique_ptr<PrivatePulseServer> server_;
     std::unique_ptr<ScopedEnvironment> audio_;
 };
 

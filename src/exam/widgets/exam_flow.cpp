@@ -5,6 +5,7 @@
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/personal_data_dialog.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QAbstractButton>
@@ -20,12 +21,16 @@ namespace dittaro {
 namespace {
 
 // texte_06: column 15 names a text file in the save dialog's filter, columns 21 to 24 are
-// the labels and the caption of the personal-data dialog.
+// the labels and the caption of the personal-data dialog, 25 to 27 the messages of a
+// cancelled, a saved and an unwritten exam.
 constexpr int kTextFileWord = 15;
 constexpr int kFirstNameLabel = 21;
 constexpr int kLastNameLabel = 22;
 constexpr int kCallSignLabel = 23;
 constexpr int kPersonalDataCaption = 24;
+constexpr int kCancelledMessage = 25;
+constexpr int kSavedMessage = 26;
+constexpr int kWriteProblem = 27;
 
 char decimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
@@ -54,6 +59,7 @@ public:
     std::string typedText() override { return toCp1252(c_.answerField->toPlainText()); }
 
     std::optional<std::filesystem::path> chooseFile() override {
+        chosen_.reset();
         FileDialogOptions options;
         options.filter = fromCp1252(c_.interfaceText("texte_06", kTextFileWord)) +
                          QStringLiteral(" (*.txt)|*.txt");
@@ -63,36 +69,37 @@ public:
         if (!file) {
             return std::nullopt;
         }
-        return std::filesystem::path(QFile::encodeName(*file).toStdString());
+        chosen_ = std::filesystem::path(QFile::encodeName(*file).toStdString());
+        return chosen_;
     }
     void lockTabs(bool locked) override { c_.tabs->setEnabled(!locked); }
     void writeFile(const std::filesystem::path& path, const ResultLines& lines) override {
         writeResultFile(path, lines);
     }
-    void showWriteError(const std::string& message) override {
-        c_.dialogs.information(c_.window, QString::fromStdString(message));
+    void showWriteError(const std::filesystem::path& path, const std::string& reason) override {
+        const QString sentence = textOr(c_.interfaceText("texte_06", kWriteProblem),
+                                        "Die Datei „%1“ konnte nicht geschrieben werden.");
+        c_.dialogs.information(c_.window, fileProblemText(sentence, path, reason));
     }
+
+    // The file of the last save dialog confirmed.
+    const std::optional<std::filesystem::path>& chosen() const { return chosen_; }
 
 private:
     const ExamFlowContext& c_;
     PersonalDataDialog& dialog_;
+    std::optional<std::filesystem::path> chosen_;
 };
 
 } // namespace
 
 ExamFlow::ExamFlow(ExamFlowContext context)
     : c_(std::move(context)), personalDialog_(new PersonalDataDialog(c_.window)) {
-    connect(c_.play, &QAbstractButton::clicked, this, [this] {
-        if (c_.run.playPressed()) {
-            showOrdinaryPractice();
-        }
-    });
+    // Every way of cancelling ends here, the other tabs and "Wörter/Gruppen anzeigen" too.
+    c_.run.onCancelled = [this] { cancelled(); };
+    connect(c_.play, &QAbstractButton::clicked, this, [this] { c_.run.playPressed(); });
     for (QAbstractButton* button : {c_.pause, c_.stop}) {
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            if (c_.run.cancel()) {
-                showOrdinaryPractice();
-            }
-        });
+        connect(button, &QAbstractButton::clicked, this, [this] { c_.run.cancel(); });
     }
     connect(c_.controls.Button2, &QPushButton::clicked, this, [this] { save(); });
 }
@@ -122,16 +129,39 @@ void ExamFlow::save() {
     if (c_.run.save(steps, decimalSeparator()) == SaveOutcome::Saved) {
         c_.controls.Button2->setEnabled(false);
         showOrdinaryPractice();
+        const QString name =
+            QFile::decodeName(QByteArray::fromStdString(steps.chosen()->filename().string()));
+        c_.dialogs.information(
+            c_.window,
+            text(kSavedMessage, "Das Prüfungsergebnis ist in der Datei „%1“ gespeichert.")
+                .arg(name));
     }
 }
 
-// The exam's group goes; keyboard Morse is offered again.
+void ExamFlow::cancelled() {
+    showOrdinaryPractice();
+    tell(text(kCancelledMessage,
+              "Die Prüfung ist abgebrochen; ihr Ergebnis kann nicht mehr gespeichert werden."));
+}
+
+// The exam's group goes; keyboard Morse and the word display are offered again.
 void ExamFlow::showOrdinaryPractice() {
     c_.controls.GroupBox5->hide();
     if (c_.keyboardMorseTwin->isVisible()) {
         c_.keyboardMorseTwin->hide();
         c_.keyboardMorse->show();
     }
+    c_.examEnded();
+}
+
+void ExamFlow::tell(const QString& message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { c_.dialogs.information(c_.window, message); },
+        Qt::QueuedConnection);
+}
+
+QString ExamFlow::text(int column, const char* german) const {
+    return textOr(c_.interfaceText("texte_06", column), german);
 }
 
 } // namespace dittaro

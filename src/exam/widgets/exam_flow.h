@@ -51,6 +51,8 @@ struct ExamFlowContext {
     std::function<int()> speedBpm;
     std::function<PersonalData()> personalData;
     std::function<void(const PersonalData&)> storePersonalData;
+    // The exam is over, saved or cancelled: the playback tab returns to its ordinary state.
+    std::function<void()> examEnded;
 };
 
 class ExamFlow : public QObject {
@@ -70,7 +72,11 @@ public:
     void save();
 
 private:
+    void cancelled();
     void showOrdinaryPractice();
+    // Shown once the event that caused it has been handled (a tab change, a button).
+    void tell(const QString& message);
+    QString text(int column, const char* german) const;
 
     ExamFlowContext c_;
     PersonalDataDialog* personalDialog_;

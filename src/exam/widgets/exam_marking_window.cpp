@@ -4,6 +4,7 @@
 #include "exam/exam_report.h"
 #include "exam/result_file.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QCheckBox>
@@ -223,7 +224,9 @@ void ExamMarkingWindow::openResultFile() {
     clear();
     setWindowTitle(setup_.menuText);
     FileDialogOptions options;
-    options.filter = QStringLiteral("Textdatei (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+    const MarkingTexts& t = setup_.texts;
+    options.filter = fromCp1252(t[kTextFileWord]) + QStringLiteral(" (*.txt)|*.txt|") +
+                     fromCp1252(t[kAllFilesWord]) + QStringLiteral(" (*.*)|*.*");
     options.defaultSuffix = QStringLiteral("txt");
     options.directory = pathText(textsFolder());
     const std::optional<QString> chosen = dialogs_.openFileName(this, options);
@@ -235,7 +238,8 @@ void ExamMarkingWindow::openResultFile() {
     try {
         lines = readResultFile(file);
     } catch (const std::runtime_error& error) {
-        dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
+        dialogs_.error(this, windowTitle(),
+                       fileProblemText(fromCp1252(t[kReadProblemText]), file, systemReason(error)));
         return;
     }
     sheet_ = markingSheet(lines, localMonths());
@@ -305,7 +309,7 @@ void ExamMarkingWindow::saveReport() {
         return;
     }
     FileDialogOptions options;
-    options.filter = QStringLiteral("PDF-Dokument|*.pdf");
+    options.filter = fromCp1252(setup_.texts[kPdfDocumentWord]) + QStringLiteral("|*.pdf");
     options.defaultSuffix = QStringLiteral("pdf");
     options.fileName = fromCp1252(baseName_);
     options.directory = pathText(textsFolder());
@@ -328,17 +332,21 @@ void ExamMarkingWindow::saveReport() {
                      sheet_->saveClock,       toCp1252(Edit5->text()),  toCp1252(Edit9->text()),
                      toCp1252(Edit8->text()), toCp1252(Edit10->text()), toCp1252(Edit11->text()),
                      toCp1252(Edit12->text())};
+    const std::filesystem::path target(chosen->toStdString());
     std::filesystem::path written;
     try {
-        written = writeExamReport(report, std::filesystem::path(chosen->toStdString()));
+        written = writeExamReport(report, target);
     } catch (const std::runtime_error& error) {
-        dialogs_.error(this, windowTitle(), QString::fromStdString(error.what()));
+        dialogs_.error(this, windowTitle(),
+                       fileProblemText(fromCp1252(setup_.texts[kWriteProblemText]), target,
+                                       systemReason(error)));
         return;
     }
     Button1->setFocus();
     Button2->setEnabled(false);
-    if (CheckBox1->isChecked() && setup_.openDocument) {
-        setup_.openDocument(written);
+    if (CheckBox1->isChecked() && setup_.openDocument && !setup_.openDocument(written)) {
+        dialogs_.information(
+            this, fileProblemText(fromCp1252(setup_.texts[kNoPdfViewerText]), written, {}));
     }
     CheckBox1->setEnabled(false);
 }

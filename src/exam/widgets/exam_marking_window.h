@@ -34,8 +34,8 @@ struct ExamMarkingSetup {
     QString speedUnit = QStringLiteral("BpM");
     QString wordCountMessage;
     QString creator;
-    // Opens the finished report with the desktop's viewer.
-    std::function<void(const std::filesystem::path&)> openDocument;
+    // Opens the finished report with the desktop's viewer; false when the desktop has none.
+    std::function<bool(const std::filesystem::path&)> openDocument;
 };
 
 class ExamMarkingWindow : public QDialog {

@@ -2,18 +2,23 @@
 #include "koch/widgets/koch_trainer_settings_dialog.h"
 
 #include "platform/dialogs/dialogs.h"
-#include "platform/widgets/design_units.h"
 #include "platform/widgets/named.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace dittaro {
 namespace {
+
+constexpr int kBoxesPerSpeedRow = 6;
+constexpr int kBoxesPerToneRow = 5;
 
 QString column(const std::vector<QString>& texts, std::size_t i, const QString& fallback) {
     return i < texts.size() && !texts[i].isEmpty() ? texts[i] : fallback;
@@ -34,68 +39,82 @@ void untick(const std::array<QRadioButton*, 3>& items) {
 
 KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form8Einstellungen"));
+    // Laid out by Qt layouts: every box gets the room its text needs in the font and language
+    // in use, so no box can reach over a neighbour and take its clicks.
     GroupBoxRatio = named(new QGroupBox(this), "GroupBoxRatio");
+    auto* ratioLayout = new QVBoxLayout(GroupBoxRatio);
     auto* ratio = new QButtonGroup(this);
     const char* ratios[] = {"1 : 3", "1 : 3,5", "1 : 4"};
     for (int i = 0; i < 3; ++i) {
         RadioButtonRatio[i] = new QRadioButton(QString::fromLatin1(ratios[i]), GroupBoxRatio);
         RadioButtonRatio[i]->setObjectName(QStringLiteral("RadioButtonRatio%1").arg(i));
         ratio->addButton(RadioButtonRatio[i]);
-        design::place(RadioButtonRatio[i], 10, 22 + 24 * i, 140, 22);
+        ratioLayout->addWidget(RadioButtonRatio[i]);
     }
-    design::place(GroupBoxRatio, 8, 8, 170, 100);
 
     GroupBoxSpeed = named(new QGroupBox(this), "GroupBoxSpeed");
+    auto* speedLayout = new QGridLayout(GroupBoxSpeed);
     for (int i = 0; i < kSpeedBoxes; ++i) {
-        CheckBoxSpeed[static_cast<std::size_t>(i)] =
-            new QCheckBox(QString::number(speedOfBox(i)), GroupBoxSpeed);
-        CheckBoxSpeed[static_cast<std::size_t>(i)]->setObjectName(
-            QStringLiteral("CheckBoxSpeed%1").arg(speedOfBox(i)));
-        design::place(CheckBoxSpeed[static_cast<std::size_t>(i)], 10 + 56 * (i % 6),
-                      22 + 24 * (i / 6), 54, 22);
+        QCheckBox* box = new QCheckBox(QString::number(speedOfBox(i)), GroupBoxSpeed);
+        box->setObjectName(QStringLiteral("CheckBoxSpeed%1").arg(speedOfBox(i)));
+        speedLayout->addWidget(box, i / kBoxesPerSpeedRow, i % kBoxesPerSpeedRow);
+        CheckBoxSpeed[static_cast<std::size_t>(i)] = box;
     }
     LabelSpeedHint = named(new QLabel(GroupBoxSpeed), "LabelSpeedHint");
     LabelSpeedHint->setWordWrap(true);
-    design::place(LabelSpeedHint, 10, 72, 330, 34);
-    design::place(GroupBoxSpeed, 186, 8, 350, 112);
+    speedLayout->addWidget(LabelSpeedHint, 2, 0, 1, kBoxesPerSpeedRow);
 
     GroupBoxTone = named(new QGroupBox(this), "GroupBoxTone");
+    auto* toneLayout = new QGridLayout(GroupBoxTone);
     for (int i = 0; i < kToneBoxes; ++i) {
-        CheckBoxTone[static_cast<std::size_t>(i)] =
-            new QCheckBox(QString::number(toneOfBox(i)), GroupBoxTone);
-        CheckBoxTone[static_cast<std::size_t>(i)]->setObjectName(
-            QStringLiteral("CheckBoxTone%1").arg(toneOfBox(i)));
-        design::place(CheckBoxTone[static_cast<std::size_t>(i)], 10 + 62 * (i % 5),
-                      22 + 24 * (i / 5), 60, 22);
+        QCheckBox* box = new QCheckBox(QString::number(toneOfBox(i)), GroupBoxTone);
+        box->setObjectName(QStringLiteral("CheckBoxTone%1").arg(toneOfBox(i)));
+        toneLayout->addWidget(box, i / kBoxesPerToneRow, i % kBoxesPerToneRow);
+        CheckBoxTone[static_cast<std::size_t>(i)] = box;
     }
     LabelToneHint = named(new QLabel(GroupBoxTone), "LabelToneHint");
     LabelToneHint->setWordWrap(true);
-    design::place(LabelToneHint, 10, 72, 330, 34);
-    design::place(GroupBoxTone, 186, 126, 350, 112);
+    toneLayout->addWidget(LabelToneHint, 2, 0, 1, kBoxesPerToneRow);
 
     GroupBoxQuality = named(new QGroupBox(this), "GroupBoxQuality");
     CheckBoxObertoene = named(new QCheckBox(GroupBoxQuality), "CheckBoxObertoene");
-    design::place(CheckBoxObertoene, 10, 22, 150, 22);
-    design::place(GroupBoxQuality, 8, 114, 170, 52);
+    (new QVBoxLayout(GroupBoxQuality))->addWidget(CheckBoxObertoene);
 
     GroupBoxHardness = named(new QGroupBox(this), "GroupBoxHardness");
+    auto* hardnessLayout = new QVBoxLayout(GroupBoxHardness);
     auto* hardness = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         RadioButtonHardness[i] = new QRadioButton(GroupBoxHardness);
         RadioButtonHardness[i]->setObjectName(QStringLiteral("RadioButtonHardness%1").arg(i));
         hardness->addButton(RadioButtonHardness[i]);
-        design::place(RadioButtonHardness[i], 10, 22 + 24 * i, 150, 22);
+        hardnessLayout->addWidget(RadioButtonHardness[i]);
     }
-    design::place(GroupBoxHardness, 8, 172, 170, 100);
 
     ButtonSpeichern = named(new QPushButton(this), "ButtonSpeichern");
     ButtonAbbrechen = named(new QPushButton(this), "ButtonAbbrechen");
-    design::place(ButtonSpeichern, 330, 246, 100, 26);
-    design::place(ButtonAbbrechen, 436, 246, 100, 26);
     ButtonSpeichern->setDefault(true);
     connect(ButtonSpeichern, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(design::size(544, 280));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(GroupBoxRatio);
+    left->addWidget(GroupBoxQuality);
+    left->addWidget(GroupBoxHardness);
+    left->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonSpeichern);
+    buttons->addWidget(ButtonAbbrechen);
+    auto* right = new QVBoxLayout;
+    right->addWidget(GroupBoxSpeed);
+    right->addWidget(GroupBoxTone);
+    right->addStretch();
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+    // Fixed at the size its contents ask for, again after every change of the texts.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setTexts({}, KochSettingsCaptions{});
 }
 

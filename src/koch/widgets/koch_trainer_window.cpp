@@ -2,18 +2,22 @@
 #include "koch/widgets/koch_trainer_window.h"
 
 #include "koch/koch_order.h"
+#include "koch/koch_trainer_boxes.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
 #include "platform/widgets/design_units.h"
 #include "platform/widgets/named.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace dittaro {
 namespace {
@@ -26,6 +30,30 @@ QString column(const std::vector<QString>& texts, std::size_t i, const QString& 
 
 QString withoutAmpersand(QString caption) {
     return caption.remove(QLatin1Char('&'));
+}
+
+QString levelText(int level, std::size_t orderLength) {
+    return QStringLiteral("Koch: %1/%2").arg(level).arg(orderLength);
+}
+
+QString ratioText(int ratioIndex) {
+    const char* ratios[] = {"1:3", "1:3,5", "1:4"};
+    return QString::fromLatin1(ratios[std::clamp(ratioIndex, 0, 2)]);
+}
+
+// Wide enough for the widest of the texts in the label's own font.
+void fitWidth(QLabel* field, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, field->fontMetrics().horizontalAdvance(text));
+    }
+    const QMargins margins = field->contentsMargins();
+    field->setFixedWidth(widest + 2 * field->frameWidth() + margins.left() + margins.right() +
+                         2 * field->margin() + field->fontMetrics().averageCharWidth());
+}
+
+QString toneText(int tone) {
+    return QString::number(tone) + QStringLiteral(" Hz");
 }
 
 QString lineEditStyle(bool yellow) {
@@ -68,20 +96,10 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
         button->setFocusPolicy(Qt::NoFocus);
     }
 
-    design::place(LabelFehler, 12, 10, 476, 22);
-    design::place(ProgressBarFehler, 12, 36, 476, 16);
-    design::place(LabelNull, 12, 54, 60, 18);
-    design::place(LabelGrenze, 428, 54, 60, 18);
-    design::place(LabelVerwechslungen, 12, 76, 476, 22);
-    design::place(EditReihenfolge, 12, 102, 476, 24);
-    design::place(EditAntwort, 200, 134, 100, 40);
-    design::place(LabelHinweis, 12, 180, 476, 34);
-    design::place(ButtonEinstellungen, 12, 220, 130, 26);
-    design::place(ButtonSchliessen, 358, 220, 130, 26);
-
     auto* status = named(new QWidget(this), "StatusBar");
     auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(2, 0, 2, 0);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(2);
     for (std::size_t i = 0; i < StatusFields.size(); ++i) {
         StatusFields[i] = new QLabel(status);
         StatusFields[i]->setObjectName(QStringLiteral("StatusField%1").arg(i));
@@ -89,8 +107,29 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
         StatusFields[i]->setFrameShadow(QFrame::Sunken);
         statusLayout->addWidget(StatusFields[i]);
     }
-    design::place(status, 0, 254, 500, 22);
-    setFixedSize(design::size(500, 276));
+    statusLayout->addStretch();
+
+    auto* scale = new QHBoxLayout;
+    scale->addWidget(LabelNull);
+    scale->addStretch();
+    scale->addWidget(LabelGrenze);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonEinstellungen);
+    buttons->addStretch();
+    buttons->addWidget(ButtonSchliessen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelFehler);
+    layout->addWidget(ProgressBarFehler);
+    layout->addLayout(scale);
+    layout->addWidget(LabelVerwechslungen);
+    layout->addWidget(EditReihenfolge);
+    layout->addWidget(EditAntwort, 0, Qt::AlignHCenter);
+    layout->addWidget(LabelHinweis);
+    layout->addLayout(buttons);
+    layout->addWidget(status);
+    // The window takes the size its contents ask for: the status fields are sized for their
+    // widest texts, the order field for the whole order.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const std::vector<QString>& t = texts_.form8;
     LabelHinweis->setText(
@@ -102,6 +141,8 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
     settings_.setTexts(t,
                        {withoutAmpersand(texts_.settingsCaption) + QStringLiteral(" Koch Trainer"),
                         texts_.overtones, texts_.hardness});
+
+    sizeFields(setup.order);
 
     EditAntwort->installEventFilter(this);
     EditReihenfolge->installEventFilter(this);
@@ -157,22 +198,63 @@ void KochTrainerWindow::refresh() {
     EditAntwort->setStyleSheet(lineEditStyle(d.answerYellow));
     ButtonEinstellungen->setEnabled(d.buttonsEnabled);
     ButtonSchliessen->setEnabled(d.buttonsEnabled);
-    StatusFields[7]->setText(
-        QStringLiteral("Koch: %1/%2").arg(trainer_->level()).arg(trainer_->order().size()));
+    StatusFields[7]->setText(levelText(trainer_->level(), trainer_->order().size()));
+}
+
+QString KochTrainerWindow::speedText(int speed) const {
+    return QString::number(speed) + QLatin1Char(' ') + texts_.speedUnit;
+}
+
+QString KochTrainerWindow::hardnessText(int ms) const {
+    const std::size_t item = ms == 2 ? 0 : ms == 8 ? 2 : 1;
+    return withoutAmpersand(texts_.hardness[item]);
+}
+
+// Every field is as wide as the widest text it can show in this language and font, so none
+// is cut off; the window follows from its layout.
+void KochTrainerWindow::sizeFields(const std::string& order) {
+    const std::size_t orderLength = order.size();
+    QStringList speeds;
+    for (int i = 0; i < kSpeedBoxes; ++i) {
+        speeds << speedText(speedOfBox(i));
+    }
+    QStringList tones;
+    for (int i = 0; i < kToneBoxes; ++i) {
+        tones << toneText(toneOfBox(i));
+    }
+    QStringList levels;
+    for (std::size_t level = 1; level <= orderLength; ++level) {
+        levels << levelText(static_cast<int>(level), orderLength);
+    }
+    fitWidth(StatusFields[0], speeds);
+    fitWidth(StatusFields[1], speeds);
+    fitWidth(StatusFields[2], tones);
+    fitWidth(StatusFields[3], tones);
+    fitWidth(StatusFields[4], {withoutAmpersand(texts_.overtones)});
+    fitWidth(StatusFields[5], {hardnessText(2), hardnessText(5), hardnessText(8)});
+    fitWidth(StatusFields[6], {ratioText(0), ratioText(1), ratioText(2)});
+    fitWidth(StatusFields[7], levels);
+
+    // The order and its two blanks in one line; the answer field holds a blank and one
+    // character of the doubled font.
+    const QFontMetrics orderFont = EditReihenfolge->fontMetrics();
+    EditReihenfolge->setMinimumWidth(
+        std::max(design::px(476), orderFont.horizontalAdvance(fromCp1252(order) + "  ") +
+                                      4 * orderFont.averageCharWidth()));
+    const QFontMetrics answer = EditAntwort->fontMetrics();
+    EditAntwort->setFixedSize(answer.horizontalAdvance(QStringLiteral(" WW")) * 2,
+                              answer.height() * 3 / 2);
 }
 
 void KochTrainerWindow::refreshStatus() {
     const KochTrainerValues& v = trainer_->values();
-    const QString unit = QLatin1Char(' ') + texts_.speedUnit;
-    StatusFields[0]->setText(QString::number(v.lowestSpeed) + unit);
-    StatusFields[1]->setText(QString::number(v.highestSpeed) + unit);
-    StatusFields[2]->setText(QString::number(v.lowestTone) + QStringLiteral(" Hz"));
-    StatusFields[3]->setText(QString::number(v.highestTone) + QStringLiteral(" Hz"));
+    StatusFields[0]->setText(speedText(v.lowestSpeed));
+    StatusFields[1]->setText(speedText(v.highestSpeed));
+    StatusFields[2]->setText(toneText(v.lowestTone));
+    StatusFields[3]->setText(toneText(v.highestTone));
     StatusFields[4]->setText(v.overtones ? withoutAmpersand(texts_.overtones) : QString());
-    const int hardness = v.hardnessMs == 2 ? 0 : v.hardnessMs == 8 ? 2 : 1;
-    StatusFields[5]->setText(withoutAmpersand(texts_.hardness[static_cast<std::size_t>(hardness)]));
-    const char* ratios[] = {"1:3", "1:3,5", "1:4"};
-    StatusFields[6]->setText(QString::fromLatin1(ratios[std::clamp(v.ratioIndex, 0, 2)]));
+    StatusFields[5]->setText(hardnessText(v.hardnessMs));
+    StatusFields[6]->setText(ratioText(v.ratioIndex));
     refresh();
 }
 

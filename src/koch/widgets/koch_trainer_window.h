@@ -78,6 +78,9 @@ private:
     void post(std::function<void()> call);
     void refresh();
     void refreshStatus();
+    void sizeFields(const std::string& order);
+    QString speedText(int speed) const;
+    QString hardnessText(int ms) const;
     void openSettings();
     void closeTrainer();
 

@@ -7,6 +7,7 @@
 #include "material/widgets/group_field_keys.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QComboBox>
@@ -36,8 +37,9 @@ constexpr int kExportTitle = 17;
 constexpr int kDeleteQuestion = 18;
 constexpr int kDeleteQuestionEnd = 19;
 constexpr int kDeleteTitle = 20;
-
-constexpr const char* kImportFilter = "Textdatei (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
+constexpr int kWriteProblem = 27;
+constexpr int kReadProblem = 28;
+constexpr int kAllFiles = 29;
 
 struct ImportCancelled {};
 
@@ -138,7 +140,10 @@ void RandomTextLibraryFlow::importFile() {
         return;
     }
     FileDialogOptions options;
-    options.filter = QString::fromLatin1(kImportFilter);
+    options.filter = textOr(c_.interfaceText("texte_06", kTextFileWord), "Textdatei") +
+                     QStringLiteral(" (*.txt)|*.txt|") +
+                     textOr(c_.interfaceText("texte_06", kAllFiles), "Alle Dateien") +
+                     QStringLiteral(" (*.*)|*.*");
     options.directory = fromPath(c_.textFolder);
     const std::optional<QString> chosen = c_.dialogs.openFileName(c_.window, options);
     if (!chosen) {
@@ -173,29 +178,41 @@ void RandomTextLibraryFlow::importFile() {
 // On the worker thread: only the atomic flag and posted calls reach the window.
 void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
     std::optional<RandomTextError::Kind> refused;
+    std::optional<std::string> unread; // the system's reason when the file cannot be read
     std::string failure;
+    std::vector<std::string> lines;
     try {
-        SqliteDatabase db(c_.database);
-        importRandomTextTable(db, table, readRandomTextFile(file),
-                              [this](std::size_t done, std::size_t total) {
-                                  if (cancel_) {
-                                      throw ImportCancelled();
-                                  }
-                                  guiThread_.post([this, done, total] {
-                                      c_.progress->setRange(0, static_cast<int>(total));
-                                      c_.progress->setValue(static_cast<int>(done));
-                                  });
-                              });
-    } catch (const ImportCancelled&) {
-        return;
-    } catch (const RandomTextError& error) {
-        refused = error.kind();
-    } catch (const std::exception& error) {
-        failure = error.what();
+        lines = readRandomTextFile(file);
+    } catch (const std::runtime_error& error) {
+        unread = systemReason(error);
     }
-    guiThread_.post([this, refused, failure, table] {
+    if (!unread) {
+        try {
+            SqliteDatabase db(c_.database);
+            importRandomTextTable(db, table, lines, [this](std::size_t done, std::size_t total) {
+                if (cancel_) {
+                    throw ImportCancelled();
+                }
+                guiThread_.post([this, done, total] {
+                    c_.progress->setRange(0, static_cast<int>(total));
+                    c_.progress->setValue(static_cast<int>(done));
+                });
+            });
+        } catch (const ImportCancelled&) {
+            return;
+        } catch (const RandomTextError& error) {
+            refused = error.kind();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    guiThread_.post([this, refused, unread, failure, file, table] {
         importEnded(refused ? refusalText(*refused, c_.language(), fromCp1252(table))
-                            : QString::fromStdString(failure));
+                    : unread
+                        ? fileProblemText(textOr(c_.interfaceText("texte_06", kReadProblem),
+                                                 "Die Datei „%1“ konnte nicht gelesen werden."),
+                                          file, *unread)
+                        : QString::fromStdString(failure));
     });
 }
 
@@ -233,13 +250,24 @@ void RandomTextLibraryFlow::exportTable() {
             options.directory = fromPath(c_.textFolder);
             options.fileName = name;
             if (const auto file = c_.dialogs.saveFileName(c_.window, options)) {
-                writeRandomTextFile(toPath(*file), lines);
+                writeFile(toPath(*file), lines);
             }
         }
     } catch (const std::runtime_error& error) {
         showFailure(error, name);
     }
     lock(false);
+}
+
+void RandomTextLibraryFlow::writeFile(const fs::path& file, const std::vector<std::string>& lines) {
+    try {
+        writeRandomTextFile(file, lines);
+    } catch (const std::runtime_error& error) {
+        c_.dialogs.information(
+            c_.window, fileProblemText(textOr(c_.interfaceText("texte_06", kWriteProblem),
+                                              "Die Datei „%1“ konnte nicht geschrieben werden."),
+                                       file, systemReason(error)));
+    }
 }
 
 void RandomTextLibraryFlow::deleteTable() {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QMainWindow;
 class QProgressBar;
@@ -68,6 +69,7 @@ private:
     void lock(bool locked);
     void runImport(std::filesystem::path file, std::string table);
     void importEnded(const QString& failure);
+    void writeFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
     // A refusal of the library in the interface language, anything else in its own words.
     void showFailure(const std::exception& error, const QString& table);
     QString interfaceText(const char* table, int column) const;

@@ -23,6 +23,8 @@ public:
     // so timers started from a callback count from there. One thread advances at a time.
     void advance(int ms);
     long long nowMs() const { return nowNs_ / timers::kNsPerMs; }
+    // How many timers wait for their time: none while nothing is to be timed.
+    std::size_t scheduled() { return queue_.size(); }
 
 private:
     TimerId start(int ms, bool periodic, Callback callback);

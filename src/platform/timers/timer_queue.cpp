@@ -63,4 +63,9 @@ std::optional<long long> TimerQueue::nextDeadline() {
     return order_.begin()->first.first;
 }
 
+std::size_t TimerQueue::size() {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
 } // namespace dittaro::timers

@@ -29,6 +29,8 @@ public:
     bool runOneDue(long long nowNs);
 
     std::optional<long long> nextDeadline();
+    // How many timers are scheduled.
+    std::size_t size();
 
 private:
     using Key = std::pair<long long, TimerId>; // deadline, then creation order

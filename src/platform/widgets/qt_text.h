@@ -20,4 +20,10 @@ inline std::string toCp1252(const QString& text) {
     return utf32ToCp1252(text.toStdU32String());
 }
 
+// An interface text, or the German design text when the table has no such cell (a database
+// from before the text was added).
+inline QString textOr(std::string_view windows1252, const char* germanUtf8) {
+    return windows1252.empty() ? QString::fromUtf8(germanUtf8) : fromCp1252(windows1252);
+}
+
 } // namespace dittaro
