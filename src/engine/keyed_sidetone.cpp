@@ -77,6 +77,7 @@ void KeyedSidetone::activate() {
     windowNeedNs_ = lastWindowNeedNs_ = 0;
     restFromSample_ = kRestSamples;
     woken_ = false;
+    latencySettled_ = false;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
     rest_.store(Rest::Awake);
     active_ = true;
@@ -167,21 +168,26 @@ void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
 void KeyedSidetone::adjustLatency(long long neededNs) {
     const long long wanted = std::clamp(neededNs, kMinLatencyNs, kMaxLatencyNs);
     const long long current = latencyNs_.load(std::memory_order_relaxed);
-    if (wanted == current) {
+    latencySettled_ = wanted == current;
+    // Growing delays the next element and everything after it alike: it lengthens the gap
+    // before that element, never an element, so it may happen as soon as no tone sounds (also
+    // with the waking element already waiting, when the device's period grew during a rest).
+    if (wanted > current && !on_) {
+        latencyNs_.store(wanted, std::memory_order_relaxed);
+        latencySettled_ = true;
         return;
     }
-    // Only between elements, so that no element is cut short by it.
-    if (!silent()) {
+    // Shrinking brings the next element forward: only in a silence, which it shortens.
+    if (wanted >= current || !silent()) {
         return;
     }
     const long long quietSamples = position_ - lastEventSample_;
-    if (wanted > current || quietSamples > kQuietSamples) {
-        latencyNs_.store(wanted, std::memory_order_relaxed);
-        return;
-    }
-    const long long least = gapLatencyNs_ - quietSamples * kNsPerSample / kShrinkShare;
+    const long long least = quietSamples > kQuietSamples
+                                ? wanted
+                                : gapLatencyNs_ - quietSamples * kNsPerSample / kShrinkShare;
     if (least < current) {
         latencyNs_.store(std::max(wanted, least), std::memory_order_relaxed);
+        latencySettled_ = std::max(wanted, least) == wanted;
     }
 }
 
@@ -190,7 +196,10 @@ bool KeyedSidetone::silent() const {
 }
 
 void KeyedSidetone::restIfIdle() {
-    if (position_ < restFromSample_ || !silent() || position_ - lastEventSample_ <= kRestSamples) {
+    // Not before the latency has followed the device's period: an element that wakes the
+    // stream is keyed with the latency it rested with.
+    if (position_ < restFromSample_ || !latencySettled_ || !silent() ||
+        position_ - lastEventSample_ <= kRestSamples) {
         return;
     }
     rest_.store(Rest::Pausing);

@@ -101,8 +101,9 @@ private:
     long long gapLatencyNs_ = 0;
     // No rest before this sample: the latency is learnt from a second of callbacks first.
     long long restFromSample_ = 0;
-    bool on_ = false;  // keyed (the tone or its ramp sounds)
-    int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
+    bool latencySettled_ = false; // the latency is what the device's callbacks need
+    bool on_ = false;             // keyed (the tone or its ramp sounds)
+    int rampStep_ = 0;            // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;
     bool pending_ = false; // an event is waiting for its sample
     Event next_{};

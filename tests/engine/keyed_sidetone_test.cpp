@@ -171,6 +171,24 @@ TEST(KeyedSidetone, RestsWhileNotKeyedAndTheNextElementWakesIt) {
     }
 }
 
+// The device's period grew while the stream rested (a sound server relaxing it after a long
+// silence): the elements that wake the stream wait for the longer latency instead of losing
+// their beginning.
+TEST(KeyedSidetone, ElementsWakingTheStreamKeepTheirLengthWhenTheDeviceSlowedMeanwhile) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({{100, true}, {160, false}}, 1, 0, 2900);
+    ASSERT_TRUE(device.sidetone.resting());
+    device.run({{3000, true}, {3060, false}, {3120, true}, {3300, false}}, 20, 2, 4000);
+    const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+    ASSERT_EQ(spans.size(), 3U);
+    EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
+    EXPECT_NEAR(spans[2].first - spans[1].second, 60 * 8, 8);
+    EXPECT_NEAR(spans[2].second - spans[2].first, 180 * 8, 8);
+}
+
 TEST(KeyedSidetone, SilentUntilKeyedAndAfterDeactivation) {
     JitteryDevice device;
     ASSERT_TRUE(device.sidetone.prepare());
