@@ -133,6 +133,20 @@ TEST_F(PipeWireGraph, AsksForASmallPeriodWhileKeyingAndALargeOneOtherwise) {
     EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
 }
 
+// A small period wakes the whole graph every 1.3 ms: after half a minute without a sound it
+// relaxes to the large one, and the next sound brings it back, without a notice.
+TEST_F(PipeWireGraph, RelaxesTheSmallPeriodInALongSilenceAndTakesItUpWithTheNextSound) {
+    ASSERT_TRUE(library.init());
+    library.setKeyingLatency(true);
+    ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
+    EXPECT_TRUE(waitUntil([&] { return period() == 1024; }, std::chrono::seconds(60)));
+    std::atomic<int> pitch{800};
+    SequenceTone tone(pitch, SequenceTone::Phase::Continue);
+    ASSERT_TRUE(tone.play(library, {400}));
+    EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
+    EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
+}
+
 // Keyed elements as the graph's output carries them (captured from the sink's monitor, the
 // default source): each as long as its table length and all one latency after their events.
 // At the large period, where a loaded machine drops no period.
