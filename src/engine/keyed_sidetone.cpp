@@ -123,14 +123,20 @@ void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
         anchorNs_ = heardNs;
         anchorSample_ = position_;
         anchored_ = true;
-    } else if (woken_ && !deviceClock) {
-        // The device went on without this stream. Its schedule is taken up again from this
-        // callback, counted as late by a whole latency: the callbacks that follow, a little
-        // earlier or later as a device's come, then leave the clock alone, and the element
-        // that woke the stream keeps its length. A device that tells when its buffers are
-        // heard needs none of this: its times place the element exactly.
-        anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
-        anchorSample_ = position_;
+    } else if (woken_) {
+        // What the callbacks before the rest needed says nothing of the device now (its
+        // period may have changed meanwhile).
+        windowNeedNs_ = lastWindowNeedNs_ = 0;
+        windowStart_ = position_;
+        if (!deviceClock) {
+            // The device went on without this stream. Its schedule is taken up again from
+            // this callback, counted as late by a whole latency: the callbacks that follow, a
+            // little earlier or later as a device's come, then leave the clock alone, and the
+            // element that woke the stream keeps its length. A device that tells when its
+            // buffers are heard needs none of this: its times place the element exactly.
+            anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
+            anchorSample_ = position_;
+        }
     }
     woken_ = false;
     const long long late = heardNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);

@@ -194,20 +194,39 @@ TEST_F(PipeWireGraph, KeyedSidetoneSoundsEachElementItsLengthOnTheDeviceClock) {
 }
 
 // The sidetone's latency is one period, the graph's delay, the resampler's reach and a
-// margin: small at the small period, and larger again with the large one.
+// margin: small at the small period, and larger again with the large one. (The stream rests
+// when not keyed, so dots are keyed for a while at each period.)
 TEST_F(PipeWireGraph, TheSidetoneLatencyFollowsThePeriod) {
     ASSERT_TRUE(library.init());
     SoundSettings sound;
     KeyedSidetone sidetone(library, sound, &steadyNs);
     ASSERT_TRUE(sidetone.prepare());
+    const auto keyDots = [&sidetone](int count) {
+        const long long start = steadyNs() + 20'000'000;
+        for (int i = 0; i < count; ++i) {
+            sidetone.toneOn(start + i * 60'000'000LL);
+            sidetone.toneOff(start + i * 60'000'000LL + 30'000'000);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60 * count + 100));
+    };
     library.setKeyingLatency(true);
     sidetone.activate();
     ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
-    EXPECT_TRUE(waitUntil([&] { return sidetone.latencyNs() < 10'000'000; }, kServerLimit))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            keyDots(20);
+            return sidetone.latencyNs() < 10'000'000;
+        },
+        kServerLimit))
         << sidetone.latencyNs();
     library.setKeyingLatency(false);
     ASSERT_TRUE(waitUntil([&] { return period() == 1024; }, kServerLimit));
-    EXPECT_TRUE(waitUntil([&] { return sidetone.latencyNs() > 21'333'333; }, kServerLimit))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            keyDots(5);
+            return sidetone.latencyNs() > 21'333'333;
+        },
+        kServerLimit))
         << sidetone.latencyNs();
     sidetone.deactivate();
 }

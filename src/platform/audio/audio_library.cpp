@@ -17,7 +17,7 @@ bool resolve(QLibrary& library, const char* name, Function& function, std::strin
 
 AudioLibrary::~AudioLibrary() {
     free();
-    if (loaded()) {
+    if (setNoticeProc_ != nullptr) {
         setNoticeProc_(nullptr, nullptr);
     }
 }
@@ -42,17 +42,20 @@ bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
                           resolve(library_, "BASS_ChannelStop", channelStop_, error_) &
                           resolve(library_, "BASS_ChannelPause", channelPause_, error_) &
                           resolve(library_, "BASS_ChannelIsActive", channelIsActive_, error_) &
-                          resolve(library_, "BASS_Free", free_, error_) &
-                          resolve(library_, "DITTARO_GetDeviceInfo", getDeviceInfo_, error_) &
-                          resolve(library_, "DITTARO_GetErrorText", getErrorText_, error_) &
-                          resolve(library_, "DITTARO_GetOutputTime", getOutputTime_, error_) &
-                          resolve(library_, "DITTARO_SetNoticeProc", setNoticeProc_, error_) &
-                          resolve(library_, "DITTARO_RecordStart", recordStart_, error_) &
-                          resolve(library_, "DITTARO_RecordStop", recordStop_, error_);
+                          resolve(library_, "BASS_Free", free_, error_);
     if (!complete) {
         library_.unload();
         return false;
     }
+    // Our own additions: a library without them (an older build) still plays; what they
+    // offer is then missing.
+    std::string ignored;
+    resolve(library_, "DITTARO_GetDeviceInfo", getDeviceInfo_, ignored);
+    resolve(library_, "DITTARO_GetErrorText", getErrorText_, ignored);
+    resolve(library_, "DITTARO_GetOutputTime", getOutputTime_, ignored);
+    resolve(library_, "DITTARO_SetNoticeProc", setNoticeProc_, ignored);
+    resolve(library_, "DITTARO_RecordStart", recordStart_, ignored);
+    resolve(library_, "DITTARO_RecordStop", recordStop_, ignored);
     getVersion_ = getVersion;
     return true;
 }
@@ -78,7 +81,9 @@ bool AudioLibrary::init() {
     if (!loaded() || initialized_) {
         return initialized_;
     }
-    setNoticeProc_(&AudioLibrary::notice, this);
+    if (setNoticeProc_ != nullptr) {
+        setNoticeProc_(&AudioLibrary::notice, this);
+    }
     initialized_ = init_(-1, 44100, 0) != 0;
     return initialized_;
 }
@@ -92,6 +97,7 @@ void AudioLibrary::setKeyingLatency(bool keying) {
         return;
     }
     setBufferMs(keying ? kKeyboardBufferMs : kNormalBufferMs);
+    // A library without this option takes the buffer length alone.
     setConfig_(DITTARO_CONFIG_LATENCY, keying ? DITTARO_LATENCY_SMALLEST : DITTARO_LATENCY_LARGE);
 }
 
@@ -103,13 +109,13 @@ void AudioLibrary::free() {
 }
 
 std::string AudioLibrary::errorText() const {
-    const char* text = loaded() ? getErrorText_() : nullptr;
+    const char* text = getErrorText_ != nullptr ? getErrorText_() : nullptr;
     return text != nullptr ? text : "";
 }
 
 std::optional<AudioDevice> AudioLibrary::device() const {
     DITTARO_DEVICEINFO info{};
-    if (!initialized_ || getDeviceInfo_(&info) == 0) {
+    if (!initialized_ || getDeviceInfo_ == nullptr || getDeviceInfo_(&info) == 0) {
         return std::nullopt;
     }
     return AudioDevice{info.backend != nullptr ? info.backend : "",
@@ -118,11 +124,13 @@ std::optional<AudioDevice> AudioLibrary::device() const {
 }
 
 int AudioLibrary::startCapture(std::uint32_t source, CaptureProc proc, void* user) {
-    return initialized_ ? static_cast<int>(recordStart_(source, proc, user)) : 0;
+    return initialized_ && recordStart_ != nullptr
+               ? static_cast<int>(recordStart_(source, proc, user))
+               : 0;
 }
 
 void AudioLibrary::stopCapture() {
-    if (initialized_) {
+    if (initialized_ && recordStop_ != nullptr) {
         recordStop_();
     }
 }
@@ -149,7 +157,7 @@ bool AudioLibrary::isActive(StreamHandle stream) {
 
 BufferTime AudioLibrary::bufferTime() {
     std::int64_t ns = 0;
-    switch (loaded() ? getOutputTime_(&ns) : DITTARO_TIME_NONE) {
+    switch (getOutputTime_ != nullptr ? getOutputTime_(&ns) : DITTARO_TIME_NONE) {
     case DITTARO_TIME_DEVICE:
         return {ns, BufferTime::Source::Device};
     case DITTARO_TIME_ESTIMATE:
