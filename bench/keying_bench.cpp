@@ -6,7 +6,8 @@
 // (half-amplitude points of the captured tone) is from it. |difference| in ms, p50 / p99 / max. (c)
 // From a straight-key event to the time PortAudio gives for its first tone sample reaching the
 // converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency;
-// keyings during which the device stalled are counted apart, not timed.
+// keyings during which the device stalled are counted apart, not timed. The same on PipeWire
+// beside PortAudio, through the audio library: sound_output_bench.
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
@@ -225,15 +226,14 @@ void MachineTimerFloor(benchmark::State& state) {
 }
 BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The mixer as the sound code's audio output, watching for the first tone sample: the steady
-// time of the callback that renders it, its place in that callback's block, and the device's
-// own lead from that callback to the converter. It also keeps the longest time the device let
-// pass between two of its callbacks since arm(): a device that stalls shows there, however
-// soon it goes on.
+// The mixer as the sound code's audio output, watching for the first tone sample: the time the
+// device gives for its callback's block reaching the converter (the callback's time and the
+// lead PortAudio reports), and the sample's place in that block. It also keeps the longest time the
+// device let pass between two of its callbacks since arm(): a device that stalls shows there,
+// however soon it goes on.
 class WatchedMixer : public AudioOutput {
 public:
-    WatchedMixer(audio::StreamMixer& mixer, const audio::PortAudioDevice& device)
-        : mixer_(mixer), device_(device) {}
+    explicit WatchedMixer(audio::StreamMixer& mixer) : mixer_(mixer) {}
 
     StreamHandle createStream(StreamProc proc, void* user) override {
         proc_ = proc;
@@ -276,8 +276,9 @@ private:
                                             [](std::int16_t v) { return std::abs(v) > 200; });
             if (first != samples + count) {
                 // The lead PortAudio gave this very callback: a later one may differ.
-                self.soundedNs_ = now + (first - samples) * 1'000'000'000LL / kStreamRate +
-                                  static_cast<long long>(self.device_.dacLeadSeconds() * 1e9);
+                const audio::OutputTime heard = self.mixer_.outputTime();
+                self.soundedNs_ = (heard.kind != DITTARO_TIME_NONE ? heard.ns : now) +
+                                  (first - samples) * 1'000'000'000LL / kStreamRate;
                 self.sounded_.store(true, std::memory_order_release);
             }
         }
@@ -285,7 +286,6 @@ private:
     }
 
     audio::StreamMixer& mixer_;
-    const audio::PortAudioDevice& device_;
     StreamProc proc_ = nullptr;
     void* user_ = nullptr;
     std::atomic<bool> sounded_{false};
@@ -302,13 +302,12 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
     audio::StreamMixer mixer;
     std::unique_ptr<testing::PrivatePulseServer> pulse;
     std::string deviceName = "default device";
-    const int lowLatencyMs = static_cast<int>(AudioLibrary::kKeyboardBufferMs);
-    auto device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
+    auto device = audio::PortAudioDevice::open(mixer, true, 44100);
     if (!device) {
         pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
         if (pulse->running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            device = audio::PortAudioDevice::open(mixer, lowLatencyMs, 44100);
+            device = audio::PortAudioDevice::open(mixer, true, 44100);
             deviceName = "private PulseAudio null sink";
         }
     }
@@ -316,7 +315,7 @@ void KeyToSoundAtTheDevice(benchmark::State& state) {
         state.SkipWithError("no output device");
         return;
     }
-    WatchedMixer watched(mixer, *device);
+    WatchedMixer watched(mixer);
     SoundSettings sound;
     sound.volume = kVolume;
     SteadyTimerService service;

@@ -313,11 +313,12 @@ BENCHMARK(SidetoneStartLatencyOnNullDevice)
 void PortAudioReportedOutputLatency(benchmark::State& state) {
     audio::StreamMixer mixer;
     std::unique_ptr<testing::PrivatePulseServer> pulse;
-    auto device = audio::PortAudioDevice::open(mixer, static_cast<int>(state.range(0)), 44100);
+    const bool lowLatency = state.range(0) < AudioLibrary::kNormalBufferMs;
+    auto device = audio::PortAudioDevice::open(mixer, lowLatency, 44100);
     if (!device) {
         pulse = std::make_unique<testing::PrivatePulseServer>("dittaro_bench_pulse");
         if (pulse->running()) {
-            device = audio::PortAudioDevice::open(mixer, static_cast<int>(state.range(0)), 44100);
+            device = audio::PortAudioDevice::open(mixer, lowLatency, 44100);
             state.SetLabel("private PulseAudio null sink");
         }
     }

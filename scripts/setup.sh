@@ -14,6 +14,7 @@ packages=(
   lame vorbis-tools sox qpdf poppler-utils
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils libasound2-plugins
+  libpipewire-0.3-dev pipewire pipewire-bin wireplumber dbus
   fonts-dejavu-core locales
   desktop-file-utils appstream groff-base
   "$@"

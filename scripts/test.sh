@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dittaro with sanitizers and runs every test. The ThreadSanitizer build runs
-# the tests labelled "threads"; the AddressSanitizer/UBSan build runs them all, last,
-# so the run ends with CTest's summary. That build also compiles the benchmarks (without
-# running them), so that they keep up with the code they measure.
+# the tests labelled "threads" and "pipewire" (the latter start a private PipeWire server
+# each, with scripts/headless-pipewire.sh); the AddressSanitizer/UBSan build runs them all,
+# last, so the run ends with CTest's summary. That build also compiles the benchmarks
+# (without running them), so that they keep up with the code they measure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,7 +24,7 @@ build() { # dir sanitizers [cmake options]
 }
 
 build build-tsan thread
-(cd build-tsan && ctest --output-on-failure --parallel "$jobs" -L threads --no-tests=error)
+(cd build-tsan && ctest --output-on-failure --parallel "$jobs" -L "threads|pipewire" --no-tests=error)
 
 build build-asan address,undefined -DDITTARO_BUILD_BENCH=ON
 cd build-asan && ctest --output-on-failure --parallel "$jobs"

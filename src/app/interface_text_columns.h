@@ -18,7 +18,7 @@ struct InterfaceTextTable {
 inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_01", 31},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
-    InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 30},
+    InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
     InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
 };
@@ -197,6 +197,13 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_06", 27, "file dialogs: \"Alle Dateien\", followed by \" (*.*)\""},
     InterfaceTextColumn{"texte_06", 28, "message of the audio export: the practice is too long"},
     InterfaceTextColumn{"texte_06", 29, "message of the audio export: the encoder %1 failed"},
+    InterfaceTextColumn{"texte_06", 30, "status bar: no sound output opened"},
+    InterfaceTextColumn{"texte_06", 31,
+                        "status bar: the PipeWire server does not answer, PortAudio plays"},
+    InterfaceTextColumn{"texte_06", 32, "status bar: the sound output went away"},
+    InterfaceTextColumn{"texte_06", 33, "status bar: the sound output is back"},
+    InterfaceTextColumn{"texte_06", 34,
+                        "status bar: no small period granted; \"%1\" is the period in ms"},
 
     // About box.
     InterfaceTextColumn{"form2_texte", 0, "window caption"},

@@ -64,7 +64,7 @@ void KeyboardMorseMode::switchOn() {
         p.Memo1->clear();
     }
     status.progressBar()->hide();
-    c_.audio.setBufferMs(AudioLibrary::kKeyboardBufferMs);
+    c_.audio.setKeyingLatency(true);
     status.set(4, speedStatusText(values.speed, c_.state.speedUnit));
     status.set(5, farnsworthStatusText(values, c_.state.speedUnit));
     status.set(7, ratioStatusText(timing.ratioText()));
@@ -99,7 +99,7 @@ void KeyboardMorseMode::switchOff() {
     for (int field : {4, 5, 7}) {
         status.set(field, QString());
     }
-    c_.audio.setBufferMs(AudioLibrary::kNormalBufferMs);
+    c_.audio.setKeyingLatency(false);
     PracticeControls& p = *c_.parts.practice;
     p.Memo2->hide();
     c_.parts.keyboard->MemoTastatur->hide();

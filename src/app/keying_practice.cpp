@@ -181,11 +181,11 @@ void KeyingPractice::tabEntered(int tab) {
     // The sidetone is what the operator hears while keying: the low latency of the device
     // while the tab shows, the normal buffer again when it is left.
     if (keying && !lowLatency_) {
-        c_.audio.setBufferMs(AudioLibrary::kKeyboardBufferMs);
+        c_.audio.setKeyingLatency(true);
         sidetone_.activate();
     } else if (!keying && lowLatency_) {
         sidetone_.deactivate();
-        c_.audio.setBufferMs(AudioLibrary::kNormalBufferMs);
+        c_.audio.setKeyingLatency(false);
     }
     lowLatency_ = keying;
 }

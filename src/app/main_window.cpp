@@ -13,6 +13,7 @@
 #include "app/main_menu.h"
 #include "app/recording_flow.h"
 #include "app/settings_store.h"
+#include "app/sound_notices.h"
 #include "app/startup_checks.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
@@ -448,6 +449,9 @@ void MainWindow::applyFontSize(int index) {
 }
 
 void MainWindow::startSound() {
+    soundNotices_ = std::make_unique<SoundNotices>(
+        audio_, statusBar(),
+        [this](const char* table, int column) { return interfaceText(table, column); });
     if (!audio_.init()) {
         return;
     }

@@ -36,6 +36,7 @@ class ListeningPractice;
 class RandomTextLibraryFlow;
 class RecordingFlow;
 class Sidetone;
+class SoundNotices;
 class SoundTest;
 class TextFileMenu;
 
@@ -124,6 +125,7 @@ private:
     TMorse morse_;
     TMorse2 morse2_{8000};
     AudioLibrary audio_;
+    std::unique_ptr<SoundNotices> soundNotices_;
     SoundSettings sound_;
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;

@@ -25,5 +25,6 @@ int runReport(const std::vector<std::string>& args, std::ostream& out);
 int runExamPassword(const std::vector<std::string>& args, std::ostream& out);
 int runExam(const std::vector<std::string>& args, std::ostream& out);
 int runHistory(const std::vector<std::string>& args, std::ostream& out);
+int runAudioCheck(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace dittaro::cli

@@ -33,6 +33,7 @@ const std::map<std::string, Command>& commands() {
         {"exam", dittaro::cli::runExam},
         {"cw1", dittaro::cli::runCw1},
         {"history", dittaro::cli::runHistory},
+        {"audio-check", dittaro::cli::runAudioCheck},
     };
     return table;
 }

@@ -18,6 +18,17 @@ using StreamProc = std::uint32_t (*)(StreamHandle handle, void* buffer, std::uin
 constexpr std::uint32_t kStreamEnd = 0x80000000u;
 constexpr int kStreamRate = 8000;
 
+// When the first sample of a buffer reaches the converter, on the steady clock.
+struct BufferTime {
+    enum class Source {
+        None,     // not known (outside a callback, or the device cannot tell)
+        Estimate, // the time of the callback and the latency the device reports
+        Device,   // the device's own clock
+    };
+    long long ns = 0;
+    Source source = Source::None;
+};
+
 // The output layer guarantees: once stop() or pause() has returned, the stream's callback is
 // not running and is not called again until play(). Code that resets a generator between
 // stop and play therefore needs no lock of its own.
@@ -33,6 +44,8 @@ public:
     virtual bool pause(StreamHandle stream) = 0;
     // True while the stream plays (not paused, stopped or ended).
     virtual bool isActive(StreamHandle stream) = 0;
+    // Inside a stream callback: when the first sample of the buffer it fills is heard.
+    virtual BufferTime bufferTime() { return {}; }
 };
 
 } // namespace dittaro

@@ -12,16 +12,26 @@ namespace dittaro {
 namespace {
 
 constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
-// One buffer of the device and a margin for the event's own way: the event has arrived
-// before its sample is rendered. Never below this, never above the cap.
-constexpr long long kMinLatencyNs = 2'000'000;
-constexpr long long kMaxLatencyNs = 40'000'000;
+// One buffer of the device, the way from its callback to the converter, and a margin for
+// the event's own way: the event has arrived before its sample is rendered. Never below
+// this, never above the cap.
+constexpr long long kMinLatencyNs = 1'000'000;
+constexpr long long kMaxLatencyNs = 150'000'000;
 constexpr long long kLatencyMarginNs = 1'000'000;
-// A callback this late: the device's schedule has moved.
+// A callback this far off: the device's schedule has moved.
 constexpr long long kBehindNs = 50'000'000;
-// The latency is adjusted only after this long without keying: longer than the gaps within
-// a word even at 40 BpM. The stream rests after as long.
-constexpr long long kQuietSamples = kStreamRate;
+// The latency shrinks at once after this long without keying: longer than the gaps within a
+// character even at 40 BpM. Before that it shrinks only a little in each gap, by an eighth of
+// the silence so far, so that a device whose period has just shrunk is followed within a few
+// gaps while no gap loses more than an eighth. It grows at once where that stretches no tone.
+constexpr long long kQuietSamples = kStreamRate / 4;
+constexpr long long kShrinkShare = 8;
+// The stream rests after this long without keying: longer than the gaps within a word even at
+// 40 BpM.
+constexpr long long kRestSamples = kStreamRate;
+// What the latency needs is the largest of the callbacks of about the last second, so
+// that it follows a device that changes its period.
+constexpr long long kWindowSamples = kStreamRate / 2;
 
 } // namespace
 
@@ -63,9 +73,11 @@ void KeyedSidetone::activate() {
     on_ = pending_ = false;
     rampStep_ = 0;
     lastEventSample_ = -kQuietSamples - 1;
-    restFromSample_ = kQuietSamples;
+    windowStart_ = 0;
+    windowNeedNs_ = lastWindowNeedNs_ = 0;
+    restFromSample_ = kRestSamples;
     woken_ = false;
-    maxBlockNs_ = 0;
+    latencySettled_ = false;
     tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
     rest_.store(Rest::Awake);
     active_ = true;
@@ -105,51 +117,95 @@ void KeyedSidetone::push(long long atNs, bool on) {
     }
 }
 
-void KeyedSidetone::anchor(long long nowNs, std::uint32_t count) {
+void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
+                           std::uint32_t count) {
     if (!anchored_) {
-        anchorNs_ = nowNs;
+        anchorNs_ = heardNs;
         anchorSample_ = position_;
         anchored_ = true;
     } else if (woken_) {
-        // The device went on without this stream. Its schedule is taken up again from this
-        // callback, counted as late by a whole latency: the callbacks that follow, a little
-        // earlier or later as a device's come, then leave the clock alone, and the element
-        // that woke the stream keeps its length.
-        anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
-        anchorSample_ = position_;
+        // What the callbacks before the rest needed says nothing of the device now (its
+        // period may have changed meanwhile).
+        windowNeedNs_ = lastWindowNeedNs_ = 0;
+        windowStart_ = position_;
+        if (!deviceClock) {
+            // The device went on without this stream. Its schedule is taken up again from
+            // this callback, counted as late by a whole latency: the callbacks that follow, a
+            // little earlier or later as a device's come, then leave the clock alone, and the
+            // element that woke the stream keeps its length. A device that tells when its
+            // buffers are heard needs none of this: its times place the element exactly.
+            anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
+            anchorSample_ = position_;
+        }
     }
     woken_ = false;
-    // The sample clock is the device's schedule: the earliest a callback has ever come for its
-    // position. A callback a little late (the machine was busy) leaves it alone, since the
-    // events of the samples it renders arrived in time and are placed by their own times.
-    const long long late = nowNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
+    const long long late = heardNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
     if (late < 0) {
+        // The sample clock is the device's schedule: the earliest a buffer has ever come for
+        // its position.
         anchorNs_ += late;
     } else if (late > kBehindNs) {
         // The device stopped for a while (a stall, a restart, a drifting clock) and goes on
         // from where it was: its schedule starts anew, or every element would wait as long.
         // A callback that was merely this late is followed by early ones catching up, which
         // move the clock back.
-        anchorNs_ = nowNs;
+        anchorNs_ = heardNs;
         anchorSample_ = position_;
+    } else if (deviceClock && !on_) {
+        // A device's own clock that runs behind ours (it drifts, or it dropped a period) is
+        // followed in a gap, where it moves no tone's end. A callback that is merely late
+        // says nothing: the events of the samples it renders arrived in time and are placed
+        // by their own times.
+        anchorNs_ += late;
     }
-    // A callback renders its whole buffer ahead of the clock, so an event must be that far in
-    // the future to land on its own sample. The latency changes only after a pause in the
-    // keying, so no element or gap is stretched by it.
-    maxBlockNs_ = std::max(maxBlockNs_, static_cast<long long>(count) * kNsPerSample);
-    if (quiet()) {
-        latencyNs_.store(std::clamp(maxBlockNs_ + kLatencyMarginNs, kMinLatencyNs, kMaxLatencyNs),
-                         std::memory_order_relaxed);
+    // A callback renders its whole buffer before it is heard, so an event must be that far in
+    // the future to land on its own sample.
+    const long long need =
+        static_cast<long long>(count) * kNsPerSample + std::max(0LL, heardNs - nowNs);
+    if (position_ - windowStart_ >= kWindowSamples) {
+        lastWindowNeedNs_ = windowNeedNs_;
+        windowNeedNs_ = 0;
+        windowStart_ = position_;
+    }
+    windowNeedNs_ = std::max(windowNeedNs_, need);
+    adjustLatency(std::max(windowNeedNs_, lastWindowNeedNs_) + kLatencyMarginNs);
+}
+
+void KeyedSidetone::adjustLatency(long long neededNs) {
+    const long long wanted = std::clamp(neededNs, kMinLatencyNs, kMaxLatencyNs);
+    const long long current = latencyNs_.load(std::memory_order_relaxed);
+    latencySettled_ = wanted == current;
+    // Growing delays the next element and everything after it alike: it lengthens the gap
+    // before that element, never an element, so it may happen as soon as no tone sounds (also
+    // with the waking element already waiting, when the device's period grew during a rest).
+    if (wanted > current && !on_) {
+        latencyNs_.store(wanted, std::memory_order_relaxed);
+        latencySettled_ = true;
+        return;
+    }
+    // Shrinking brings the next element forward: only in a silence, which it shortens.
+    if (wanted >= current || !silent()) {
+        return;
+    }
+    const long long quietSamples = position_ - lastEventSample_;
+    const long long least = quietSamples > kQuietSamples
+                                ? wanted
+                                : gapLatencyNs_ - quietSamples * kNsPerSample / kShrinkShare;
+    if (least < current) {
+        latencyNs_.store(std::max(wanted, least), std::memory_order_relaxed);
+        latencySettled_ = std::max(wanted, least) == wanted;
     }
 }
 
-bool KeyedSidetone::quiet() const {
-    return !on_ && rampStep_ == 0 && !pending_ && head_.load() == tail_.load() &&
-           position_ - lastEventSample_ > kQuietSamples;
+bool KeyedSidetone::silent() const {
+    return !on_ && rampStep_ == 0 && !pending_ && head_.load() == tail_.load();
 }
 
 void KeyedSidetone::restIfIdle() {
-    if (position_ < restFromSample_ || !quiet()) {
+    // Not before the latency has followed the device's period: an element that wakes the
+    // stream is keyed with the latency it rested with.
+    if (position_ < restFromSample_ || !latencySettled_ || !silent() ||
+        position_ - lastEventSample_ <= kRestSamples) {
         return;
     }
     rest_.store(Rest::Pausing);
@@ -197,6 +253,7 @@ void KeyedSidetone::render(std::int16_t* out, std::uint32_t count) {
             }
             pending_ = false;
             lastEventSample_ = sample;
+            gapLatencyNs_ = latencyNs_.load(std::memory_order_relaxed);
             if (next_.on && !on_ && rampStep_ == 0) {
                 phase_ = 0;
             }
@@ -226,7 +283,10 @@ std::uint32_t KeyedSidetone::callback(StreamHandle, void* buffer, std::uint32_t 
                                       void* user) {
     auto& self = *static_cast<KeyedSidetone*>(user);
     const std::uint32_t count = length / 2;
-    self.anchor(self.clockNs_(), count);
+    const long long now = self.clockNs_();
+    const BufferTime heard = self.audio_.bufferTime();
+    const bool deviceClock = heard.source == BufferTime::Source::Device;
+    self.anchor(now, deviceClock ? heard.ns : now, deviceClock, count);
     self.render(static_cast<std::int16_t*>(buffer), count);
     self.restIfIdle();
     return count * 2;

@@ -4,10 +4,13 @@
 // The sidetone of the keying tab, keyed on the sample clock. Its stream plays while the tab
 // shows (silence between elements), and each start and stop carries the time it belongs to:
 // the sample callback turns that time into a sample position, one constant latency later, so
-// every element sounds exactly its length however the device's buffers fall. After a second
-// without keying the stream rests (paused by its own callback, so an idle device need not
-// run for it), and the next start wakes it. Raised-cosine ramps of the keying hardness keep
-// it free of clicks and keep the half-amplitude length equal to the element's.
+// every element sounds exactly its length however the device's buffers fall. The sample clock
+// is the device's own where it tells when a buffer is heard, else the time of its callbacks.
+// The latency follows the period the device runs at: one period and the device's own delay,
+// and a margin for the event's way. After a second without keying the stream rests (paused by
+// its own callback, so an idle device need not run for it), and the next start wakes it.
+// Raised-cosine ramps of the keying hardness keep it free of clicks and keep the
+// half-amplitude length equal to the element's.
 
 #include "engine/audio_output.h"
 #include "engine/sound_settings.h"
@@ -45,7 +48,8 @@ public:
     void toneOn(long long atNs) { push(atNs, true); }
     void toneOff(long long atNs) { push(atNs, false); }
 
-    // The latency from an event's time to its sample, in ns, as the callback last set it.
+    // The latency from an event's time to its sample (to the sample being heard, where the
+    // device tells when that is), in ns, as the callback last set it.
     long long latencyNs() const { return latencyNs_.load(std::memory_order_relaxed); }
 
 private:
@@ -58,8 +62,12 @@ private:
     static std::uint32_t callback(StreamHandle, void* buffer, std::uint32_t length, void* user);
     void push(long long atNs, bool on);
     void render(std::int16_t* out, std::uint32_t count);
-    void anchor(long long nowNs, std::uint32_t count);
-    bool quiet() const;
+    // `heardNs`: when the first sample of this buffer is heard, or the time of the callback;
+    // `deviceClock`: whether the device's clock told it.
+    void anchor(long long nowNs, long long heardNs, bool deviceClock, std::uint32_t count);
+    void adjustLatency(long long neededNs);
+    // Nothing sounds and no event waits.
+    bool silent() const;
     // In the callback, after a long silence: pauses the stream unless an event came.
     void restIfIdle();
     long long sampleOf(long long atNs) const;
@@ -82,14 +90,20 @@ private:
     long long anchorNs_ = 0; // the clock time of sample anchorSample_
     long long anchorSample_ = 0;
     bool anchored_ = false;
-    bool woken_ = false;       // the first callback after a rest
-    long long maxBlockNs_ = 0; // the longest buffer a callback asked for
-    // Where the last start or stop took effect.
+    // The longest buffer a callback asked for and the longest way from a callback to its
+    // buffer being heard: in the window being collected and in the one before it.
+    long long windowStart_ = 0;
+    long long windowNeedNs_ = 0;
+    long long lastWindowNeedNs_ = 0;
+    bool woken_ = false; // the first callback after a rest
+    // Where the last start or stop took effect, and the latency then.
     long long lastEventSample_ = 0;
+    long long gapLatencyNs_ = 0;
     // No rest before this sample: the latency is learnt from a second of callbacks first.
     long long restFromSample_ = 0;
-    bool on_ = false;  // keyed (the tone or its ramp sounds)
-    int rampStep_ = 0; // position in the ramp: 0 silent .. ramp size - 1 full
+    bool latencySettled_ = false; // the latency is what the device's callbacks need
+    bool on_ = false;             // keyed (the tone or its ramp sounds)
+    int rampStep_ = 0;            // position in the ramp: 0 silent .. ramp size - 1 full
     int phase_ = 0;
     bool pending_ = false; // an event is waiting for its sample
     Event next_{};

@@ -316,6 +316,8 @@ TEST_F(ExamWindowTest, AnEndedExamIsToldAndTheWordDisplayComesBack) {
             EXPECT_EQ(lastMessage(), cancelled);
             window().selectTab(kPlaybackTab);
             ordinary();
+            // The stopped playback drains before "Abspielen" is offered again.
+            waitForEnd(5000);
             break;
         case End::Saved: {
             waitForEnd(90000);

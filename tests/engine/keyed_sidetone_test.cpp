@@ -25,8 +25,10 @@ struct JitteryDevice {
     // Runs to `untilMs`, delivering each (time, on) event when the clock passes it.
     // A stall: from `stallFromMs` the device asks for nothing for `stallMs`, then goes on at
     // its pace from where it was, as a device does after an underrun.
+    // From `smallerFromMs` on the device asks for buffers of `smallerBufferMs` instead.
     void run(const std::vector<std::pair<long long, bool>>& events, int bufferMs, int jitterMs,
-             long long untilMs, long long stallFromMs = -1, long long stallMs = 0) {
+             long long untilMs, long long stallFromMs = -1, long long stallMs = 0,
+             long long smallerFromMs = -1, int smallerBufferMs = 0) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> jitter(0, jitterMs * 1000);
         std::size_t next = 0;
@@ -38,6 +40,9 @@ struct JitteryDevice {
         };
         for (; deviceNs < untilMs * kMs; deviceNs += bufferMs * kMs) {
             const long long t = deviceNs;
+            if (smallerFromMs >= 0 && t >= smallerFromMs * kMs) {
+                bufferMs = smallerBufferMs;
+            }
             if (t >= stallFromMs * kMs && t < (stallFromMs + stallMs) * kMs) {
                 continue;
             }
@@ -97,6 +102,36 @@ TEST(KeyedSidetone, ADeviceThatStalledIsFollowedAtOnce) {
     EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
 }
 
+// A device whose period shrinks while the operator keys on (the graph granted the small period
+// again): every element keeps its length, no gap loses more than an eighth, and within a few
+// gaps the latency is the small period's.
+TEST(KeyedSidetone, FollowsAShrinkingPeriodWithinAFewGaps) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    // Dots of 200 BpM, 30 ms on and 30 ms off, from before the change to well after it.
+    std::vector<std::pair<long long, bool>> events;
+    for (long long at = 500; at < 2500; at += 60) {
+        events.emplace_back(at, true);
+        events.emplace_back(at + 30, false);
+    }
+    device.run(events, 20, 0, 3000, -1, 0, 1000, 1);
+    const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+    ASSERT_EQ(spans.size(), events.size() / 2);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_NEAR(spans[i].second - spans[i].first, 30 * 8, 8) << "tone " << i;
+        if (i > 0) {
+            EXPECT_GE(spans[i].first - spans[i - 1].second, 30 * 8 * 7 / 8 - 8) << "gap " << i;
+        }
+    }
+    // To the half-amplitude point: the buffer, the margin and half the 5 ms ramp.
+    const long firstLatency = spans.front().first - events.front().first * 8;
+    const long lastLatency = spans.back().first - events[events.size() - 2].first * 8;
+    EXPECT_GT(firstLatency, (20 + 2) * 8) << "a 20 ms buffer's latency";
+    EXPECT_LT(lastLatency, (1 + 1 + 3) * 8) << "a 1 ms buffer's latency";
+}
+
 // After a second without keying the stream rests, so that an idle device need not run for
 // it; the next element wakes it and sounds its length, whatever the device's buffers.
 TEST(KeyedSidetone, RestsWhileNotKeyedAndTheNextElementWakesIt) {
@@ -134,6 +169,24 @@ TEST(KeyedSidetone, RestsWhileNotKeyedAndTheNextElementWakesIt) {
         }
         EXPECT_NEAR(spans[2].first - spans[1].second, 60 * 8, 8) << d.bufferMs;
     }
+}
+
+// The device's period grew while the stream rested (a sound server relaxing it after a long
+// silence): the elements that wake the stream wait for the longer latency instead of losing
+// their beginning.
+TEST(KeyedSidetone, ElementsWakingTheStreamKeepTheirLengthWhenTheDeviceSlowedMeanwhile) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({{100, true}, {160, false}}, 1, 0, 2900);
+    ASSERT_TRUE(device.sidetone.resting());
+    device.run({{3000, true}, {3060, false}, {3120, true}, {3300, false}}, 20, 2, 4000);
+    const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+    ASSERT_EQ(spans.size(), 3U);
+    EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
+    EXPECT_NEAR(spans[2].first - spans[1].second, 60 * 8, 8);
+    EXPECT_NEAR(spans[2].second - spans[2].first, 180 * 8, 8);
 }
 
 TEST(KeyedSidetone, SilentUntilKeyedAndAfterDeactivation) {

@@ -7,6 +7,8 @@
 #include "platform/audio/audio_library.h"
 #include "private_pulse_server.h"
 
+#include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,6 +70,39 @@ TEST_F(PulseNullSink, LowLatencyReopensTheDeviceAndPlayingGoesOn) {
     EXPECT_TRUE(library.setBufferMs(AudioLibrary::kNormalBufferMs));
     ASSERT_TRUE(tone.play(library, {-80, 80}));
     ASSERT_TRUE(waitUntil([&] { return tone.ended(); }, kDeviceLimit));
+}
+
+// The default source is the null sink's monitor: what plays is captured, and only the default
+// source can be (PortAudio cannot reach the output's monitor as such).
+TEST_F(PulseNullSink, CapturesTheDefaultSource) {
+    ASSERT_TRUE(library.init());
+    struct Captured {
+        std::atomic<long> samples{0};
+        std::atomic<float> loudest{0};
+        static void proc(const float* data, std::uint32_t count, std::int64_t, void* user) {
+            auto& self = *static_cast<Captured*>(user);
+            float loudest = self.loudest.load();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                loudest = std::max(loudest, std::abs(data[i]));
+            }
+            self.loudest.store(loudest);
+            self.samples.fetch_add(count);
+        }
+    } captured;
+    EXPECT_EQ(library.startCapture(DITTARO_RECORD_OUTPUT, &Captured::proc, &captured), 0);
+    const int rate = library.startCapture(DITTARO_RECORD_DEFAULT, &Captured::proc, &captured);
+    ASSERT_GT(rate, 0);
+    std::atomic<int> pitch{800};
+    SequenceTone tone(pitch, SequenceTone::Phase::Continue);
+    ASSERT_TRUE(tone.play(library, {-400, 4000, -400})); // 600 ms
+    ASSERT_TRUE(waitUntil([&] { return tone.ended(); }, kDeviceLimit));
+    EXPECT_TRUE(waitUntil([&] { return captured.loudest.load() > 0.05f; }, kDeviceLimit))
+        << "the tone is heard in the monitor";
+    library.stopCapture();
+    const long kept = captured.samples.load();
+    EXPECT_GT(kept, rate / 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(captured.samples.load(), kept) << "nothing after the capture stopped";
 }
 
 TEST(PortAudioWithoutDevice, InitFailsWhenChosenAndFallsBackWhenNot) {

@@ -53,6 +53,7 @@ public:
 
     // False when pulseaudio is missing or did not come up within 20 s.
     bool running() const { return running_; }
+    pid_t pid() const { return serverPid_; }
 
 private:
     // The daemon forks away; its pid comes from its pid file.

@@ -21,8 +21,15 @@ typedef uint32_t (*STREAMPROC)(HSTREAM handle, void* buffer, uint32_t length, vo
 
 #define BASS_STREAMPROC_END 0x80000000u
 
-/* BASS_SetConfig: the output buffer length in ms (500 normally, 200 for low latency). */
+/* BASS_SetConfig: the output buffer length in ms (500 normally, 200 for low latency). Below
+ * 500 it also asks for the device's smallest period, as DITTARO_LATENCY_SMALLEST does. */
 #define BASS_CONFIG_BUFFER 1
+/* BASS_SetConfig: the device's period. DITTARO_LATENCY_SMALLEST while the operator keys (the
+ * smallest period the device grants), DITTARO_LATENCY_LARGE otherwise (a large one, which
+ * saves power). */
+#define DITTARO_CONFIG_LATENCY 0x10001
+#define DITTARO_LATENCY_LARGE 0
+#define DITTARO_LATENCY_SMALLEST 1
 
 /* BASS_ChannelIsActive */
 #define BASS_ACTIVE_STOPPED 0
@@ -32,11 +39,12 @@ typedef uint32_t (*STREAMPROC)(HSTREAM handle, void* buffer, uint32_t length, vo
 /* High word: the interface version, 0x0204. */
 DITTARO_AUDIO_EXPORT uint32_t BASS_GetVersion(void);
 
-/* device -1 (or 1): the output chosen by DITTARO_AUDIO: unset, the default PortAudio
- * device, falling back to the null device when none opens; "portaudio", that device or
- * failure; "null", a silent device pulling at the real-time pace; "capture:PATH", as null
- * and writing the mixed output to PATH as an 8000 Hz WAV file. device 0: the null device.
- * Returns 0 on failure (no device, already initialised, unknown choice). */
+/* device -1 (or 1): the output chosen by DITTARO_AUDIO: unset, the PipeWire sound server
+ * when one answers, else the default PortAudio device, else the null device; "pipewire" or
+ * "portaudio", that backend or failure; "null", a silent device pulling at the real-time
+ * pace; "capture:PATH", as null and writing the mixed output to PATH as an 8000 Hz WAV file.
+ * device 0: the null device. Returns 0 on failure (no device, already initialised, unknown
+ * choice); DITTARO_GetErrorText then says why. */
 DITTARO_AUDIO_EXPORT int BASS_Init(int device, uint32_t freq, uint32_t flags);
 
 DITTARO_AUDIO_EXPORT int BASS_SetConfig(uint32_t option, uint32_t value);
@@ -55,6 +63,64 @@ DITTARO_AUDIO_EXPORT uint32_t BASS_ChannelIsActive(uint32_t handle);
 
 /* Stops the device and releases every stream. */
 DITTARO_AUDIO_EXPORT int BASS_Free(void);
+
+/* Dittaro's own additions. */
+
+/* What the output device is: names owned by the library, valid until the next call of this
+ * function or BASS_Free. period: the frames the device asks for at a time, 0 before its first
+ * request. underruns: the periods the device went on without samples from the library since
+ * it opened. */
+typedef struct DITTARO_DEVICEINFO {
+    const char* backend; /* "pipewire", "portaudio" or "null" */
+    const char* device;
+    uint32_t rate;
+    uint32_t period;
+    uint32_t underruns;
+} DITTARO_DEVICEINFO;
+
+/* 0 when no device runs. */
+DITTARO_AUDIO_EXPORT int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info);
+
+/* Why BASS_Init failed, or which fallback it took; "" when neither. */
+DITTARO_AUDIO_EXPORT const char* DITTARO_GetErrorText(void);
+
+#define DITTARO_TIME_NONE 0
+#define DITTARO_TIME_ESTIMATE 1
+#define DITTARO_TIME_DEVICE 2
+
+/* Inside a stream callback: the CLOCK_MONOTONIC time in ns at which the first sample of the
+ * buffer being filled reaches the converter. DITTARO_TIME_DEVICE when the device's own clock
+ * tells it, DITTARO_TIME_ESTIMATE when it is estimated from the time of the callback and the
+ * latency the device reports, DITTARO_TIME_NONE outside a callback. */
+DITTARO_AUDIO_EXPORT uint32_t DITTARO_GetOutputTime(int64_t* ns);
+
+/* Conditions worth telling the user, each reported once when it arises. */
+#define DITTARO_NOTICE_SILENT 1       /* no output device opened: silent until restarted */
+#define DITTARO_NOTICE_PORTAUDIO 2    /* the PipeWire server does not answer: PortAudio plays */
+#define DITTARO_NOTICE_OUTPUT_LOST 3  /* the output went away: silent until it is back */
+#define DITTARO_NOTICE_OUTPUT_BACK 4  /* the output is back */
+#define DITTARO_NOTICE_LARGE_PERIOD 5 /* the smallest period granted is large; value: its us */
+
+/* Called on a thread of the library (or inside BASS_Init); must not call back into it. */
+typedef void (*DITTARO_NOTICEPROC)(uint32_t notice, uint32_t value, void* user);
+DITTARO_AUDIO_EXPORT void DITTARO_SetNoticeProc(DITTARO_NOTICEPROC proc, void* user);
+
+/* Captured mono samples at the device's rate, on a thread of the library. adcTimeNs: the
+ * CLOCK_MONOTONIC time at which the first of them was at the converter, 0 when unknown. */
+typedef void (*DITTARO_RECORDPROC)(const float* samples, uint32_t count, int64_t adcTimeNs,
+                                   void* user);
+
+/* What DITTARO_RecordStart captures: the default source, or what the output plays (where the
+ * backend can reach it: PipeWire). */
+#define DITTARO_RECORD_DEFAULT 0
+#define DITTARO_RECORD_OUTPUT 1
+
+/* One capture at a time, while the device runs. Returns the sample rate, or 0 when no capture
+ * opens. */
+DITTARO_AUDIO_EXPORT uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc,
+                                                  void* user);
+/* Once this returns, the record callback is not running and is not called again. */
+DITTARO_AUDIO_EXPORT int DITTARO_RecordStop(void);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,9 @@ bool resolve(QLibrary& library, const char* name, Function& function, std::strin
 
 AudioLibrary::~AudioLibrary() {
     free();
+    if (setNoticeProc_ != nullptr) {
+        setNoticeProc_(nullptr, nullptr);
+    }
 }
 
 bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
@@ -44,6 +47,15 @@ bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
         library_.unload();
         return false;
     }
+    // Our own additions: a library without them (an older build) still plays; what they
+    // offer is then missing.
+    std::string ignored;
+    resolve(library_, "DITTARO_GetDeviceInfo", getDeviceInfo_, ignored);
+    resolve(library_, "DITTARO_GetErrorText", getErrorText_, ignored);
+    resolve(library_, "DITTARO_GetOutputTime", getOutputTime_, ignored);
+    resolve(library_, "DITTARO_SetNoticeProc", setNoticeProc_, ignored);
+    resolve(library_, "DITTARO_RecordStart", recordStart_, ignored);
+    resolve(library_, "DITTARO_RecordStop", recordStop_, ignored);
     getVersion_ = getVersion;
     return true;
 }
@@ -52,9 +64,25 @@ std::uint32_t AudioLibrary::version() const {
     return loaded() ? getVersion_() : 0;
 }
 
+void AudioLibrary::setNoticeHandler(NoticeHandler handler) {
+    std::lock_guard lock(noticeMutex_);
+    noticeHandler_ = std::move(handler);
+}
+
+void AudioLibrary::notice(std::uint32_t notice, std::uint32_t value, void* user) {
+    auto& self = *static_cast<AudioLibrary*>(user);
+    std::lock_guard lock(self.noticeMutex_);
+    if (self.noticeHandler_) {
+        self.noticeHandler_(static_cast<AudioNotice>(notice), value);
+    }
+}
+
 bool AudioLibrary::init() {
     if (!loaded() || initialized_) {
         return initialized_;
+    }
+    if (setNoticeProc_ != nullptr) {
+        setNoticeProc_(&AudioLibrary::notice, this);
     }
     initialized_ = init_(-1, 44100, 0) != 0;
     return initialized_;
@@ -64,10 +92,46 @@ bool AudioLibrary::setBufferMs(std::uint32_t ms) {
     return loaded() && setConfig_(BASS_CONFIG_BUFFER, ms) != 0;
 }
 
+void AudioLibrary::setKeyingLatency(bool keying) {
+    if (!loaded()) {
+        return;
+    }
+    setBufferMs(keying ? kKeyboardBufferMs : kNormalBufferMs);
+    // A library without this option takes the buffer length alone.
+    setConfig_(DITTARO_CONFIG_LATENCY, keying ? DITTARO_LATENCY_SMALLEST : DITTARO_LATENCY_LARGE);
+}
+
 void AudioLibrary::free() {
     if (initialized_) {
         free_();
         initialized_ = false;
+    }
+}
+
+std::string AudioLibrary::errorText() const {
+    const char* text = getErrorText_ != nullptr ? getErrorText_() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+std::optional<AudioDevice> AudioLibrary::device() const {
+    DITTARO_DEVICEINFO info{};
+    if (!initialized_ || getDeviceInfo_ == nullptr || getDeviceInfo_(&info) == 0) {
+        return std::nullopt;
+    }
+    return AudioDevice{info.backend != nullptr ? info.backend : "",
+                       info.device != nullptr ? info.device : "", static_cast<int>(info.rate),
+                       static_cast<int>(info.period), static_cast<int>(info.underruns)};
+}
+
+int AudioLibrary::startCapture(std::uint32_t source, CaptureProc proc, void* user) {
+    return initialized_ && recordStart_ != nullptr
+               ? static_cast<int>(recordStart_(source, proc, user))
+               : 0;
+}
+
+void AudioLibrary::stopCapture() {
+    if (initialized_ && recordStop_ != nullptr) {
+        recordStop_();
     }
 }
 
@@ -89,6 +153,18 @@ bool AudioLibrary::pause(StreamHandle stream) {
 
 bool AudioLibrary::isActive(StreamHandle stream) {
     return initialized_ && channelIsActive_(stream) == BASS_ACTIVE_PLAYING;
+}
+
+BufferTime AudioLibrary::bufferTime() {
+    std::int64_t ns = 0;
+    switch (getOutputTime_ != nullptr ? getOutputTime_(&ns) : DITTARO_TIME_NONE) {
+    case DITTARO_TIME_DEVICE:
+        return {ns, BufferTime::Source::Device};
+    case DITTARO_TIME_ESTIMATE:
+        return {ns, BufferTime::Source::Estimate};
+    default:
+        return {};
+    }
 }
 
 } // namespace dittaro

@@ -2,13 +2,16 @@
 // The C entry points of libdittaro-audio.so.
 
 #include "platform/audio/audio_api.h"
+#include "platform/audio/notice_board.h"
 #include "platform/audio/null_device.h"
+#include "platform/audio/pipewire_device.h"
 #include "platform/audio/portaudio_device.h"
 #include "platform/audio/stream_mixer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,15 +21,22 @@ namespace {
 
 constexpr std::uint32_t kVersion = 0x02040000;
 constexpr std::uint32_t kStreamRate = 8000;
+constexpr int kNormalBufferMs = 500;
 
 struct Library {
-    // Serialises Init, SetConfig and Free; the streams have the mixer's own lock.
+    // Serialises Init, SetConfig, Free, the capture and the device's description; the streams
+    // have the mixer's own lock.
     std::mutex api;
     StreamMixer mixer;
+    NoticeBoard notices;
     std::unique_ptr<OutputDevice> device;
+    std::unique_ptr<Capture> capture;
     // Whether a device runs, for the calls that do not take the api lock.
     std::atomic<bool> ready{false};
-    int bufferMs = 500;
+    bool lowLatency = false;
+    std::string error;
+    // What DITTARO_GetDeviceInfo last handed out; its names point into it.
+    DeviceInfo info;
 };
 
 Library& library() {
@@ -45,33 +55,89 @@ std::unique_ptr<OutputDevice> openNull(StreamMixer& mixer, const std::string& ca
     return std::make_unique<NullDevice>(mixer, std::move(capture));
 }
 
+// Whether this session has a PipeWire server that should answer.
+bool pipeWireExpected() {
+    if (const char* remote = std::getenv("PIPEWIRE_REMOTE"); remote != nullptr && *remote) {
+        return true;
+    }
+    std::error_code ignored;
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
+        const char* folder = std::getenv(variable);
+        if (folder != nullptr && *folder &&
+            std::filesystem::exists(std::filesystem::path(folder) / "pipewire-0", ignored)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// PipeWire where its server answers, else PortAudio, else silence; the user hears of a
+// fallback that a working system would not take.
+std::unique_ptr<OutputDevice> openAny(Library& lib, int rate) {
+    std::string why;
+    const bool expected = pipeWireExpected();
+    if (expected) {
+        if (auto device = PipeWireDevice::open(lib.mixer, lib.notices, lib.lowLatency, why)) {
+            return device;
+        }
+    }
+    if (auto device = PortAudioDevice::open(lib.mixer, lib.lowLatency, rate)) {
+        if (expected) {
+            lib.error = why + "; PortAudio plays instead";
+            lib.notices.report(DITTARO_NOTICE_PORTAUDIO);
+        }
+        return device;
+    }
+    lib.error = (why.empty() ? std::string() : why + "; ") + "no PortAudio output device opens";
+    lib.notices.report(DITTARO_NOTICE_SILENT);
+    return openNull(lib.mixer, {});
+}
+
 std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t freq) {
+    lib.error.clear();
     if (device == 0) {
         return openNull(lib.mixer, {});
     }
     if (device != -1 && device != 1) {
+        lib.error = "no such device";
         return nullptr;
     }
     const char* variable = std::getenv("DITTARO_AUDIO");
     const std::string choice = variable != nullptr ? variable : "";
     const int rate = static_cast<int>(freq);
     if (choice.empty()) {
-        if (auto real = PortAudioDevice::open(lib.mixer, lib.bufferMs, rate)) {
-            return real;
-        }
-        return openNull(lib.mixer, {});
+        return openAny(lib, rate);
+    }
+    if (choice == "pipewire") {
+        return PipeWireDevice::open(lib.mixer, lib.notices, lib.lowLatency, lib.error);
     }
     if (choice == "portaudio") {
-        return PortAudioDevice::open(lib.mixer, lib.bufferMs, rate);
+        auto opened = PortAudioDevice::open(lib.mixer, lib.lowLatency, rate);
+        if (!opened) {
+            lib.error = "no PortAudio output device opens";
+        }
+        return opened;
     }
     if (choice == "null") {
         return openNull(lib.mixer, {});
     }
     const std::string capture = "capture:";
     if (choice.starts_with(capture) && choice.size() > capture.size()) {
-        return openNull(lib.mixer, choice.substr(capture.size()));
+        auto opened = openNull(lib.mixer, choice.substr(capture.size()));
+        if (!opened) {
+            lib.error = "the capture file cannot be created";
+        }
+        return opened;
     }
+    lib.error = "DITTARO_AUDIO names no known output: " + choice;
     return nullptr;
+}
+
+void setLowLatency(Library& lib, bool low) {
+    lib.lowLatency = low;
+    if (lib.device) {
+        lib.device->setLowLatency(low);
+    }
 }
 
 } // namespace
@@ -92,6 +158,7 @@ int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
     }
     std::lock_guard lock(lib.api);
     if (lib.device) {
+        lib.error = "already initialised";
         return 0;
     }
     lib.device = dittaro::audio::openDevice(lib, device, freq);
@@ -101,15 +168,24 @@ int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
 
 int BASS_SetConfig(uint32_t option, uint32_t value) {
     auto& lib = library();
-    if (option != BASS_CONFIG_BUFFER || lib.mixer.mixingOnThisThread()) {
+    if (lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);
-    lib.bufferMs = static_cast<int>(std::min<uint32_t>(value, 5000));
-    if (lib.device) {
-        lib.device->setBufferMs(lib.bufferMs);
+    switch (option) {
+    case BASS_CONFIG_BUFFER:
+        dittaro::audio::setLowLatency(lib, std::min<uint32_t>(value, 5000) <
+                                               dittaro::audio::kNormalBufferMs);
+        return 1;
+    case DITTARO_CONFIG_LATENCY:
+        if (value != DITTARO_LATENCY_LARGE && value != DITTARO_LATENCY_SMALLEST) {
+            return 0;
+        }
+        dittaro::audio::setLowLatency(lib, value == DITTARO_LATENCY_SMALLEST);
+        return 1;
+    default:
+        return 0;
     }
-    return 1;
 }
 
 HSTREAM BASS_StreamCreate(uint32_t freq, uint32_t chans, uint32_t flags, STREAMPROC proc,
@@ -150,8 +226,71 @@ int BASS_Free(void) {
         return 0;
     }
     lib.ready = false;
+    lib.capture.reset();
     lib.device.reset();
     lib.mixer.clear();
+    return 1;
+}
+
+int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
+    auto& lib = library();
+    if (info == nullptr || lib.mixer.mixingOnThisThread()) {
+        return 0;
+    }
+    std::lock_guard lock(lib.api);
+    if (!lib.device) {
+        return 0;
+    }
+    lib.info = lib.device->info();
+    info->backend = lib.info.backend.c_str();
+    info->device = lib.info.device.c_str();
+    info->rate = static_cast<uint32_t>(lib.info.rate);
+    info->period = static_cast<uint32_t>(lib.info.period);
+    info->underruns = static_cast<uint32_t>(lib.info.underruns);
+    return 1;
+}
+
+const char* DITTARO_GetErrorText(void) {
+    auto& lib = library();
+    std::lock_guard lock(lib.api);
+    return lib.error.c_str();
+}
+
+uint32_t DITTARO_GetOutputTime(int64_t* ns) {
+    const dittaro::audio::OutputTime time = library().mixer.outputTime();
+    if (ns != nullptr) {
+        *ns = time.ns;
+    }
+    return time.kind;
+}
+
+void DITTARO_SetNoticeProc(DITTARO_NOTICEPROC proc, void* user) {
+    library().notices.setProc(proc, user);
+}
+
+uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc, void* user) {
+    auto& lib = library();
+    if (proc == nullptr || lib.mixer.mixingOnThisThread()) {
+        return 0;
+    }
+    std::lock_guard lock(lib.api);
+    if (!lib.device || lib.capture) {
+        return 0;
+    }
+    lib.capture = lib.device->startCapture(source, proc, user);
+    return lib.capture ? static_cast<uint32_t>(lib.capture->rate()) : 0;
+}
+
+int DITTARO_RecordStop(void) {
+    auto& lib = library();
+    if (lib.mixer.mixingOnThisThread()) {
+        return 0;
+    }
+    std::lock_guard lock(lib.api);
+    if (!lib.capture) {
+        return 0;
+    }
+    lib.capture.reset();
     return 1;
 }
 

@@ -54,6 +54,10 @@ NullDevice::~NullDevice() {
     }
 }
 
+DeviceInfo NullDevice::info() const {
+    return {"null", capture_ ? "silent, capturing to a file" : "silent", 8000, kBlockSamples, 0};
+}
+
 bool NullDevice::waitForPlay() {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return played_ || stopping_; });
@@ -92,7 +96,7 @@ void NullDevice::run() {
                 captureSilence((deadline - idleFrom) / (kBlockNs / kBlockSamples));
             }
         }
-        mixer_.render(block, kBlockSamples);
+        mixer_.render(block, kBlockSamples, {nowNs(), DITTARO_TIME_ESTIMATE});
         if (capture_) {
             capture_->append(block, kBlockSamples);
             if (++blocks % kBlocksPerUpdate == 0) {

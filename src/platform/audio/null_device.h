@@ -24,6 +24,8 @@ public:
     NullDevice(StreamMixer& mixer, std::unique_ptr<CaptureFile> capture);
     ~NullDevice() override;
 
+    DeviceInfo info() const override;
+
 private:
     void run();
     // Until a stream plays or the device stops; false when stopping.

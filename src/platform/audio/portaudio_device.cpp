@@ -2,6 +2,7 @@
 #include "platform/audio/portaudio_device.h"
 
 #include <alsa/asoundlib.h>
+#include <ctime>
 #include <dlfcn.h>
 #include <portaudio.h>
 
@@ -48,24 +49,83 @@ struct SystemLibraryLeaks {
 #endif
 };
 
-// Below the normal 500 ms buffer the device runs at its low latency.
-bool lowLatencyFor(int bufferMs) {
-    return bufferMs < 500;
+long long steadyNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
 int deviceCallback(const void*, void* output, unsigned long frames,
-                   const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+                   const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* user) {
     auto* device = static_cast<PortAudioDevice*>(user);
-    if (time != nullptr && time->outputBufferDacTime > 0) {
-        device->noteDacLead(time->outputBufferDacTime - time->currentTime);
+    if ((flags & paOutputUnderflow) != 0) {
+        device->noteUnderrun();
     }
-    device->fill(static_cast<std::int16_t*>(output), frames);
+    const double lead = time != nullptr && time->outputBufferDacTime > 0
+                            ? time->outputBufferDacTime - time->currentTime
+                            : 0;
+    device->fill(static_cast<std::int16_t*>(output), frames, lead);
     return paContinue;
 }
 
+// The default input, mono, at its own rate.
+class PortAudioCapture : public Capture {
+public:
+    PortAudioCapture(DITTARO_RECORDPROC proc, void* user) : proc_(proc), user_(user) {}
+    ~PortAudioCapture() override {
+        if (stream_ != nullptr) {
+            Pa_StopStream(stream_);
+            Pa_CloseStream(stream_);
+        }
+    }
+    PortAudioCapture(const PortAudioCapture&) = delete;
+    PortAudioCapture& operator=(const PortAudioCapture&) = delete;
+
+    bool start() {
+        const PaDeviceIndex index = Pa_GetDefaultInputDevice();
+        const PaDeviceInfo* info = index != paNoDevice ? Pa_GetDeviceInfo(index) : nullptr;
+        if (info == nullptr) {
+            return false;
+        }
+        PaStreamParameters parameters{};
+        parameters.device = index;
+        parameters.channelCount = 1;
+        parameters.sampleFormat = paFloat32;
+        parameters.suggestedLatency = info->defaultLowInputLatency;
+        rate_ = static_cast<int>(info->defaultSampleRate);
+        if (Pa_OpenStream(&stream_, &parameters, nullptr, info->defaultSampleRate,
+                          paFramesPerBufferUnspecified, paClipOff, &PortAudioCapture::callback,
+                          this) != paNoError) {
+            stream_ = nullptr;
+            return false;
+        }
+        return Pa_StartStream(stream_) == paNoError;
+    }
+    int rate() const override { return rate_; }
+
+private:
+    static int callback(const void* input, void*, unsigned long frames,
+                        const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+        auto& self = *static_cast<PortAudioCapture*>(user);
+        const double age = time != nullptr && time->inputBufferAdcTime > 0
+                               ? time->currentTime - time->inputBufferAdcTime
+                               : 0;
+        if (input != nullptr) {
+            self.proc_(static_cast<const float*>(input), static_cast<std::uint32_t>(frames),
+                       steadyNs() - static_cast<long long>(age * 1e9), self.user_);
+        }
+        return paContinue;
+    }
+
+    DITTARO_RECORDPROC proc_;
+    void* user_;
+    PaStream* stream_ = nullptr;
+    int rate_ = 0;
+};
+
 } // namespace
 
-std::unique_ptr<PortAudioDevice> PortAudioDevice::open(StreamMixer& mixer, int bufferMs,
+std::unique_ptr<PortAudioDevice> PortAudioDevice::open(StreamMixer& mixer, bool lowLatency,
                                                        int preferredRate) {
     [[maybe_unused]] const SystemLibraryLeaks systemLeaks;
     quietSystemLibraries();
@@ -73,7 +133,7 @@ std::unique_ptr<PortAudioDevice> PortAudioDevice::open(StreamMixer& mixer, int b
         return nullptr;
     }
     std::unique_ptr<PortAudioDevice> device(new PortAudioDevice(mixer, preferredRate));
-    if (!device->start(bufferMs)) {
+    if (!device->start(lowLatency)) {
         return nullptr;
     }
     return device;
@@ -87,7 +147,7 @@ PortAudioDevice::~PortAudioDevice() {
     Pa_Terminate();
 }
 
-bool PortAudioDevice::start(int bufferMs) {
+bool PortAudioDevice::start(bool lowLatency) {
     const PaDeviceIndex index = Pa_GetDefaultOutputDevice();
     if (index == paNoDevice) {
         return false;
@@ -96,7 +156,9 @@ bool PortAudioDevice::start(int bufferMs) {
     if (info == nullptr) {
         return false;
     }
-    lowLatency_ = lowLatencyFor(bufferMs);
+    lowLatency_ = lowLatency;
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
+    name_ = (host != nullptr ? std::string(host->name) + ": " : std::string()) + info->name;
     PaStreamParameters parameters{};
     parameters.device = index;
     parameters.channelCount = 1;
@@ -139,13 +201,14 @@ void PortAudioDevice::close() {
     }
 }
 
-void PortAudioDevice::setBufferMs(int ms) {
-    if (lowLatencyFor(ms) == lowLatency_ && stream_ != nullptr) {
+void PortAudioDevice::setLowLatency(bool low) {
+    if (low == lowLatency_ && stream_ != nullptr) {
         return;
     }
     [[maybe_unused]] const SystemLibraryLeaks systemLeaks;
     close();
-    start(ms);
+    period_ = 0;
+    start(low);
 }
 
 double PortAudioDevice::latencySeconds() const {
@@ -153,13 +216,35 @@ double PortAudioDevice::latencySeconds() const {
     return info != nullptr ? info->outputLatency : 0;
 }
 
-void PortAudioDevice::fill(std::int16_t* out, unsigned long frames) {
+DeviceInfo PortAudioDevice::info() const {
+    return {"portaudio", name_, rate_, period_.load(std::memory_order_relaxed),
+            underruns_.load(std::memory_order_relaxed)};
+}
+
+std::unique_ptr<Capture> PortAudioDevice::startCapture(std::uint32_t source,
+                                                       DITTARO_RECORDPROC proc, void* user) {
+    if (source != DITTARO_RECORD_DEFAULT) {
+        return nullptr;
+    }
+    [[maybe_unused]] const SystemLibraryLeaks systemLeaks;
+    auto capture = std::make_unique<PortAudioCapture>(proc, user);
+    if (!capture->start()) {
+        return nullptr;
+    }
+    return capture;
+}
+
+void PortAudioDevice::fill(std::int16_t* out, unsigned long frames, double dacLeadSeconds) {
+    period_.store(static_cast<int>(frames), std::memory_order_relaxed);
+    blockNs_ = steadyNs() + static_cast<long long>(dacLeadSeconds * 1e9);
     if (resampler_) {
-        resampler_->process(out, frames, [this](std::int16_t* samples, std::size_t count) {
-            mixer_.render(samples, count);
-        });
+        // Capturing only `this` keeps the callable small enough not to allocate.
+        resampler_->process(
+            out, frames, [this](std::int16_t* samples, std::size_t count, long long leadNs) {
+                mixer_.render(samples, count, {blockNs_ + leadNs, DITTARO_TIME_ESTIMATE});
+            });
     } else {
-        mixer_.render(out, frames);
+        mixer_.render(out, frames, {blockNs_, DITTARO_TIME_ESTIMATE});
     }
 }
 

@@ -44,12 +44,24 @@ Resampler::Resampler(int inputRate, int outputRate)
 }
 
 void Resampler::process(std::int16_t* out, std::size_t count, const Source& source) {
+    if (count == 0) {
+        return;
+    }
+    // The kernel of the last output sample reaches kHalfTaps input samples past its centre.
+    const auto advance = static_cast<std::size_t>(
+        (position_ + static_cast<long long>(count - 1) * inputRate_) / outputRate_);
+    const std::size_t needed = consumed_ + advance + kHalfTaps + 1;
+    if (history_.size() < needed) {
+        const std::size_t missing = needed - history_.size();
+        // Output sample 0 lies position_ / outputRate_ of an input sample past consumed_.
+        const long long leadNs =
+            (static_cast<long long>(history_.size() - consumed_) * outputRate_ - position_) *
+            1'000'000'000LL / (static_cast<long long>(inputRate_) * outputRate_);
+        pulled_.resize(missing);
+        source(pulled_.data(), missing, leadNs);
+        history_.insert(history_.end(), pulled_.begin(), pulled_.end());
+    }
     for (std::size_t k = 0; k < count; ++k) {
-        while (consumed_ + kHalfTaps >= history_.size()) {
-            pulled_.resize(kPullBlock);
-            source(pulled_.data(), kPullBlock);
-            history_.insert(history_.end(), pulled_.begin(), pulled_.end());
-        }
         const int phase = static_cast<int>(position_ * kPhases / outputRate_);
         const float* x = history_.data() + consumed_ - (kHalfTaps - 1);
         float sum = 0;

@@ -2,7 +2,8 @@
 #pragma once
 
 // Band-limited conversion of the 8000 Hz mix to the rate of a device that will not open at
-// 8000 Hz: windowed-sinc interpolation from a table of kernel phases.
+// 8000 Hz: windowed-sinc interpolation from a table of kernel phases. It pulls no more input
+// than the block it writes needs, so a device with small blocks gets a small delay.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,9 @@ namespace dittaro::audio {
 
 class Resampler {
 public:
-    // Supplies the next `count` input samples.
-    using Source = std::function<void(std::int16_t* samples, std::size_t count)>;
+    // Supplies the next `count` input samples; the first of them is heard `leadNs` after the
+    // first sample of the output block being written.
+    using Source = std::function<void(std::int16_t* samples, std::size_t count, long long leadNs)>;
 
     Resampler(int inputRate, int outputRate);
 
@@ -24,7 +26,6 @@ public:
 private:
     static constexpr int kHalfTaps = 16;
     static constexpr int kPhases = 256;
-    static constexpr std::size_t kPullBlock = 64;
 
     float tap(int phase, int j) const { return kernel_[phase * 2 * kHalfTaps + j]; }
 

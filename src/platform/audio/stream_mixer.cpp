@@ -5,6 +5,12 @@
 #include <cstring>
 
 namespace dittaro::audio {
+namespace {
+
+constexpr long long kNsPerSample = 1'000'000'000LL / 8000;
+
+} // namespace
+
 HSTREAM StreamMixer::create(STREAMPROC proc, void* user) {
     if (proc == nullptr) {
         return 0;
@@ -84,14 +90,18 @@ void StreamMixer::clear() {
     streams_.clear();
 }
 
-void StreamMixer::render(std::int16_t* out, std::size_t count) {
+OutputTime StreamMixer::outputTime() const {
+    return mixingOnThisThread() ? current_ : OutputTime{};
+}
+
+void StreamMixer::render(std::int16_t* out, std::size_t count, OutputTime time) {
     std::lock_guard lock(mutex_);
     mixingThread_ = std::this_thread::get_id();
     sum_.assign(count, 0);
     block_.resize(count);
     for (auto& [handle, stream] : streams_) {
         if (stream.state == State::Playing) {
-            pull(handle, stream, count);
+            pull(handle, stream, count, time);
         }
     }
     std::erase_if(streams_, [](const auto& entry) { return entry.second.state == State::Ended; });
@@ -101,10 +111,14 @@ void StreamMixer::render(std::int16_t* out, std::size_t count) {
     mixingThread_ = std::thread::id();
 }
 
-void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count) {
+void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count, OutputTime time) {
     std::size_t filled = 0;
     while (filled < count && stream.state == State::Playing) {
         const auto wanted = static_cast<std::uint32_t>((count - filled) * 2);
+        current_ = time;
+        if (time.kind != DITTARO_TIME_NONE) {
+            current_.ns += static_cast<long long>(filled) * kNsPerSample;
+        }
         const std::uint32_t result =
             stream.proc(handle, block_.data() + filled, wanted, stream.user);
         const std::size_t got = std::min(result & ~BASS_STREAMPROC_END, wanted) / 2;
@@ -112,6 +126,7 @@ void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count) {
             sum_[i] += block_[i];
         }
         filled += got;
+        current_ = {};
         if ((result & BASS_STREAMPROC_END) != 0) {
             stream.state = State::Ended;
         } else if (got == 0) {
