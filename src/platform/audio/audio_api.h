@@ -99,7 +99,7 @@ DITTARO_AUDIO_EXPORT uint32_t DITTARO_GetOutputTime(int64_t* ns);
 #define DITTARO_NOTICE_PORTAUDIO 2    /* the PipeWire server does not answer: PortAudio plays */
 #define DITTARO_NOTICE_OUTPUT_LOST 3  /* the output went away: silent until it is back */
 #define DITTARO_NOTICE_OUTPUT_BACK 4  /* the output is back */
-#define DITTARO_NOTICE_LARGE_PERIOD 5 /* the smallest period granted is large; value: its us */
+#define DITTARO_NOTICE_LARGE_PERIOD 5 /* the period granted or kept up with is large; value: us */
 
 /* Called on a thread of the library (or inside BASS_Init); must not call back into it. */
 typedef void (*DITTARO_NOTICEPROC)(uint32_t notice, uint32_t value, void* user);

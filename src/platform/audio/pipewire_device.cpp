@@ -121,13 +121,17 @@ PipeWireDevice::~PipeWireDevice() {
     connection_.reset();
 }
 
+bool PipeWireDevice::periodChosenByUser() const {
+    const char* chosen = std::getenv("PIPEWIRE_LATENCY");
+    return chosen != nullptr && *chosen != '\0';
+}
+
 std::string PipeWireDevice::latencyText() const {
     if (lowLatency_ && !relaxed_.load(std::memory_order_relaxed)) {
-        const char* chosen = std::getenv("PIPEWIRE_LATENCY");
-        if (chosen != nullptr && *chosen != '\0') {
-            return chosen;
+        if (periodChosenByUser()) {
+            return std::getenv("PIPEWIRE_LATENCY");
         }
-        return std::to_string(kSmallPeriod) + "/48000";
+        return std::to_string(ladder_.period()) + "/48000";
     }
     return std::to_string(kLargePeriod) + "/48000";
 }
@@ -238,12 +242,30 @@ void PipeWireDevice::askForPeriod() {
 }
 
 void PipeWireDevice::checkSilence() {
+    followGaps();
     if (!lowLatency_ || relaxed_ ||
         StandInClock::nowNs() - lastSoundNs_.load(std::memory_order_relaxed) < kRelaxAfterNs) {
         return;
     }
     relaxed_ = true;
     askForPeriod();
+}
+
+void PipeWireDevice::followGaps() {
+    const int gaps = audibleGaps_.load(std::memory_order_relaxed);
+    if (!lowLatency_ || relaxed_ || !streaming_ || periodChosenByUser()) {
+        ladder_.pause(gaps);
+        return;
+    }
+    if (!ladder_.observe(gaps)) {
+        return;
+    }
+    askForPeriod();
+    if (!largePeriodReported_) {
+        largePeriodReported_ = true;
+        notices_.report(DITTARO_NOTICE_LARGE_PERIOD,
+                        static_cast<std::uint32_t>(framesToNs(ladder_.period(), 48000) / 1000));
+    }
 }
 
 void PipeWireDevice::wake() {
@@ -259,7 +281,7 @@ void PipeWireDevice::checkPeriod() {
     if (!lowLatency_ || relaxed_ || !streaming_ || largePeriodReported_ || period == 0) {
         return;
     }
-    const long long asked = static_cast<long long>(kSmallPeriod) * rate_ / 48000;
+    const long long asked = static_cast<long long>(ladder_.period()) * rate_ / 48000;
     if (period > kLargeFactor * asked) {
         largePeriodReported_ = true;
         notices_.report(DITTARO_NOTICE_LARGE_PERIOD,
@@ -287,6 +309,13 @@ std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITT
     return PipeWireCapture::start(*connection_, source, proc, user);
 }
 
+void PipeWireDevice::noteGap() {
+    underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (sounding_) {
+        audibleGaps_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 void PipeWireDevice::process() {
     standIn_->deviceAsked();
     pw_stream* stream = parts_->processStream.load(std::memory_order_acquire);
@@ -296,7 +325,7 @@ void PipeWireDevice::process() {
     if (const spa_io_position* position = parts_->position.load(std::memory_order_acquire)) {
         const std::uint64_t at = position->clock.position;
         if (lastDuration_ > 0 && at > lastPosition_ + lastDuration_) {
-            underruns_.fetch_add(1, std::memory_order_relaxed);
+            noteGap();
         }
         lastPosition_ = at;
         lastDuration_ = position->clock.duration;
@@ -304,7 +333,7 @@ void PipeWireDevice::process() {
     }
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream);
     if (buffer == nullptr) {
-        underruns_.fetch_add(1, std::memory_order_relaxed);
+        noteGap();
         return;
     }
     spa_data& data = buffer->buffer->datas[0];
@@ -344,6 +373,7 @@ void PipeWireDevice::process() {
         out[i] = static_cast<float>(block_[i]) / 32768.0f;
         sound = sound || block_[i] != 0;
     }
+    sounding_ = sound;
     if (sound) {
         lastSoundNs_.store(blockNs_, std::memory_order_relaxed);
         // The small period again, asked for on the connection's thread.

@@ -11,6 +11,7 @@
 
 #include "platform/audio/notice_board.h"
 #include "platform/audio/output_device.h"
+#include "platform/audio/period_ladder.h"
 #include "platform/audio/pipewire_connection.h"
 #include "platform/audio/resampler.h"
 #include "platform/audio/stand_in_clock.h"
@@ -56,6 +57,7 @@ private:
     void stateChanged(int state);
     // The graph asks for a buffer (its real-time thread).
     void process();
+    void noteGap();
     // A while after the small period was asked for: is it granted?
     void checkPeriod();
     // Every second while the operator keys: relax after a long silence.
@@ -63,6 +65,9 @@ private:
     // The first sound after a relaxed silence (connection thread).
     void wake();
     void askForPeriod();
+    // The device keeps going on without our samples at the small period: ask for a larger one.
+    void followGaps();
+    bool periodChosenByUser() const;
 
     StreamMixer& mixer_;
     NoticeBoard& notices_;
@@ -80,6 +85,7 @@ private:
     bool everStreamed_ = false;
     bool lostReported_ = false;
     bool largePeriodReported_ = false;
+    PeriodLadder ladder_{kSmallPeriod, kLargePeriod / 2};
     // Shared with the real-time thread, which tells when it last rendered sound.
     std::atomic<bool> relaxed_{false};
     std::atomic<long long> lastSoundNs_{0};
@@ -92,6 +98,9 @@ private:
     std::uint32_t blockTimeKind_ = DITTARO_TIME_NONE;
     std::atomic<int> period_{0};
     std::atomic<int> underruns_{0};
+    // The gaps that cut into a sound: the ones that tell the period is too small.
+    std::atomic<int> audibleGaps_{0};
+    bool sounding_ = false;
     // Where the graph's clock was at the last cycle, to see cycles it went on without us.
     std::uint64_t lastPosition_ = 0;
     std::uint64_t lastDuration_ = 0;
