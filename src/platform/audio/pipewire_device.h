@@ -85,7 +85,9 @@ private:
     bool everStreamed_ = false;
     bool lostReported_ = false;
     bool largePeriodReported_ = false;
-    PeriodLadder ladder_{kSmallPeriod, kLargePeriod / 2};
+    // Beyond four times the small period the gaps measured here came from elsewhere (a busy
+    // or virtual machine), and a larger period only made the sidetone lag.
+    PeriodLadder ladder_{kSmallPeriod, 4 * kSmallPeriod};
     // Shared with the real-time thread, which tells when it last rendered sound.
     std::atomic<bool> relaxed_{false};
     std::atomic<long long> lastSoundNs_{0};
