@@ -3,11 +3,11 @@
 
 #include "platform/audio/pipewire_capture.h"
 #include "platform/audio/pipewire_names.h"
+#include "platform/audio/pipewire_stream.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <pipewire/pipewire.h>
-#include <spa/param/audio/format-utils.h>
 #include <spa/utils/result.h>
 
 namespace dittaro::audio {
@@ -152,18 +152,7 @@ void PipeWireDevice::connected(pw_core* core) {
     failed_ = false;
     parts_->processStream.store(stream_, std::memory_order_release);
     pw_stream_add_listener(stream_, &parts_->listener, &kStreamEvents, this);
-    std::uint8_t buffer[1024];
-    spa_pod_builder builder{};
-    spa_pod_builder_init(&builder, buffer, sizeof buffer);
-    spa_audio_info_raw format{};
-    format.format = SPA_AUDIO_FORMAT_F32;
-    format.channels = 1;
-    format.rate = static_cast<std::uint32_t>(rate_);
-    format.position[0] = SPA_AUDIO_CHANNEL_MONO;
-    const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
-    const auto flags = static_cast<pw_stream_flags>(
-        PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
-    if (pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
+    if (!connectMonoStream(stream_, PW_DIRECTION_OUTPUT, rate_)) {
         destroyStream();
     }
 }
