@@ -23,6 +23,11 @@ die() {
 }
 
 write_config() { # dir
+  # No Bluetooth: its monitor needs logind, which a container or a chroot lacks, and without
+  # it the session manager gives up altogether.
+  local session=$1/config/wireplumber/bluetooth.lua.d
+  mkdir -p "$session"
+  echo 'bluez_monitor.enabled = false' >"$session/60-dittaro-headless.lua"
   local conf=$1/config/pipewire/pipewire.conf.d
   mkdir -p "$conf"
   cat >"$conf/50-dittaro-headless.conf" <<EOF
