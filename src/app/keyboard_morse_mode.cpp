@@ -7,6 +7,7 @@
 #include "app/tab_entry.h"
 #include "engine/sound_settings.h"
 #include "engine/timing_rules.h"
+#include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
@@ -72,9 +73,7 @@ void KeyboardMorseMode::switchOn() {
     morse_.switchOn(
         {values.speed, values.farnsworthSpeed, values.farnsworth, ratioOfItem(values.ratioIndex)});
 
-    for (QAction* item : c_.parts.menu->exportItems()) {
-        item->setEnabled(false);
-    }
+    c_.exportItems.disableAll();
     const PlaybackControls& b = *c_.parts.playback;
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn1, b.BitBtn2, b.BitBtn6,
                                                             p.CheckBoxZeichenAnzeigen}) {

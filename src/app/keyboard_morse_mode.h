@@ -16,6 +16,7 @@
 namespace dittaro {
 
 class AudioLibrary;
+class ExportItems;
 struct SoundSettings;
 
 struct KeyboardMorseContext {
@@ -23,6 +24,7 @@ struct KeyboardMorseContext {
     const ShellState& state;
     AudioLibrary& audio;
     const SoundSettings& sound;
+    ExportItems& exportItems;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/listening_practice.h"
 
-#include "app/audio_export_menu.h"
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
-#include "app/text_file_menu.h"
 #include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
 #include "engine/tmorse.h"
 #include "engine/tmorse2.h"
+#include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "exam/widgets/exam_controls.h"
@@ -24,6 +23,7 @@
 #include "material/widgets/group_field_keys.h"
 #include "material/widgets/practice_controls.h"
 #include "material/widgets/random_text_library_flow.h"
+#include "material/widgets/text_file_menu.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/qt_text.h"
 
@@ -45,11 +45,9 @@ namespace dittaro {
 namespace {
 
 // Interface texts of the start flow: texte_06 column 13 (nothing to draw groups from) and
-// column 14 (no text to play), both shown with "!" appended; texte_01 column 15 names an
-// audio file in the export's filters.
+// column 14 (no text to play), both shown with "!" appended.
 constexpr int kNoCharactersMessage = 13;
 constexpr int kNoTextMessage = 14;
-constexpr int kAudioFileWord = 15;
 
 template <std::size_t N> int checkedItem(const std::array<QAction*, N>& items) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -68,7 +66,6 @@ bool generated(StartButton source) {
 } // namespace
 
 ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std::move(context)) {
-    export_ = std::make_unique<AudioExportMenu>(c_.paths, c_.dialogs, c_.parts, c_.state);
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
@@ -132,18 +129,6 @@ void ListeningPractice::connectControls() {
     for (QAction* delay : {m.Kurz, m.VerzoegerungMittel, m.Lang}) {
         connect(delay, &QAction::triggered, this,
                 [this] { player_->setDisplayDelay(displayDelayMs(c_.parts.menu->delay())); });
-    }
-
-    const std::pair<QAction*, AudioFormat> exports[] = {{m.ExportWav, AudioFormat::Wav},
-                                                        {m.ExportMp3, AudioFormat::Mp3},
-                                                        {m.ExportOgg, AudioFormat::Ogg}};
-    for (const auto& [item, format] : exports) {
-        connect(item, &QAction::triggered, this, [this, format = format] {
-            const int language = c_.state.settings.voreinstellungen.Sprache;
-            export_->setLanguage(language, interfaceText("texte_01", kAudioFileWord));
-            const ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
-            export_->run(format, c_.state.timingText, c_.morse2.timingList(), sound);
-        });
     }
 }
 
@@ -313,12 +298,11 @@ void ListeningPractice::prepareStartedPractice() {
     c_.state.timingDuration = QString::fromStdString(duration);
     c_.parts.status->set(1, c_.state.timingDuration);
 
-    c_.state.exportEnabled = {true, true, export_->available(AudioFormat::Mp3),
-                              export_->available(AudioFormat::Ogg)};
+    c_.exportItems.allowAll();
     if (c_.state.lastStart == StartButton::Pruefung) {
         c_.exam.prepare();
         // Nothing of an exam is exported while its group is shown.
-        c_.state.exportEnabled = {};
+        c_.exportItems.allowNone();
     }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
@@ -425,10 +409,7 @@ void ListeningPractice::examGroups() {
 void ListeningPractice::onControlsLocked(bool locked) {
     MainMenu& m = *c_.parts.menu;
     if (locked) {
-        c_.state.exportEnabled = {};
-        for (QAction* item : m.exportItems()) {
-            item->setEnabled(false);
-        }
+        c_.exportItems.forbidAll();
         QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
         keyboardMorse->setChecked(false);
         keyboardMorse->setEnabled(false);
@@ -451,18 +432,14 @@ void ListeningPractice::unlockExportItems() {
     if (c_.state.timingText.empty() && c_.morse2.sampleList().size() <= 3) {
         return;
     }
-    c_.state.exportEnabled = {true, true, export_->available(AudioFormat::Mp3),
-                              export_->available(AudioFormat::Ogg)};
+    c_.exportItems.allowAll();
     // The settings and practice tabs keep the items disabled; an end that arrives there
     // (a stop requested by leaving the tab) must not enable them, nor one that arrives after
     // keyboard Morse was switched on.
     const int tab = c_.parts.tabs->currentIndex();
     if ((tab == kPlaybackTab || tab == kKeyingTab) &&
         !c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
-        const auto items = c_.parts.menu->exportItems();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            items[i]->setEnabled(c_.state.exportEnabled[i]);
-        }
+        c_.exportItems.enableAllowed();
     }
 }
 

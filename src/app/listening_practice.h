@@ -25,10 +25,10 @@
 
 namespace dittaro {
 
-class AudioExportMenu;
 class AudioOutput;
 class Dialogs;
 class ExamFlow;
+class ExportItems;
 class RandomTextLibraryFlow;
 class TMorse;
 class TMorse2;
@@ -45,6 +45,7 @@ struct ListeningPracticeContext {
     const SoundSettings& sound;
     RandomTextLibraryFlow& randomTexts;
     ExamFlow& exam;
+    ExportItems& exportItems;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };
@@ -105,7 +106,6 @@ private:
     bool playing_ = false;
     bool freshPractice_ = false;
 
-    std::unique_ptr<AudioExportMenu> export_;
     // Before the timer thread and the player, which post to it, so that it outlives them.
     GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;

@@ -2,11 +2,8 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/answer_practice.h"
-#include "app/exam_marking_menu.h"
 #include "app/keyboard_morse_mode.h"
 #include "app/keying_practice.h"
-#include "app/koch_mode_flow.h"
 #include "app/language.h"
 #include "app/language_texts.h"
 #include "app/listening_practice.h"
@@ -17,27 +14,31 @@
 #include "app/startup_checks.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
-#include "app/text_file_menu.h"
 #include "app/window_layout.h"
 #include "common/cp1252.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
 #include "engine/sidetone.h"
 #include "engine/timing_rules.h"
+#include "engine/widgets/audio_export_menu.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/exam_flow.h"
+#include "exam/widgets/exam_marking_menu.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
 #include "koch/widgets/koch_trainer_window.h"
+#include "material/widgets/answer_practice.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "material/widgets/random_text_library_flow.h"
+#include "material/widgets/text_file_menu.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/serial/serial_devices.h"
 #include "platform/timers/steady_timer_service.h"
@@ -84,15 +85,39 @@ constexpr int kTabHelpContexts[] = {30, 400, 250, 450};
 MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
     : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_) {
     buildWindow();
+    createExportMenu();
     connectControls();
     const auto select = [this](int tab) { selectTab(tab); };
-    answer_ =
-        std::make_unique<AnswerPractice>(parts_, state_, dialogs_, paths_.dataDatabase(), select);
-    textFiles_ = std::make_unique<TextFileMenu>(parts_, state_, dialogs_, paths_, select);
+    const MainMenu& m = *menu_;
+    answer_ = std::make_unique<AnswerPractice>(AnswerPracticeContext{
+        this, dialogs_, *practice_, exam_->Button1, playback_->BitBtn6, m.Umlaute, m.Akzente, m.SZ,
+        paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this] { return state_.settings.voreinstellungen.KochMethode; },
+        [this] { return state_.exam.active(); }, state_.lastStart, [this] { return currentTab(); },
+        select});
+    textFiles_ = std::make_unique<TextFileMenu>(TextFileMenuContext{
+        this, dialogs_, m.Oeffnen, m.Speichern, m.SpeichernAls, m.ImportTextdatei, m.Neu,
+        *practice_, keying_->Memo4, keying_->Memo5, *status_, paths_.directory(),
+        paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this] { return currentTab(); }, select});
     parts_.textFiles = textFiles_.get();
     kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
-        parts_, state_, tabEntry_, [this](bool kochMode) { switchExerciseSet(kochMode); }, select,
-        [this] { runKochTrainer(); },
+        *parts_.koch, practice_->ButtonKochHoch2, practice_->ButtonKochRunter2,
+        practice_->ButtonZeichenStart, practice_->Memo2, parts_.characterSet->Edit2, m.Koch1,
+        m.Koch2,
+        [this] {
+            const Voreinstellungen& v = state_.settings.voreinstellungen;
+            return KochState{v.KochString, v.KochStufe, v.KochMethode};
+        },
+        [this](const KochState& koch) {
+            Voreinstellungen& v = state_.settings.voreinstellungen;
+            v.KochString = koch.order;
+            v.KochStufe = koch.level;
+            v.KochMethode = koch.on;
+        },
+        [this](bool kochMode) { switchExerciseSet(kochMode); },
+        [this] { tabEntry_.refreshKochField(); }, [this] { parts_.tone->stopSoundTest(); },
+        [this] { return currentTab(); }, select, [this] { runKochTrainer(); },
         [this] {
             if (listening_) {
                 listening_->characterPoolStale();
@@ -200,7 +225,10 @@ void MainWindow::buildWindow() {
 
 void MainWindow::connectControls() {
     MainMenu& m = *menu_;
-    connectExamMarkingMenus({paths_, dialogs_, parts_, state_});
+    connectExamMarkingMenus({this, dialogs_, m.pruefung_korrigieren, m.Pruefungstextdatei1,
+                             paths_.directory(), paths_.dataDatabase(),
+                             [this] { return state_.settings.voreinstellungen.Sprache; },
+                             [this] { return state_.speedUnit; }});
     connect(parts_.tabs, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0) {
             selectTab(tab);
@@ -285,18 +313,18 @@ bool MainWindow::create() {
     status_->sizeFields(state_.speedUnit);
     startSound();
     createExamFlow();
-    listening_ = std::make_unique<ListeningPractice>(
-        ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
-                                 *randomTexts_, *examFlow_, [this](int tab) { selectTab(tab); }});
+    listening_ = std::make_unique<ListeningPractice>(ListeningPracticeContext{
+        paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_, *randomTexts_,
+        *examFlow_, exportMenu_->items(), [this](int tab) { selectTab(tab); }});
     keyingPractice_ = std::make_unique<KeyingPractice>(
         KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
                               serialDevices_ ? *serialDevices_ : findSerialDevices()});
     keyingPractice_->start();
-    recording_ = std::make_unique<RecordingFlow>(
-        RecordingFlowContext{paths_, dialogs_, parts_, state_, morse2_, audio_, sound_,
-                             *keyingPractice_, *listening_, [this](int tab) { selectTab(tab); }});
-    keyboardMorse_ = std::make_unique<KeyboardMorseMode>(
-        KeyboardMorseContext{parts_, state_, audio_, sound_, [this](int tab) { selectTab(tab); }});
+    recording_ = std::make_unique<RecordingFlow>(RecordingFlowContext{
+        paths_, dialogs_, parts_, state_, morse2_, audio_, sound_, *keyingPractice_, *listening_,
+        exportMenu_->items(), [this](int tab) { selectTab(tab); }});
+    keyboardMorse_ = std::make_unique<KeyboardMorseMode>(KeyboardMorseContext{
+        parts_, state_, audio_, sound_, exportMenu_->items(), [this](int tab) { selectTab(tab); }});
     return true;
 }
 
@@ -359,6 +387,23 @@ void MainWindow::createExamFlow() {
                 listening_->examEnded();
             }
         }});
+}
+
+void MainWindow::createExportMenu() {
+    // texte_01 column 15 names an audio file in the export's filters.
+    constexpr int kAudioFileWord = 15;
+    const MainMenu& m = *menu_;
+    exportMenu_ = std::make_unique<AudioExportMenu>(AudioExportMenuContext{
+        this, dialogs_, paths_.directory(), paths_.dataDatabase(), m.exportItems(), *status_,
+        [this](bool exporting) {
+            parts_.tabs->setEnabled(!exporting);
+            menu_->HaerteDerTastung->menuAction()->setEnabled(!exporting);
+            menu_->ImportTimingdatei->setEnabled(!exporting);
+        },
+        [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this] { return interfaceText("texte_01", kAudioFileWord); }, state_.timingText, morse2_,
+        sound_});
+    parts_.exportItems = &exportMenu_->items();
 }
 
 void MainWindow::loadSettings() {
@@ -449,9 +494,10 @@ void MainWindow::applyFontSize(int index) {
 }
 
 void MainWindow::startSound() {
-    soundNotices_ = std::make_unique<SoundNotices>(
-        audio_, statusBar(),
-        [this](const char* table, int column) { return interfaceText(table, column); });
+    soundNotices_ =
+        std::make_unique<SoundNotices>(audio_, statusBar(), [this](const char* table, int column) {
+            return interfaceText(table, column);
+        });
     if (!audio_.init()) {
         return;
     }
@@ -579,7 +625,6 @@ void MainWindow::newText() {
     practice_->Memo2->clear();
     practice_->Memo8->clear();
     practice_->Memo2->setFocus();
-    state_.textFileName.clear();
     status_->set(3, QString());
 }
 

@@ -26,6 +26,7 @@
 namespace dittaro {
 
 class AnswerPractice;
+class AudioExportMenu;
 class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
@@ -97,6 +98,7 @@ private:
     void showContextHelp();
     int helpContext(const QWidget* widget) const;
     void createExamFlow();
+    void createExportMenu();
     // Interface text of the current language (Windows-1252).
     std::string interfaceText(const char* table, int column) const;
 
@@ -129,6 +131,7 @@ private:
     SoundSettings sound_;
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;
+    std::unique_ptr<AudioExportMenu> exportMenu_;
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     // Before the listening practice, which hands it the exam's material and end; it connects

@@ -14,6 +14,7 @@ class QWidget;
 namespace dittaro {
 
 class CharacterSetControls;
+class ExportItems;
 class ExamControls;
 class KeyboardMorseControls;
 class KeyingControls;
@@ -54,6 +55,8 @@ struct MainWindowParts {
 
     // The text-file menu items; the start flow asks it where an import was made.
     TextFileMenu* textFiles = nullptr;
+    // The export items and what the practice allows of them.
+    ExportItems* exportItems = nullptr;
 };
 
 } // namespace dittaro

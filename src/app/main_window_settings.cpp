@@ -2,7 +2,6 @@
 // The settings and the main window: which control shows which setting, the handlers that
 // run when a setting is loaded, and the values written back.
 
-#include "app/koch_mode_flow.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "engine/widgets/playback_controls.h"
@@ -12,6 +11,7 @@
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_mode_flow.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"

@@ -10,6 +10,7 @@
 #include "engine/playback_sequence.h"
 #include "engine/sound_settings.h"
 #include "engine/tmorse2.h"
+#include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "keying/timing_decoder.h"
 #include "keying/timing_file.h"
@@ -120,10 +121,7 @@ void RecordingFlow::startRecording() {
         control->setEnabled(false);
     }
     m.ImportTimingdatei->setEnabled(false);
-    c_.state.exportEnabled = {};
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    c_.exportItems.forbidAll();
     k.ButtonAufnahmeStop->setEnabled(true);
     c_.state.decodable = false;
     c_.state.timingText.clear();
@@ -296,10 +294,7 @@ bool RecordingFlow::replayable() const {
 void RecordingFlow::lockControls() {
     MainMenu& m = *c_.parts.menu;
     c_.keying.session().setInputEnabled(false);
-    c_.state.exportEnabled = {};
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    c_.exportItems.forbidAll();
     for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
                           m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
         item->setEnabled(false);

@@ -8,12 +8,12 @@
 // user-interface thread.
 
 #include "app/main_window_parts.h"
-#include "app/practice_texts.h"
 #include "app/program_paths.h"
 #include "app/shell_state.h"
 #include "engine/replay_player.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/gui_thread_queue.h"
+#include "platform/widgets/practice_texts.h"
 
 #include <QObject>
 #include <functional>
@@ -24,6 +24,7 @@ namespace dittaro {
 
 class AudioOutput;
 class Dialogs;
+class ExportItems;
 class KeyingPractice;
 class ListeningPractice;
 class TMorse2;
@@ -39,6 +40,7 @@ struct RecordingFlowContext {
     const SoundSettings& sound;
     KeyingPractice& keying;
     ListeningPractice& listening;
+    ExportItems& exportItems;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };

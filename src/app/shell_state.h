@@ -5,15 +5,13 @@
 
 #include "app/settings.h"
 #include "exam/exam_run.h"
+#include "material/widgets/start_button.h"
 
 #include <QString>
 #include <array>
 #include <string>
 
 namespace dittaro {
-
-// The start button that began the current practice.
-enum class StartButton { None, Zeichen, Zufallstexte, Textfeld, Pruefung };
 
 struct ShellState {
     // Every setting without a control of its own: the exercise set of the other mode, the
@@ -35,9 +33,6 @@ struct ShellState {
     // when it was recorded, made from random characters or imported marked so.
     std::string timingText;
     bool decodable = false;
-    // Timing file, audio WAV, MP3, Ogg: every tab change re-applies these.
-    std::array<bool, 4> exportEnabled{};
-    QString textFileName;   // status field 3
     QString timingFileName; // status field 2
     QString timingDuration; // status field 1
 };

@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
+#include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
@@ -12,6 +13,7 @@
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/timing_graph_view.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/text_file_menu.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"
 
@@ -112,10 +114,7 @@ void TabEntry::commonSteps() {
                                                            parts_.keyboard->CheckBox15}) {
         widget->hide();
     }
-    const auto items = parts_.menu->exportItems();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i]->setEnabled(state_.exportEnabled[i]);
-    }
+    parts_.exportItems->enableAllowed();
 }
 
 void TabEntry::leaveSettingsTab() {
@@ -128,9 +127,7 @@ void TabEntry::leaveSettingsTab() {
 void TabEntry::enterSettingsTab() {
     const MainMenu& m = *parts_.menu;
     setTitle();
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    parts_.exportItems->disableAll();
     m.SpeichernAls->setEnabled(false);
     m.Speichern->setEnabled(false);
     m.BildschirmTasten->menuAction()->setEnabled(true);
@@ -145,9 +142,7 @@ void TabEntry::enterPracticeTab() {
     const MainMenu& m = *parts_.menu;
     PracticeControls& p = *parts_.practice;
     setTitle();
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    parts_.exportItems->disableAll();
     for (QAction* item : {m.ImportZufallstextdatei, m.SpeichernAls, m.Speichern,
                           m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
         item->setEnabled(true);
@@ -155,7 +150,7 @@ void TabEntry::enterPracticeTab() {
     refreshKochField();
     parts_.status->set(6, QString());
     showTimingFields(true);
-    parts_.status->set(3, state_.textFileName);
+    parts_.status->set(3, parts_.textFiles->shownName());
     parts_.status->clear(1, 2);
 
     if (p.Memo8->toPlainText().size() < 5) {
@@ -272,7 +267,7 @@ void TabEntry::enterKeyingTab() {
     }
     parts_.status->clear(4, 8);
     showKeyingSpeedField(parts_, state_);
-    parts_.status->set(3, state_.textFileName);
+    parts_.status->set(3, parts_.textFiles->shownName());
     showTimingFileFields();
     k.PanelTaste->show();
     k.Memo4->show();

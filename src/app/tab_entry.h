@@ -7,12 +7,11 @@
 #include "app/main_window_parts.h"
 #include "app/shell_state.h"
 #include "common/program_version.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <string_view>
 
 namespace dittaro {
-
-enum Tab { kSettingsTab = 0, kPracticeTab = 1, kPlaybackTab = 2, kKeyingTab = 3 };
 
 inline constexpr const char* kWindowTitle = "ZKT Dittaro - 4.0.09";
 static_assert(std::string_view(kWindowTitle).starts_with(kProgramName) &&

@@ -6,12 +6,12 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
-#include "app/text_file_menu.h"
 #include "engine/widgets/playback_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
 #include "material/widgets/error_list_window.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/text_file_menu.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
