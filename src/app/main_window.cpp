@@ -2,13 +2,9 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/keyboard_morse_mode.h"
-#include "app/keying_practice.h"
 #include "app/language.h"
 #include "app/language_texts.h"
-#include "app/listening_practice.h"
 #include "app/main_menu.h"
-#include "app/recording_flow.h"
 #include "app/settings_store.h"
 #include "app/sound_notices.h"
 #include "app/startup_checks.h"
@@ -29,13 +25,17 @@
 #include "exam/widgets/exam_flow.h"
 #include "exam/widgets/exam_marking_menu.h"
 #include "keying/widgets/keyboard_morse_controls.h"
+#include "keying/widgets/keyboard_morse_mode.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/keying_practice.h"
+#include "keying/widgets/recording_flow.h"
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
 #include "koch/widgets/koch_trainer_window.h"
 #include "material/widgets/answer_practice.h"
 #include "material/widgets/character_set_controls.h"
+#include "material/widgets/listening_practice.h"
 #include "material/widgets/practice_controls.h"
 #include "material/widgets/random_text_library_flow.h"
 #include "material/widgets/text_file_menu.h"
@@ -83,7 +83,7 @@ constexpr int kTabHelpContexts[] = {30, 400, 250, 450};
 } // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
-    : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_) {
+    : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_, practiceState_) {
     buildWindow();
     createExportMenu();
     connectControls();
@@ -93,8 +93,8 @@ MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
         this, dialogs_, *practice_, exam_->Button1, playback_->BitBtn6, m.Umlaute, m.Akzente, m.SZ,
         paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
         [this] { return state_.settings.voreinstellungen.KochMethode; },
-        [this] { return state_.exam.active(); }, state_.lastStart, [this] { return currentTab(); },
-        select});
+        [this] { return practiceState_.exam.active(); }, practiceState_.lastStart,
+        [this] { return currentTab(); }, select});
     textFiles_ = std::make_unique<TextFileMenu>(TextFileMenuContext{
         this, dialogs_, m.Oeffnen, m.Speichern, m.SpeichernAls, m.ImportTextdatei, m.Neu,
         *practice_, keying_->Memo4, keying_->Memo5, *status_, paths_.directory(),
@@ -278,8 +278,8 @@ void MainWindow::connectControls() {
         practice_->Memo3->setVisible(!on);
         if (on) {
             exam_->GroupBox5->hide();
-            state_.exam.cancel();
-        } else if (state_.exam.active()) {
+            practiceState_.exam.cancel();
+        } else if (practiceState_.exam.active()) {
             exam_->GroupBox5->show();
         }
     });
@@ -313,19 +313,24 @@ bool MainWindow::create() {
     status_->sizeFields(state_.speedUnit);
     startSound();
     createExamFlow();
-    listening_ = std::make_unique<ListeningPractice>(ListeningPracticeContext{
-        paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_, *randomTexts_,
-        *examFlow_, exportMenu_->items(), [this](int tab) { selectTab(tab); }});
-    keyingPractice_ = std::make_unique<KeyingPractice>(
-        KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
-                              serialDevices_ ? *serialDevices_ : findSerialDevices()});
-    keyingPractice_->start();
-    recording_ = std::make_unique<RecordingFlow>(RecordingFlowContext{
-        paths_, dialogs_, parts_, state_, morse2_, audio_, sound_, *keyingPractice_, *listening_,
-        exportMenu_->items(), [this](int tab) { selectTab(tab); }});
-    keyboardMorse_ = std::make_unique<KeyboardMorseMode>(KeyboardMorseContext{
-        parts_, state_, audio_, sound_, exportMenu_->items(), [this](int tab) { selectTab(tab); }});
+    createPracticeFlows();
     return true;
+}
+
+void MainWindow::showKeyboardMorseStatus(bool on) {
+    if (on) {
+        const TimingValues& values = timing_->values();
+        status_->set(4, speedStatusText(values.speed, state_.speedUnit));
+        status_->set(5, farnsworthStatusText(values, state_.speedUnit));
+        status_->set(7, ratioStatusText(timing_->ratioText()));
+        status_->set(8, QString());
+        return;
+    }
+    const Voreinstellungen& v = state_.settings.voreinstellungen;
+    status_->set(8, kochStatusField(v.KochMethode, v.KochString, v.KochStufe));
+    for (int field : {4, 5, 7}) {
+        status_->set(field, QString());
+    }
 }
 
 void MainWindow::createRandomTextLibrary() {
@@ -358,7 +363,7 @@ void MainWindow::createExamFlow() {
         this,
         dialogs_,
         *exam_,
-        state_.exam,
+        practiceState_.exam,
         parts_.tabs,
         practice_->Memo2,
         practice_->Memo8,
@@ -401,8 +406,8 @@ void MainWindow::createExportMenu() {
             menu_->ImportTimingdatei->setEnabled(!exporting);
         },
         [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this] { return interfaceText("texte_01", kAudioFileWord); }, state_.timingText, morse2_,
-        sound_});
+        [this] { return interfaceText("texte_01", kAudioFileWord); }, practiceState_.timing.text,
+        morse2_, sound_});
     parts_.exportItems = &exportMenu_->items();
 }
 

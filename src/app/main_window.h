@@ -68,6 +68,7 @@ public:
     MainWindowParts& parts() { return parts_; }
     const ShellState& state() const { return state_; }
     ShellState& state() { return state_; }
+    PracticeState& practiceState() { return practiceState_; }
     HelpViewer& help() { return help_; }
 
     // Every setting as the controls and the state hold it now.
@@ -99,12 +100,17 @@ private:
     int helpContext(const QWidget* widget) const;
     void createExamFlow();
     void createExportMenu();
+    // The listening, keying, recording and keyboard Morse flows, once the sound has started.
+    void createPracticeFlows();
+    // The status fields of the timing while keyboard Morse is on, of the Koch state after.
+    void showKeyboardMorseStatus(bool on);
     // Interface text of the current language (Windows-1252).
     std::string interfaceText(const char* table, int column) const;
 
     ProgramPaths paths_;
     Dialogs& dialogs_;
     ShellState state_;
+    PracticeState practiceState_;
     MainWindowParts parts_;
     TabEntry tabEntry_;
     HelpViewer help_;

@@ -169,7 +169,7 @@ void TabEntry::enterPracticeTab() {
           static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
         widget->show();
     }
-    if (state_.lastStart == StartButton::Zeichen) {
+    if (practice_.lastStart == StartButton::Zeichen) {
         p.ButtonZeichenStart->setFocus();
     }
 }
@@ -200,27 +200,27 @@ void TabEntry::enterPlaybackTab() {
     m.Speichern->setEnabled(false);
     refreshKochField();
     parts_.status->set(6, QString());
-    showTimingFields(state_.lastStart == StartButton::Zeichen ||
-                     state_.lastStart == StartButton::Zufallstexte ||
-                     state_.lastStart == StartButton::Pruefung);
+    showTimingFields(practice_.lastStart == StartButton::Zeichen ||
+                     practice_.lastStart == StartButton::Zufallstexte ||
+                     practice_.lastStart == StartButton::Pruefung);
     parts_.status->set(3, QString());
     showTimingFileFields();
     showAnswerFieldUsable(p.Memo8, true);
     for (QPushButton* button : {b.BitBtn1, b.BitBtn2, b.BitBtn6, b.BitBtn7, b.BitBtn8}) {
         button->show();
     }
-    if (state_.exam.active()) {
+    if (practice_.exam.active()) {
         p.CheckBoxZeichenAnzeigen->setEnabled(false);
         parts_.keyboard->CheckBox15->show();
         parts_.exam->GroupBox5->show();
     } else {
-        p.CheckBoxZeichenAnzeigen->setEnabled(!state_.recordingPresent);
+        p.CheckBoxZeichenAnzeigen->setEnabled(!practice_.timing.recordingPresent);
         parts_.keyboard->CheckBoxTastaturmorsen->show();
         // Shown from the start when the program starts on this tab.
         parts_.exam->GroupBox5->hide();
     }
-    const bool wordsShown =
-        !state_.exam.active() && !state_.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
+    const bool wordsShown = !practice_.exam.active() && !practice_.timing.recordingPresent &&
+                            p.CheckBoxZeichenAnzeigen->isChecked();
     p.Memo1->setVisible(wordsShown);
     p.Memo3->setVisible(!wordsShown);
     p.CheckBoxZeichenAnzeigen->show();
@@ -230,7 +230,7 @@ void TabEntry::enterPlaybackTab() {
 void TabEntry::leavePlaybackTab() {
     const PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
-    state_.exam.cancel();
+    practice_.exam.cancel();
     parts_.exam->GroupBox5->hide();
     for (QPushButton* button : {b.BitBtn1, b.BitBtn2}) {
         button->setEnabled(false);
@@ -321,8 +321,8 @@ void TabEntry::showTimingFields(bool show) {
 }
 
 void TabEntry::showTimingFileFields() {
-    parts_.status->set(2, state_.timingFileName);
-    parts_.status->set(1, state_.timingDuration);
+    parts_.status->set(2, practice_.timing.fileName);
+    parts_.status->set(1, practice_.timing.duration);
 }
 
 } // namespace dittaro

@@ -24,7 +24,8 @@ void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state);
 
 class TabEntry {
 public:
-    TabEntry(MainWindowParts& parts, ShellState& state) : parts_(parts), state_(state) {}
+    TabEntry(MainWindowParts& parts, ShellState& state, PracticeState& practice)
+        : parts_(parts), state_(state), practice_(practice) {}
 
     void enter(int tab);
 
@@ -49,6 +50,7 @@ private:
 
     MainWindowParts& parts_;
     ShellState& state_;
+    PracticeState& practice_;
 };
 
 } // namespace dittaro

@@ -52,6 +52,7 @@ protected:
 
     PracticeControls& practice() { return *window().parts().practice; }
     ShellState& state() { return window().state(); }
+    PracticeState& practiceState() { return window().practiceState(); }
     MainMenu& menu() { return *window().parts().menu; }
 
     // The messages shown since the last clear().
@@ -255,7 +256,7 @@ const MarkCase kMarkCases[] = {
 TEST_F(AnswerPracticeTest, MarksTheAnswerAgainstTheTextField) {
     for (const MarkCase& c : kMarkCases) {
         SCOPED_TRACE(c.name);
-        state().lastStart = c.lastStart;
+        practiceState().lastStart = c.lastStart;
         state().settings.voreinstellungen.KochMethode = c.kochMode;
         const ErrorList shown = recordErrorList(dialogs);
         mark(c.reference, c.answer);
@@ -287,7 +288,7 @@ TEST_F(AnswerPracticeTest, MarksTheAnswerAgainstTheTextField) {
 }
 
 TEST_F(AnswerPracticeTest, DifferentWordCountsAreNotMarked) {
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     const ErrorList shown = recordErrorList(dialogs);
     mark("Guten Morgen", "gutenmorgen");
     ASSERT_EQ(messages().size(), 1u);
@@ -308,7 +309,7 @@ TEST_F(AnswerPracticeTest, AnEmptyTextFieldMarksNothing) {
 TEST_F(AnswerPracticeTest, TextsAndSeparatorFollowLanguageAndLocale) {
     window().chooseLanguage(2);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     const ErrorList shown = recordErrorList(dialogs);
     mark("ab cd ef", "ab cx ef");
     EXPECT_EQ(shown.caption, "Error list");
@@ -343,7 +344,7 @@ TEST_F(AnswerPracticeTest, ReplaceTogglesChangeTheMarking) {
         {"Akzente", "Café", "cafe"},
         {"SZ", "Straße", "strasse"},
     };
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.action);
         EXPECT_TRUE(action(t.action)->isChecked());
@@ -410,12 +411,12 @@ TEST_F(AnswerPracticeTest, EnterInTheAnswerFieldOnThePlaybackTab) {
         p.GroupBoxZufallstexte->setEnabled(true);
         p.ButtonZufallstexteStart->setEnabled(true);
         p.CheckBoxZeichenAnzeigen->setChecked(c.wordDisplay);
-        state().lastStart = c.lastStart;
+        practiceState().lastStart = c.lastStart;
         window().selectTab(kPlaybackTab);
         if (c.exam) {
-            state().exam.prepare();
+            practiceState().exam.prepare();
         } else {
-            state().exam.cancel();
+            practiceState().exam.cancel();
         }
         window().parts().playback->BitBtn6->setEnabled(c.playbackIdle);
         p.Memo8->setPlainText(QString::fromUtf8(c.answer));
@@ -432,7 +433,7 @@ TEST_F(AnswerPracticeTest, EnterInTheAnswerFieldOnThePlaybackTab) {
             const QWidget* focus = window().focusWidget();
             EXPECT_EQ(focus ? focus->objectName() : QString(), c.focus);
         }
-        EXPECT_EQ(state().lastStart, c.lastStartAfter);
+        EXPECT_EQ(practiceState().lastStart, c.lastStartAfter);
         EXPECT_EQ(restarts, c.restarts);
         if (c.tab == kPracticeTab) {
             EXPECT_EQ(p.ButtonFehlerAnzeigen->isEnabled(), std::string(c.answer).size() >= 5);
@@ -447,7 +448,7 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
     QObject::connect(p.ButtonKochHoch2, &QPushButton::clicked, [&raised] { ++raised; });
     QObject::connect(p.ButtonKochRunter2, &QPushButton::clicked, [&lowered] { ++lowered; });
     const auto typeOnPlaybackTab = [&](const QString& key) {
-        state().lastStart = StartButton::Zeichen;
+        practiceState().lastStart = StartButton::Zeichen;
         p.CheckBoxZeichenAnzeigen->setChecked(false);
         window().selectTab(kPlaybackTab);
         window().parts().playback->BitBtn6->setEnabled(true);

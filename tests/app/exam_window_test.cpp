@@ -126,7 +126,7 @@ TEST_F(ExamWindowTest, PruefungStartComposesForTheSpeedClassAndPreparesTheTab) {
         EXPECT_EQ(usedRows(kTechnicalGerman), c.technical ? 1 : 0);
 
         EXPECT_EQ(window().currentTab(), kPlaybackTab);
-        EXPECT_TRUE(window().state().exam.active());
+        EXPECT_TRUE(window().practiceState().exam.active());
         EXPECT_TRUE(examShown());
         EXPECT_FALSE(button("Button2")->isEnabled());
         EXPECT_TRUE(button("BitBtn6")->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(ExamWindowTest, PruefungStartComposesForTheSpeedClassAndPreparesTheTab) {
     }
     // Leaving the tab before playing cancels too.
     window().selectTab(kPracticeTab);
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     window().selectTab(kPlaybackTab);
     EXPECT_FALSE(examShown());
 }
@@ -157,28 +157,28 @@ TEST_F(ExamWindowTest, PauseStopAndAnotherTabCancelTheExam) {
         window().selectTab(kPracticeTab);
         startExam();
         play();
-        EXPECT_EQ(window().state().exam.phase(), ExamPhase::Playing);
-        EXPECT_GT(window().state().exam.startTime(), 40000.0);
+        EXPECT_EQ(window().practiceState().exam.phase(), ExamPhase::Playing);
+        EXPECT_GT(window().practiceState().exam.startTime(), 40000.0);
         switch (action) {
         case Action::Pause:
             button("BitBtn7")->click();
-            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(window().practiceState().exam.active());
             EXPECT_FALSE(examShown());
             // Resumed, it stays ordinary practice.
             button("BitBtn7")->click();
-            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(window().practiceState().exam.active());
             button("BitBtn8")->click();
             break;
         case Action::Stop:
             button("BitBtn8")->click();
-            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(window().practiceState().exam.active());
             EXPECT_FALSE(examShown());
             EXPECT_TRUE(widget("CheckBoxTastaturmorsen")->isVisible());
             EXPECT_FALSE(widget("CheckBox15")->isVisible());
             break;
         case Action::OtherTab:
             window().selectTab(kSettingsTab);
-            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(window().practiceState().exam.active());
             break;
         }
         if (window().currentTab() == kPlaybackTab) {
@@ -197,7 +197,7 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
     find<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("  12345 \n qyb\t ä"));
     waitForEnd(90000);
     ASSERT_TRUE(button("Button2")->isEnabled());
-    EXPECT_GT(window().state().exam.endTime(), window().state().exam.startTime());
+    EXPECT_GT(window().practiceState().exam.endTime(), window().practiceState().exam.startTime());
 
     // The dialog closed by its close box with its fields emptied: "?" for each; the file
     // dialog cancelled: the exam may be saved later.
@@ -235,7 +235,7 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
     dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
     button("Button2")->click();
 
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     EXPECT_FALSE(examShown());
     EXPECT_FALSE(button("Button2")->isEnabled());
     EXPECT_TRUE(window().parts().tabs->isEnabled());
@@ -260,7 +260,7 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
 
     // Saved once: another play is ordinary practice.
     play();
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     button("BitBtn8")->click();
     waitForEnd(5000);
     finish();
@@ -348,7 +348,7 @@ TEST_F(ExamWindowTest, ADatabaseErrorAbandonsTheStartWithItsMessage) {
     EXPECT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
     EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("no such table")));
     EXPECT_EQ(window().currentTab(), kPracticeTab);
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     EXPECT_TRUE(button("Button1")->isEnabled());
     EXPECT_FALSE(widget("Memo3")->isVisible());
 }

@@ -72,14 +72,14 @@ TEST_F(RecordingWindowTest, StopWithoutKeyingEnablesNothing) {
     EXPECT_FALSE(button("ButtonDecodieren")->isEnabled());
     EXPECT_FALSE(menu().ExportTimingdatei->isEnabled());
     EXPECT_TRUE(status(1).isEmpty());
-    EXPECT_TRUE(window().state().timingText.empty());
+    EXPECT_TRUE(window().practiceState().timing.text.empty());
 }
 
 TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     startOnKeyingTab();
     // A dot and a dash at 100 BpM (two units 120 ms): "a".
     record({{100, 50}, {60, 300}});
-    const std::string recorded = window().state().timingText;
+    const std::string recorded = window().practiceState().timing.text;
     EXPECT_EQ(recorded.substr(0, 5), "-200+");
     EXPECT_EQ(recorded.substr(recorded.size() - 4), "-200");
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
@@ -108,8 +108,8 @@ TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     window().selectTab(1);
     importFile(file);
     EXPECT_EQ(window().currentTab(), 2);
-    EXPECT_EQ(window().state().timingText, recorded + "\r\n");
-    EXPECT_TRUE(window().state().decodable);
+    EXPECT_EQ(window().practiceState().timing.text, recorded + "\r\n");
+    EXPECT_TRUE(window().practiceState().timing.decodable);
     EXPECT_EQ(status(2), "aufnahme.cw1");
     EXPECT_TRUE(button("BitBtn6")->isEnabled());
     window().selectTab(3);
@@ -148,8 +148,8 @@ TEST_F(RecordingWindowTest, DecodierenLowerCasesOnlyAToZ) {
     const fs::path shortFile = dir.path() / "cw1" / "short.cw1";
     std::ofstream(shortFile, std::ios::binary) << "ab";
     importFile(shortFile);
-    EXPECT_EQ(window().state().timingText, "-200+60-200\r\n");
-    EXPECT_FALSE(window().state().decodable);
+    EXPECT_EQ(window().practiceState().timing.text, "-200+60-200\r\n");
+    EXPECT_FALSE(window().practiceState().timing.decodable);
 }
 
 TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
@@ -191,7 +191,7 @@ TEST_F(RecordingWindowTest, APracticeOfRandomCharactersExportsDecodable) {
     // The timing list joined with blanks, from its leading pause on.
     EXPECT_EQ(written.timingText->front(), '-');
     EXPECT_NE(written.timingText->find(" +"), std::string::npos);
-    EXPECT_EQ(*written.timingText, window().state().timingText + "\r\n");
+    EXPECT_EQ(*written.timingText, window().practiceState().timing.text + "\r\n");
 }
 
 TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
@@ -208,14 +208,14 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     EXPECT_EQ(dialogs.calls().back().text,
               QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 8 MB).")
                   .arg(QString::fromStdString(file.string())));
-    EXPECT_TRUE(window().state().timingText.empty());
+    EXPECT_TRUE(window().practiceState().timing.text.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
 
 TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) {
     startOnKeyingTab();
     record({{100, 50}});
-    const std::string recorded = window().state().timingText;
+    const std::string recorded = window().practiceState().timing.text;
     ASSERT_FALSE(recorded.empty());
     dialogs.fileAnswers.push_back(
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
@@ -227,7 +227,7 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
                   .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
                        QString::fromStdString(
                            std::make_error_code(std::errc::no_such_file_or_directory).message())));
-    EXPECT_EQ(window().state().timingText, recorded);
+    EXPECT_EQ(window().practiceState().timing.text, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("BitBtn3")->isEnabled());
     EXPECT_TRUE(menu().ExportTimingdatei->isEnabled());

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/listening_practice.h"
+#include "material/widgets/listening_practice.h"
 
-#include "app/language.h"
-#include "app/main_menu.h"
-#include "app/status_bar.h"
-#include "app/tab_entry.h"
 #include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
@@ -13,33 +9,26 @@
 #include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
-#include "exam/widgets/exam_controls.h"
-#include "exam/widgets/exam_flow.h"
-#include "keying/widgets/keyboard_morse_controls.h"
-#include "keying/widgets/keying_controls.h"
-#include "koch/widgets/koch_controls.h"
+#include "keying/widgets/current_timing.h"
 #include "material/practice_start.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/group_field_keys.h"
 #include "material/widgets/practice_controls.h"
-#include "material/widgets/random_text_library_flow.h"
-#include "material/widgets/text_file_menu.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/qt_text.h"
+#include "platform/widgets/status_line.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabBar>
 
 namespace dittaro {
 namespace {
@@ -65,22 +54,27 @@ bool generated(StartButton source) {
 
 } // namespace
 
-ListeningPractice::ListeningPractice(ListeningPracticeContext context) : c_(std::move(context)) {
+int ListeningMenuItems::checkedDelay() const {
+    return displayDelays[0]->isChecked() ? 1 : displayDelays[2]->isChecked() ? 3 : 2;
+}
+
+ListeningPractice::ListeningPractice(ListeningPracticeContext context, StartButton& lastStart)
+    : c_(std::move(context)), lastStart_(lastStart) {
     player_ = std::make_unique<ListeningPlayer>(
         c_.audio, timers_, c_.sound, static_cast<PlayerEvents&>(*this),
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
-    installCharacterSetKeys(*c_.parts.characterSet);
-    installGroupCountKeys(*c_.parts.practice);
+    installCharacterSetKeys(c_.characterSet);
+    installGroupCountKeys(c_.practice);
     connectControls();
 }
 
 ListeningPractice::~ListeningPractice() = default;
 
 void ListeningPractice::connectControls() {
-    PracticeControls& p = *c_.parts.practice;
-    PlaybackControls& b = *c_.parts.playback;
-    MainMenu& m = *c_.parts.menu;
-    CharacterSetControls& characterSet = *c_.parts.characterSet;
+    PracticeControls& p = c_.practice;
+    PlaybackControls& b = c_.playback;
+    const ListeningMenuItems& m = c_.menu;
+    CharacterSetControls& characterSet = c_.characterSet;
 
     connect(p.ButtonZeichenStart, &QPushButton::clicked, this,
             [this] { start(StartButton::Zeichen); });
@@ -88,20 +82,20 @@ void ListeningPractice::connectControls() {
             [this] { start(StartButton::Zufallstexte); });
     connect(p.ButtonTextfeldStart, &QPushButton::clicked, this,
             [this] { start(StartButton::Textfeld); });
-    connect(c_.parts.exam->Button1, &QPushButton::clicked, this,
+    connect(c_.examStartButton, &QPushButton::clicked, this,
             [this] { start(StartButton::Pruefung); });
     connect(b.BitBtn6, &QPushButton::clicked, this, [this] { startPlayback(); });
     connect(b.BitBtn7, &QPushButton::clicked, this, [this] {
         const bool resuming = !buttons_.stop;
         player_->togglePause();
-        if (resuming && c_.parts.tabs->currentIndex() == kPlaybackTab) {
-            c_.parts.practice->Memo8->setFocus();
+        if (resuming && c_.currentTab() == kPlaybackTab) {
+            c_.practice.Memo8->setFocus();
         }
     });
     connect(b.BitBtn8, &QPushButton::clicked, this, [this] {
         player_->stop();
-        if (c_.parts.tabs->currentIndex() == kPlaybackTab) {
-            c_.parts.practice->Memo8->setFocus();
+        if (c_.currentTab() == kPlaybackTab) {
+            c_.practice.Memo8->setFocus();
         }
     });
     connect(b.BitBtn1, &QPushButton::clicked, this, [this] { player_->stepForward(); });
@@ -109,55 +103,45 @@ void ListeningPractice::connectControls() {
 
     // Every change of the set drawn from makes the pool stale.
     connect(characterSet.Edit2, &QLineEdit::textChanged, this, [this] { pool_.empty(); });
-    KochControls& koch = *c_.parts.koch;
-    connect(koch.CheckBoxKochMethode, &QCheckBox::toggled, this, [this] { pool_.empty(); });
+    connect(c_.kochModeBox, &QCheckBox::toggled, this, [this] { pool_.empty(); });
     for (QPushButton* level :
-         {koch.ButtonKochHoch, koch.ButtonKochRunter, p.ButtonKochHoch2, p.ButtonKochRunter2}) {
+         {c_.kochRaiseButton, c_.kochLowerButton, p.ButtonKochHoch2, p.ButtonKochRunter2}) {
         connect(level, &QPushButton::clicked, this, [this] { pool_.empty(); });
     }
-    for (QAction* order : {m.Koch1, m.Koch2}) {
+    for (QAction* order : {m.koch1, m.koch2}) {
         connect(order, &QAction::triggered, this, [this] { pool_.empty(); });
     }
     // A click stores the group length in the value of the current mode.
     for (int i = 0; i < 4; ++i) {
-        connect(characterSet.RadioButtonGroupLength[i], &QAbstractButton::clicked, this, [this, i] {
-            Voreinstellungen& v = c_.state.settings.voreinstellungen;
-            (v.KochMethode ? v.KZPG : v.ZeichenProGruppe) = i;
-        });
+        connect(characterSet.RadioButtonGroupLength[i], &QAbstractButton::clicked, this,
+                [this, i] { c_.storeGroupLength(i); });
     }
-    connect(m.FuenfergruppenMorsepruefung, &QAction::triggered, this, [this] { examGroups(); });
-    for (QAction* delay : {m.Kurz, m.VerzoegerungMittel, m.Lang}) {
+    connect(m.examGroups, &QAction::triggered, this, [this] { examGroups(); });
+    for (QAction* delay : m.displayDelays) {
         connect(delay, &QAction::triggered, this,
-                [this] { player_->setDisplayDelay(displayDelayMs(c_.parts.menu->delay())); });
+                [this] { player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay())); });
     }
-}
-
-std::string ListeningPractice::interfaceText(const char* table, int column) const {
-    SqliteDatabase db(c_.paths.dataDatabase(), SqliteDatabase::Mode::ReadOnly);
-    const std::optional<TextRow> row =
-        readTextRow(db, table, c_.state.settings.voreinstellungen.Sprache);
-    return row ? row->text(column) : std::string();
 }
 
 void ListeningPractice::start(StartButton source) {
     if (source == StartButton::None) {
         return;
     }
-    PracticeControls& p = *c_.parts.practice;
-    c_.state.lastStart = source;
+    PracticeControls& p = c_.practice;
+    lastStart_ = source;
     p.Memo3->show();
     p.Memo3->raise();
     p.Memo8->clear();
-    c_.parts.keyboard->CheckBoxTastaturmorsen->setChecked(false);
+    c_.keyboardMorseBox->setChecked(false);
     enableSources(false);
-    c_.parts.status->clear(1, 2);
-    c_.parts.window->repaint();
+    c_.status.clear(1, 2);
+    c_.window->repaint();
 
-    c_.morse2.setSpeed(c_.parts.timing->values().speed);
+    c_.morse2.setSpeed(c_.timing.values().speed);
     c_.morse2.clearLists();
     c_.morse.setText({});
-    c_.state.timingText.clear();
-    c_.state.decodable = false;
+    c_.currentTiming.text.clear();
+    c_.currentTiming.decodable = false;
     wordDisplayBlocked_ = false;
 
     const bool prepared = source == StartButton::Zeichen        ? prepareGroups()
@@ -170,17 +154,17 @@ void ListeningPractice::start(StartButton source) {
 }
 
 bool ListeningPractice::prepareGroups() {
-    PracticeControls& p = *c_.parts.practice;
-    const Voreinstellungen& v = c_.state.settings.voreinstellungen;
-    QLineEdit* characterSet = c_.parts.characterSet->Edit2;
+    PracticeControls& p = c_.practice;
+    const KochDraw koch = c_.koch();
+    QLineEdit* characterSet = c_.characterSet.Edit2;
     GroupRequest request;
     request.characterSet = toCp1252(characterSet->text());
-    request.groupLength = c_.parts.characterSet->groupLengthIndex() + 2;
+    request.groupLength = c_.characterSet.groupLengthIndex() + 2;
     request.count = confirmedGroupCountOf(p);
     request.repeat = confirmedRepeatOf(p);
-    request.kochMode = v.KochMethode;
-    request.kochOrder = v.KochString;
-    request.kochLevel = v.KochStufe;
+    request.kochMode = koch.on;
+    request.kochOrder = koch.order;
+    request.kochLevel = koch.level;
 
     wordDisplayList_.clear();
     GroupDrawResult result = pool_.draw(request);
@@ -194,17 +178,17 @@ bool ListeningPractice::prepareGroups() {
         return false;
     }
     c_.morse2.groups() = result.exercise.groupList;
-    c_.morse2.convertGroups(checkedItem(c_.parts.menu->GruppenabstandItems));
+    c_.morse2.convertGroups(checkedItem(c_.menu.groupGaps));
     const QString text = fromCp1252(result.exercise.practiceText);
     p.Memo2->setPlainText(text);
-    c_.parts.keying->Memo4->setPlainText(text);
+    c_.keyingTemplate->setPlainText(text);
     wordDisplayList_ = std::move(result.exercise.wordDisplayList);
     return true;
 }
 
 bool ListeningPractice::prepareRandomTexts() {
     wordDisplayList_.clear();
-    std::optional<GroupExercise> drawn = c_.randomTexts.draw();
+    std::optional<GroupExercise> drawn = c_.drawRandomTexts();
     if (!drawn) {
         // Nothing to draw from, or the library's failure has been shown.
         abandonStart(std::nullopt);
@@ -215,23 +199,23 @@ bool ListeningPractice::prepareRandomTexts() {
         return false;
     }
     c_.morse2.groups() = drawn->groupList;
-    c_.morse2.convertRandomTexts(checkedItem(c_.parts.menu->WortabstandItems));
+    c_.morse2.convertRandomTexts(checkedItem(c_.menu.wordGaps));
     const QString text = fromCp1252(drawn->practiceText);
-    c_.parts.practice->Memo2->setPlainText(text);
-    c_.parts.keying->Memo4->setPlainText(text);
+    c_.practice.Memo2->setPlainText(text);
+    c_.keyingTemplate->setPlainText(text);
     wordDisplayList_ = std::move(drawn->wordDisplayList);
     return true;
 }
 
 bool ListeningPractice::prepareTextField() {
-    PracticeControls& p = *c_.parts.practice;
+    PracticeControls& p = c_.practice;
     TextFieldPractice practice = prepareTextFieldPractice(toCp1252(p.Memo2->toPlainText()));
     if (practice.abandoned) {
         abandonStart(kNoTextMessage);
         return false;
     }
     if (practice.keyingTemplate) {
-        c_.parts.keying->Memo4->setPlainText(fromCp1252(*practice.keyingTemplate));
+        c_.keyingTemplate->setPlainText(fromCp1252(*practice.keyingTemplate));
     }
     if (practice.answer) {
         p.Memo8->setPlainText(fromCp1252(*practice.answer));
@@ -241,7 +225,7 @@ bool ListeningPractice::prepareTextField() {
     // the converter.
     c_.morse.setText(practice.textToConvert);
     c_.morse.convert();
-    c_.state.timingText = c_.morse.timingText();
+    c_.currentTiming.text = c_.morse.timingText();
     wordDisplayList_ = std::move(practice.wordDisplayList);
     return true;
 }
@@ -249,7 +233,7 @@ bool ListeningPractice::prepareTextField() {
 bool ListeningPractice::prepareExam() {
     wordDisplayBlocked_ = true;
     wordDisplayList_.clear();
-    std::optional<ExamText> exam = c_.exam.compose(c_.parts.timing->values().speed);
+    std::optional<ExamText> exam = c_.composeExam(c_.timing.values().speed);
     if (!exam) {
         abandonStart(std::nullopt);
         return false;
@@ -257,57 +241,55 @@ bool ListeningPractice::prepareExam() {
     c_.morse2.groups() = std::move(exam->sections);
     c_.morse2.convertExamText();
     const QString text = fromCp1252(exam->text);
-    c_.parts.practice->Memo2->setPlainText(text);
-    c_.parts.keying->Memo4->setPlainText(text);
+    c_.practice.Memo2->setPlainText(text);
+    c_.keyingTemplate->setPlainText(text);
     return true;
 }
 
 void ListeningPractice::abandonStart(std::optional<int> messageColumn) {
     if (messageColumn) {
-        c_.dialogs.information(c_.parts.window,
-                               fromCp1252(interfaceText("texte_06", *messageColumn) + "!"));
+        c_.dialogs.information(c_.window,
+                               fromCp1252(c_.interfaceText("texte_06", *messageColumn) + "!"));
     }
-    c_.parts.practice->Memo3->hide();
+    c_.practice.Memo3->hide();
     enableSources(true);
-    c_.state.lastStart = StartButton::None;
+    lastStart_ = StartButton::None;
 }
 
 void ListeningPractice::enableSources(bool enabled) {
-    PracticeControls& p = *c_.parts.practice;
-    ExamControls& exam = *c_.parts.exam;
+    PracticeControls& p = c_.practice;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             p.GroupBoxZufallszeichen, p.GroupBoxTextfeld, exam.GroupBox7, p.ButtonZeichenStart,
-             p.ButtonTextfeldStart, p.ButtonZufallstexteStart, exam.Button1}) {
+             p.GroupBoxZufallszeichen, p.GroupBoxTextfeld, c_.examGroup, p.ButtonZeichenStart,
+             p.ButtonTextfeldStart, p.ButtonZufallstexteStart, c_.examStartButton}) {
         control->setEnabled(enabled);
     }
     // The random texts need a table to draw from.
-    p.GroupBoxZufallstexte->setEnabled(enabled && c_.state.randomTextTables > 0);
+    p.GroupBoxZufallstexte->setEnabled(enabled && c_.randomTextTables() > 0);
 }
 
 void ListeningPractice::prepareStartedPractice() {
-    PracticeControls& p = *c_.parts.practice;
-    PlaybackControls& b = *c_.parts.playback;
+    PracticeControls& p = c_.practice;
+    PlaybackControls& b = c_.playback;
     p.Memo1->clear();
     b.TrackBar4->setValue(10);
     // A converted text counts at the speed factor just set; generated material rounds to
     // whole seconds and shows nothing below half a second.
     const std::string duration =
-        c_.state.lastStart == StartButton::Textfeld
-            ? scaledDurationText(timingTextTotalMs(c_.state.timingText), b.TrackBar4->value())
+        lastStart_ == StartButton::Textfeld
+            ? scaledDurationText(timingTextTotalMs(c_.currentTiming.text), b.TrackBar4->value())
             : durationText(c_.morse2.totalMs());
-    c_.state.timingDuration = QString::fromStdString(duration);
-    c_.parts.status->set(1, c_.state.timingDuration);
+    c_.currentTiming.duration = QString::fromStdString(duration);
+    c_.status.set(1, c_.currentTiming.duration);
 
     c_.exportItems.allowAll();
-    if (c_.state.lastStart == StartButton::Pruefung) {
-        c_.exam.prepare();
+    if (lastStart_ == StartButton::Pruefung) {
+        c_.prepareExam();
         // Nothing of an exam is exported while its group is shown.
         c_.exportItems.allowNone();
     }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
-    if (c_.state.lastStart == StartButton::Textfeld && c_.parts.textFiles != nullptr &&
-        c_.parts.textFiles->importingOnKeyingTab()) {
+    if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
         // A text imported on the "Gebeübung" tab is practised there.
         b.BitBtn3->setEnabled(true);
         c_.selectTab(kKeyingTab);
@@ -334,29 +316,30 @@ void ListeningPractice::tabEntered(int tab) {
     freshPractice_ = false;
     applyButtons();
     if (wordDisplayBlocked_) {
-        c_.parts.practice->CheckBoxZeichenAnzeigen->setEnabled(false);
+        c_.practice.CheckBoxZeichenAnzeigen->setEnabled(false);
     }
 }
 
 void ListeningPractice::examEnded() {
     wordDisplayBlocked_ = false;
     player_->setWordDisplayBlocked(false);
-    if (c_.parts.tabs->currentIndex() != kPlaybackTab) {
+    if (c_.currentTab() != kPlaybackTab) {
         return; // the tab's entry steps show it as it is now
     }
-    PracticeControls& p = *c_.parts.practice;
-    p.CheckBoxZeichenAnzeigen->setEnabled(!c_.state.recordingPresent);
-    const bool wordsShown = !c_.state.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
+    PracticeControls& p = c_.practice;
+    p.CheckBoxZeichenAnzeigen->setEnabled(!c_.currentTiming.recordingPresent);
+    const bool wordsShown =
+        !c_.currentTiming.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
     p.Memo1->setVisible(wordsShown);
     p.Memo3->setVisible(!wordsShown);
 }
 
 void ListeningPractice::preparePlayback() {
     bool loaded = false;
-    if (generated(c_.state.lastStart)) {
+    if (generated(lastStart_)) {
         loaded = player_->loadGenerated(c_.morse2);
-    } else if (!c_.state.timingText.empty()) {
-        player_->loadTimingText(c_.state.timingText);
+    } else if (!c_.currentTiming.text.empty()) {
+        player_->loadTimingText(c_.currentTiming.text);
         loaded = true;
     }
     player_->setWords(wordDisplayList_);
@@ -368,31 +351,31 @@ void ListeningPractice::preparePlayback() {
 }
 
 void ListeningPractice::startPlayback() {
-    PracticeControls& p = *c_.parts.practice;
+    PracticeControls& p = c_.practice;
     if (p.Memo8->toPlainText().size() > 4) {
         p.Memo8->clear();
     }
     if (p.Memo8->toPlainText().isEmpty()) {
         p.Memo8->setFocus();
     }
-    QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
+    QCheckBox* keyboardMorse = c_.keyboardMorseBox;
     keyboardMorse->setChecked(false);
     keyboardMorse->setEnabled(false);
-    if (wordDisplayBlocked_ && !c_.state.timingText.empty()) {
-        player_->loadTimingText(c_.state.timingText);
+    if (wordDisplayBlocked_ && !c_.currentTiming.text.empty()) {
+        player_->loadTimingText(c_.currentTiming.text);
     }
-    wordDisplayBlocked_ = c_.state.exam.active();
+    wordDisplayBlocked_ = c_.examActive();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
-    player_->setDisplayDelay(displayDelayMs(c_.parts.menu->delay()));
+    player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay()));
     playing_ = true;
     player_->start();
 }
 
 void ListeningPractice::applyButtons() {
-    const PlaybackControls& b = *c_.parts.playback;
+    const PlaybackControls& b = c_.playback;
     // Keyboard Morse, switched on while a playback still drained, holds the start and the
     // step buttons until it is switched off.
-    const bool keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked();
+    const bool keyboardMorse = c_.keyboardMorseBox->isChecked();
     b.BitBtn6->setEnabled(buttons_.start && !keyboardMorse);
     b.BitBtn7->setEnabled(buttons_.pause);
     b.BitBtn8->setEnabled(buttons_.stop);
@@ -403,42 +386,39 @@ void ListeningPractice::applyButtons() {
 void ListeningPractice::examGroups() {
     const std::string set = pool_.examGroups();
     c_.selectTab(kSettingsTab);
-    c_.parts.characterSet->Edit2->setText(fromCp1252(set));
+    c_.characterSet.Edit2->setText(fromCp1252(set));
 }
 
 void ListeningPractice::onControlsLocked(bool locked) {
-    MainMenu& m = *c_.parts.menu;
+    const ListeningMenuItems& m = c_.menu;
     if (locked) {
         c_.exportItems.forbidAll();
-        QCheckBox* keyboardMorse = c_.parts.keyboard->CheckBoxTastaturmorsen;
+        QCheckBox* keyboardMorse = c_.keyboardMorseBox;
         keyboardMorse->setChecked(false);
         keyboardMorse->setEnabled(false);
     } else {
         unlockExportItems();
-        c_.parts.keyboard->CheckBoxTastaturmorsen->setEnabled(true);
-        if (!c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
-            c_.parts.status->progressBar()->setValue(0);
+        c_.keyboardMorseBox->setEnabled(true);
+        if (!c_.keyboardMorseBox->isChecked()) {
+            c_.status.progressBar()->setValue(0);
         }
     }
-    for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
-                          m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
+    for (QAction* item : {m.hardness, m.displayDelay, m.keyingMode, m.importTimingFile}) {
         item->setEnabled(!locked);
     }
-    c_.parts.playback->TrackBar4->setEnabled(!locked &&
-                                             c_.parts.tabs->currentIndex() == kKeyingTab);
+    c_.playback.TrackBar4->setEnabled(!locked && c_.currentTab() == kKeyingTab);
 }
 
 void ListeningPractice::unlockExportItems() {
-    if (c_.state.timingText.empty() && c_.morse2.sampleList().size() <= 3) {
+    if (c_.currentTiming.text.empty() && c_.morse2.sampleList().size() <= 3) {
         return;
     }
     c_.exportItems.allowAll();
     // The settings and practice tabs keep the items disabled; an end that arrives there
     // (a stop requested by leaving the tab) must not enable them, nor one that arrives after
     // keyboard Morse was switched on.
-    const int tab = c_.parts.tabs->currentIndex();
-    if ((tab == kPlaybackTab || tab == kKeyingTab) &&
-        !c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
+    const int tab = c_.currentTab();
+    if ((tab == kPlaybackTab || tab == kKeyingTab) && !c_.keyboardMorseBox->isChecked()) {
         c_.exportItems.enableAllowed();
     }
 }
@@ -449,15 +429,15 @@ void ListeningPractice::onButtons(const ListeningButtons& buttons) {
 }
 
 void ListeningPractice::onHardnessMenuEnabled(bool enabled) {
-    c_.parts.menu->HaerteDerTastung->menuAction()->setEnabled(enabled);
+    c_.menu.hardness->setEnabled(enabled);
 }
 
 void ListeningPractice::onWordDisplayCleared() {
-    c_.parts.practice->Memo1->clear();
+    c_.practice.Memo1->clear();
 }
 
 void ListeningPractice::onWordsShown(const std::string& text) {
-    QPlainTextEdit* display = c_.parts.practice->Memo1;
+    QPlainTextEdit* display = c_.practice.Memo1;
     display->moveCursor(QTextCursor::End);
     display->insertPlainText(fromCp1252(text));
     display->moveCursor(QTextCursor::End);
@@ -465,14 +445,14 @@ void ListeningPractice::onWordsShown(const std::string& text) {
 }
 
 void ListeningPractice::onProgress(int value, int maximum) {
-    QProgressBar* bar = c_.parts.status->progressBar();
+    QProgressBar* bar = c_.status.progressBar();
     bar->setRange(0, std::max(maximum, 1));
     bar->setValue(value);
 }
 
 void ListeningPractice::onEnded() {
     playing_ = false;
-    c_.exam.playbackEnded();
+    c_.examPlaybackEnded();
 }
 
 } // namespace dittaro

@@ -6,25 +6,48 @@
 // and the keyboard-Morse field feeds it. All of keyboard Morse's state belongs to the
 // user-interface thread.
 
-#include "app/main_window_parts.h"
-#include "app/shell_state.h"
 #include "keying/keyboard_morse.h"
 
 #include <QObject>
 #include <functional>
 
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace dittaro {
 
 class AudioLibrary;
 class ExportItems;
+class KeyboardMorseControls;
+class StatusLine;
+class TimingControls;
 struct SoundSettings;
 
 struct KeyboardMorseContext {
-    MainWindowParts& parts;
-    const ShellState& state;
+    KeyboardMorseControls& keyboard;
+    // The settings tab's "Tastaturmorsen".
+    QPushButton* settingsTabButton;
+    // The playback tab's fields keyboard Morse swaps: the keyboard-Morse field takes the
+    // answer field's place over the text field; the word display and its cover go.
+    QPlainTextEdit* textField;
+    QPlainTextEdit* answerField;
+    QPlainTextEdit* wordDisplay;
+    QPlainTextEdit* wordDisplayCover;
+    // Locked while keyboard Morse is on: "Wörter/Gruppen anzeigen", play, word steps.
+    QCheckBox* showWordsBox;
+    QPushButton* playButton;
+    QPushButton* stepForwardButton;
+    QPushButton* stepBackButton;
+    ExportItems& exportItems;
+    // Its progress bar hides while keyboard Morse is on.
+    StatusLine& status;
+    // The status fields of the timing while keyboard Morse is on, of the Koch state after.
+    std::function<void(bool on)> showStatus;
+    // The speed, Farnsworth and ratio keyboard Morse sends with.
+    const TimingControls& timing;
     AudioLibrary& audio;
     const SoundSettings& sound;
-    ExportItems& exportItems;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };

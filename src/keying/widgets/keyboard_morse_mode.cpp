@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/keyboard_morse_mode.h"
+#include "keying/widgets/keyboard_morse_mode.h"
 
-#include "app/main_menu.h"
-#include "app/status_bar.h"
-#include "app/status_texts.h"
-#include "app/tab_entry.h"
 #include "engine/sound_settings.h"
 #include "engine/timing_rules.h"
 #include "engine/widgets/export_items.h"
-#include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keyboard_morse_field.h"
-#include "material/widgets/practice_controls.h"
 #include "platform/audio/audio_library.h"
+#include "platform/widgets/status_line.h"
+#include "platform/widgets/window_tabs.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,7 +20,7 @@ namespace dittaro {
 
 KeyboardMorseMode::KeyboardMorseMode(KeyboardMorseContext context)
     : c_(std::move(context)), morse_(c_.audio, c_.sound) {
-    KeyboardMorseControls& k = *c_.parts.keyboard;
+    KeyboardMorseControls& k = c_.keyboard;
     auto* field = new KeyboardMorseField(k.MemoTastatur, [this](unsigned char c, bool autoRepeat) {
         return morse_.keyPressed(c, autoRepeat);
     });
@@ -43,48 +38,41 @@ KeyboardMorseMode::KeyboardMorseMode(KeyboardMorseContext context)
     connect(k.CheckBoxTastaturmorsen, &QCheckBox::clicked, this, [this](bool on) {
         if (!on) {
             c_.selectTab(kPlaybackTab);
-            c_.parts.practice->Memo8->setFocus();
+            c_.answerField->setFocus();
         }
     });
-    connect(c_.parts.ButtonTastaturmorsen, &QPushButton::clicked, this, [this] {
+    connect(c_.settingsTabButton, &QPushButton::clicked, this, [this] {
         c_.selectTab(kPlaybackTab);
         switchOnFromCheckBox();
     });
 }
 
 void KeyboardMorseMode::switchOnFromCheckBox() {
-    c_.parts.keyboard->CheckBoxTastaturmorsen->setChecked(true);
+    c_.keyboard.CheckBoxTastaturmorsen->setChecked(true);
 }
 
 void KeyboardMorseMode::switchOn() {
-    PracticeControls& p = *c_.parts.practice;
-    StatusFields& status = *c_.parts.status;
-    const TimingControls& timing = *c_.parts.timing;
-    const TimingValues& values = timing.values();
-    if (p.Memo1->isVisible()) {
-        p.Memo1->clear();
+    const TimingValues& values = c_.timing.values();
+    if (c_.wordDisplay->isVisible()) {
+        c_.wordDisplay->clear();
     }
-    status.progressBar()->hide();
+    c_.status.progressBar()->hide();
     c_.audio.setKeyingLatency(true);
-    status.set(4, speedStatusText(values.speed, c_.state.speedUnit));
-    status.set(5, farnsworthStatusText(values, c_.state.speedUnit));
-    status.set(7, ratioStatusText(timing.ratioText()));
-    status.set(8, QString());
+    c_.showStatus(true);
     morse_.switchOn(
         {values.speed, values.farnsworthSpeed, values.farnsworth, ratioOfItem(values.ratioIndex)});
 
     c_.exportItems.disableAll();
-    const PlaybackControls& b = *c_.parts.playback;
-    for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn1, b.BitBtn2, b.BitBtn6,
-                                                            p.CheckBoxZeichenAnzeigen}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{c_.stepForwardButton, c_.stepBackButton,
+                                                            c_.playButton, c_.showWordsBox}) {
         control->setEnabled(false);
     }
-    p.Memo1->hide();
-    p.Memo3->hide();
+    c_.wordDisplay->hide();
+    c_.wordDisplayCover->hide();
     // The keyboard-Morse field takes the answer field's place.
-    p.Memo8->hide();
-    p.Memo2->show();
-    QPlainTextEdit* field = c_.parts.keyboard->MemoTastatur;
+    c_.answerField->hide();
+    c_.textField->show();
+    QPlainTextEdit* field = c_.keyboard.MemoTastatur;
     field->clear();
     field->show();
     field->setFocus();
@@ -92,21 +80,15 @@ void KeyboardMorseMode::switchOn() {
 
 void KeyboardMorseMode::switchOff() {
     morse_.switchOff();
-    StatusFields& status = *c_.parts.status;
-    const Voreinstellungen& v = c_.state.settings.voreinstellungen;
-    status.set(8, kochStatusField(v.KochMethode, v.KochString, v.KochStufe));
-    for (int field : {4, 5, 7}) {
-        status.set(field, QString());
-    }
+    c_.showStatus(false);
     c_.audio.setKeyingLatency(false);
-    PracticeControls& p = *c_.parts.practice;
-    p.Memo2->hide();
-    c_.parts.keyboard->MemoTastatur->hide();
-    status.progressBar()->show();
-    p.Memo3->show();
-    p.Memo8->clear();
-    p.Memo8->show();
-    p.Memo8->setFocus();
+    c_.textField->hide();
+    c_.keyboard.MemoTastatur->hide();
+    c_.status.progressBar()->show();
+    c_.wordDisplayCover->show();
+    c_.answerField->clear();
+    c_.answerField->show();
+    c_.answerField->setFocus();
 }
 
 } // namespace dittaro

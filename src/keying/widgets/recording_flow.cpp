@@ -1,41 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/recording_flow.h"
+#include "keying/widgets/recording_flow.h"
 
-#include "app/keying_practice.h"
-#include "app/listening_practice.h"
-#include "app/main_menu.h"
-#include "app/status_bar.h"
-#include "app/tab_entry.h"
 #include "engine/element_sequence.h"
 #include "engine/playback_sequence.h"
 #include "engine/sound_settings.h"
 #include "engine/tmorse2.h"
 #include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
+#include "keying/keying_session.h"
 #include "keying/timing_decoder.h"
 #include "keying/timing_file.h"
-#include "keying/widgets/keyboard_morse_controls.h"
+#include "keying/widgets/current_timing.h"
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/timing_graph_view.h"
-#include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/file_problem.h"
 #include "platform/widgets/qt_text.h"
+#include "platform/widgets/status_line.h"
 #include "platform/widgets/up_down.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTabBar>
 #include <stdexcept>
 
 namespace dittaro {
@@ -50,35 +44,34 @@ constexpr int kNormalSpeedFactor = 10;
 RecordingFlow::RecordingFlow(RecordingFlowContext context) : c_(std::move(context)) {
     replay_ = std::make_unique<ReplayPlayer>(
         c_.audio, timers_, c_.sound,
-        ReplayHooks{[this](bool high) { c_.keying.setRts(high); }, [this] { unlockControls(); },
+        ReplayHooks{[this](bool high) { c_.keyTransmitter(high); }, [this] { unlockControls(); },
                     [this](int value, int maximum) {
-                        QProgressBar* bar = c_.parts.status->progressBar();
+                        QProgressBar* bar = c_.status.progressBar();
                         bar->setRange(0, std::max(maximum, 1));
                         bar->setValue(value);
                     }},
         [this](std::function<void()> update) { guiThread_.post(std::move(update)); });
     connectControls();
-    const KeyingControls& k = *c_.parts.keying;
-    const PlaybackControls& b = *c_.parts.playback;
+    const KeyingControls& k = c_.keying;
+    const PlaybackControls& b = c_.playback;
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, b.BitBtn4, b.BitBtn5}) {
         control->setEnabled(false);
     }
     k.ButtonAufnahmeStop->setEnabled(false);
     k.ButtonDecodieren->setEnabled(false);
-    c_.parts.menu->ImportTimingdatei->setEnabled(true);
+    c_.menu.importTimingFile->setEnabled(true);
 }
 
 RecordingFlow::~RecordingFlow() = default;
 
 void RecordingFlow::connectControls() {
-    KeyingControls& k = *c_.parts.keying;
-    PlaybackControls& b = *c_.parts.playback;
-    MainMenu& m = *c_.parts.menu;
+    KeyingControls& k = c_.keying;
+    PlaybackControls& b = c_.playback;
     connect(k.ButtonAufnahmeStart, &QPushButton::clicked, this, [this] { startRecording(); });
     connect(k.ButtonAufnahmeStop, &QPushButton::clicked, this, [this] { stopRecording(); });
     connect(k.ButtonDecodieren, &QPushButton::clicked, this, [this] { decode(); });
-    connect(m.ExportTimingdatei, &QAction::triggered, this, [this] { exportTimingFile(); });
-    connect(m.ImportTimingdatei, &QAction::triggered, this, [this] { importTimingFile(); });
+    connect(c_.menu.exportTimingFile, &QAction::triggered, this, [this] { exportTimingFile(); });
+    connect(c_.menu.importTimingFile, &QAction::triggered, this, [this] { importTimingFile(); });
     connect(b.BitBtn3, &QPushButton::clicked, this, [this] { startReplay(); });
     connect(b.BitBtn4, &QPushButton::clicked, this, [this] { stopReplay(); });
     connect(b.BitBtn5, &QPushButton::clicked, this, [this] { toggleReplayPause(); });
@@ -87,7 +80,7 @@ void RecordingFlow::connectControls() {
 
 void RecordingFlow::tabEntered(int tab) {
     if (tab != kKeyingTab) {
-        if (c_.parts.keying->ButtonAufnahmeStop->isEnabled()) {
+        if (c_.keying.ButtonAufnahmeStop->isEnabled()) {
             stopRecording();
         }
         if (replay_->playing() && !replay_->paused()) {
@@ -95,79 +88,78 @@ void RecordingFlow::tabEntered(int tab) {
         }
         return;
     }
-    const PlaybackControls& b = *c_.parts.playback;
-    const bool offered = c_.state.timingText.size() > 10 || c_.morse2.sampleList().size() >= 3;
+    const PlaybackControls& b = c_.playback;
+    const bool offered = c_.timing.text.size() > 10 || c_.morse2.sampleList().size() >= 3;
     if (!replay_->playing()) {
-        b.BitBtn3->setEnabled(offered && !c_.state.exam.active());
+        b.BitBtn3->setEnabled(offered && !c_.examActive());
     }
 }
 
 void RecordingFlow::showDuration(const std::string& duration) {
-    c_.state.timingDuration = QString::fromStdString(duration);
-    c_.parts.status->set(1, c_.state.timingDuration);
+    c_.timing.duration = QString::fromStdString(duration);
+    c_.status.set(1, c_.timing.duration);
 }
 
 void RecordingFlow::startRecording() {
-    KeyingControls& k = *c_.parts.keying;
-    const PlaybackControls& b = *c_.parts.playback;
-    MainMenu& m = *c_.parts.menu;
-    KeyingSession& session = c_.keying.session();
+    KeyingControls& k = c_.keying;
+    const PlaybackControls& b = c_.playback;
+    KeyingSession& session = c_.session;
     session.startRecording();
-    c_.state.timingFileName.clear();
-    c_.state.timingDuration.clear();
-    c_.parts.status->clear(1, 2);
+    c_.timing.fileName.clear();
+    c_.timing.duration.clear();
+    c_.status.clear(1, 2);
     for (QWidget* control : std::initializer_list<QWidget*>{
              b.BitBtn3, b.BitBtn4, k.ButtonAufnahmeStart, k.ButtonDecodieren}) {
         control->setEnabled(false);
     }
-    m.ImportTimingdatei->setEnabled(false);
+    c_.menu.importTimingFile->setEnabled(false);
     c_.exportItems.forbidAll();
     k.ButtonAufnahmeStop->setEnabled(true);
-    c_.state.decodable = false;
-    c_.state.timingText.clear();
-    if (m.keyingMode() == 3) {
-        c_.keying.clearGraph();
+    c_.timing.decodable = false;
+    c_.timing.text.clear();
+    if (c_.keyingMode() == 3) {
+        c_.clearGraph();
         k.PaintBoxGraph->update();
     }
     k.Memo5->clear();
 }
 
 void RecordingFlow::stopRecording() {
-    KeyingControls& k = *c_.parts.keying;
-    const std::string recorded = c_.keying.session().stopRecording();
+    KeyingControls& k = c_.keying;
+    const std::string recorded = c_.session.stopRecording();
     k.ButtonAufnahmeStop->setEnabled(false);
     k.ButtonAufnahmeStart->setEnabled(true);
     if (recorded.empty()) {
         return;
     }
     // The recording, not the practice before it, is what "Abspielen" plays from now on.
-    c_.state.lastStart = StartButton::None;
-    c_.state.recordingPresent = true;
-    c_.parts.playback->BitBtn3->setEnabled(true);
-    c_.state.decodable = true;
+    c_.forgetLastStart();
+    c_.timing.recordingPresent = true;
+    c_.playback.BitBtn3->setEnabled(true);
+    c_.timing.decodable = true;
     k.ButtonDecodieren->setEnabled(true);
     showDuration(scaledDurationText(playedTotalMs(recorded) - kTrailingPauseMs,
-                                    c_.parts.playback->TrackBar4->value()));
-    c_.state.timingText = recorded;
-    c_.parts.menu->ImportTimingdatei->setEnabled(true);
-    c_.listening.unlockExportItems();
+                                    c_.playback.TrackBar4->value()));
+    c_.timing.text = recorded;
+    c_.menu.importTimingFile->setEnabled(true);
+    c_.unlockExportItems();
 }
 
 PracticeTexts RecordingFlow::texts() const {
-    return readPracticeTexts(c_.paths.dataDatabase(), c_.state.settings.voreinstellungen.Sprache);
+    return readPracticeTexts(c_.dataDatabase, c_.language());
 }
 
 QString RecordingFlow::timingFileFilter() const {
-    return c_.parts.menu->ImportTimingdatei->text() + QStringLiteral("|*.cw1");
+    return c_.menu.importTimingFile->text() + QStringLiteral("|*.cw1");
 }
 
 void RecordingFlow::showTimingFileName(const std::filesystem::path& path) {
-    c_.state.timingFileName = QString::fromStdString(path.filename().string());
-    c_.parts.status->set(2, c_.state.timingFileName);
+    c_.timing.fileName = QString::fromStdString(path.filename().string());
+    c_.status.set(2, c_.timing.fileName);
 }
 
 void RecordingFlow::exportTimingFile() {
-    if (c_.state.timingText.empty()) {
+    if (c_.timing.text.empty()) {
         const std::vector<std::string>& list = c_.morse2.timingList();
         if (list.size() < 3) {
             return;
@@ -178,39 +170,39 @@ void RecordingFlow::exportTimingFile() {
                 c = ' ';
             }
         }
-        c_.state.timingText = std::move(text);
-        if (c_.state.lastStart == StartButton::Zeichen) {
-            c_.state.decodable = true;
+        c_.timing.text = std::move(text);
+        if (c_.groupsPractice()) {
+            c_.timing.decodable = true;
         }
     }
     FileDialogOptions options;
     options.filter = timingFileFilter();
     options.defaultSuffix = QStringLiteral("cw1");
-    options.directory = QString::fromStdString((c_.paths.directory() / "cw1").string());
-    const std::optional<QString> chosen = c_.dialogs.saveFileName(c_.parts.window, options);
+    options.directory = QString::fromStdString((c_.programDirectory / "cw1").string());
+    const std::optional<QString> chosen = c_.dialogs.saveFileName(c_.window, options);
     if (!chosen) {
         return;
     }
     const std::filesystem::path path = chosen->toStdString();
-    c_.parts.tabs->setEnabled(false);
+    c_.tabs->setEnabled(false);
     try {
-        writeTimingFile(path, c_.state.timingText, c_.state.decodable);
+        writeTimingFile(path, c_.timing.text, c_.timing.decodable);
         showTimingFileName(path);
     } catch (const std::runtime_error& error) {
         // The recording stays as it was, to be saved elsewhere.
-        c_.dialogs.information(c_.parts.window, fileProblemText(error, FileProblem::CannotWrite,
-                                                                path, texts().fileMessages));
+        c_.dialogs.information(c_.window, fileProblemText(error, FileProblem::CannotWrite, path,
+                                                          texts().fileMessages));
     }
-    c_.parts.tabs->setEnabled(true);
+    c_.tabs->setEnabled(true);
 }
 
 void RecordingFlow::importTimingFile() {
-    c_.parts.keyboard->CheckBoxTastaturmorsen->setChecked(false);
+    c_.keyboardMorseBox->setChecked(false);
     FileDialogOptions options;
     options.filter = timingFileFilter();
     options.defaultSuffix = QStringLiteral("cw1");
-    options.directory = QString::fromStdString((c_.paths.directory() / "cw1").string());
-    const std::optional<QString> chosen = c_.dialogs.openFileName(c_.parts.window, options);
+    options.directory = QString::fromStdString((c_.programDirectory / "cw1").string());
+    const std::optional<QString> chosen = c_.dialogs.openFileName(c_.window, options);
     if (!chosen) {
         return;
     }
@@ -219,33 +211,32 @@ void RecordingFlow::importTimingFile() {
     try {
         content = readTimingFile(path);
     } catch (const std::runtime_error& error) {
-        c_.dialogs.information(c_.parts.window, fileProblemText(error, FileProblem::CannotRead,
-                                                                path, texts().fileMessages));
+        c_.dialogs.information(
+            c_.window, fileProblemText(error, FileProblem::CannotRead, path, texts().fileMessages));
         return;
     }
     showTimingFileName(path);
-    c_.state.recordingPresent = true;
-    c_.state.lastStart = StartButton::None;
-    PracticeControls& p = *c_.parts.practice;
-    for (QPlainTextEdit* field : {p.Memo1, p.Memo2, p.Memo8}) {
+    c_.timing.recordingPresent = true;
+    c_.forgetLastStart();
+    for (QPlainTextEdit* field : c_.practiceFields) {
         field->clear();
     }
     if (content.timingText) {
-        c_.state.timingText = std::move(*content.timingText);
+        c_.timing.text = std::move(*content.timingText);
     }
-    c_.state.decodable = content.decodable;
+    c_.timing.decodable = content.decodable;
 
-    PlaybackControls& b = *c_.parts.playback;
-    c_.parts.keying->ButtonDecodieren->setEnabled(c_.state.decodable);
+    PlaybackControls& b = c_.playback;
+    c_.keying.ButtonDecodieren->setEnabled(c_.timing.decodable);
     b.BitBtn3->setEnabled(true);
     {
         const QSignalBlocker quiet(b.TrackBar4);
         b.TrackBar4->setValue(kNormalSpeedFactor);
     }
     b.refreshReplaySpeedLabel();
-    showDuration(scaledDurationText(playedTotalMs(c_.state.timingText), kNormalSpeedFactor));
-    c_.listening.unlockExportItems();
-    const int tab = c_.parts.tabs->currentIndex();
+    showDuration(scaledDurationText(playedTotalMs(c_.timing.text), kNormalSpeedFactor));
+    c_.unlockExportItems();
+    const int tab = c_.currentTab();
     if (tab == kSettingsTab || tab == kPracticeTab || tab == kPlaybackTab) {
         // On "Abspielen" its entry steps load the new timing text for the playback.
         c_.selectTab(kPlaybackTab);
@@ -253,17 +244,17 @@ void RecordingFlow::importTimingFile() {
 }
 
 void RecordingFlow::decode() {
-    if (!c_.state.decodable) {
+    if (!c_.timing.decodable) {
         return;
     }
-    KeyingControls& k = *c_.parts.keying;
-    c_.parts.playback->BitBtn3->setEnabled(true);
+    KeyingControls& k = c_.keying;
+    c_.playback.BitBtn3->setEnabled(true);
     k.ButtonDecodieren->setEnabled(false);
     k.PaintBoxGraph->hide();
     k.ScrollBarGraph->hide();
     k.Memo5->show();
     const std::string text =
-        lowerCaseLetters(decodeTimingText(c_.state.timingText, k.UpDown5->position()));
+        lowerCaseLetters(decodeTimingText(c_.timing.text, k.UpDown5->position()));
     k.Memo5->appendPlainText(fromCp1252(text));
     k.ButtonDecodieren->setEnabled(true);
 }
@@ -271,53 +262,51 @@ void RecordingFlow::decode() {
 void RecordingFlow::replaySpeedChanged() {
     // The total of what the replay plays: the timing text first, as the replay takes it.
     long long total = 0;
-    if (!c_.state.timingText.empty()) {
-        total = playedTotalMs(c_.state.timingText);
+    if (!c_.timing.text.empty()) {
+        total = playedTotalMs(c_.timing.text);
     } else if (c_.morse2.sampleList().size() > 2) {
         total = c_.morse2.totalMs();
     } else {
         return;
     }
-    c_.state.timingDuration =
-        QString::fromStdString(scaledDurationText(total, c_.parts.playback->TrackBar4->value()));
+    c_.timing.duration =
+        QString::fromStdString(scaledDurationText(total, c_.playback.TrackBar4->value()));
     // The settings and practice tabs keep the field empty; the others show it on entry.
-    const int tab = c_.parts.tabs->currentIndex();
+    const int tab = c_.currentTab();
     if (tab == kPlaybackTab || tab == kKeyingTab) {
-        c_.parts.status->set(1, c_.state.timingDuration);
+        c_.status.set(1, c_.timing.duration);
     }
 }
 
 bool RecordingFlow::replayable() const {
-    return !c_.state.timingText.empty() || c_.morse2.sampleList().size() >= 4;
+    return !c_.timing.text.empty() || c_.morse2.sampleList().size() >= 4;
 }
 
 void RecordingFlow::lockControls() {
-    MainMenu& m = *c_.parts.menu;
-    c_.keying.session().setInputEnabled(false);
+    c_.session.setInputEnabled(false);
     c_.exportItems.forbidAll();
-    for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
-                          m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
+    for (QAction* item :
+         {c_.menu.hardness, c_.menu.displayDelay, c_.menu.keyingMode, c_.menu.importTimingFile}) {
         item->setEnabled(false);
     }
-    c_.parts.playback->TrackBar4->setEnabled(false);
+    c_.playback.TrackBar4->setEnabled(false);
 }
 
 void RecordingFlow::unlockControls() {
-    MainMenu& m = *c_.parts.menu;
-    KeyingControls& k = *c_.parts.keying;
-    PlaybackControls& b = *c_.parts.playback;
-    const bool keyingTab = c_.parts.tabs->currentIndex() == kKeyingTab;
-    c_.listening.unlockExportItems();
-    c_.parts.keyboard->CheckBoxTastaturmorsen->setEnabled(true);
+    KeyingControls& k = c_.keying;
+    PlaybackControls& b = c_.playback;
+    const bool keyingTab = c_.currentTab() == kKeyingTab;
+    c_.unlockExportItems();
+    c_.keyboardMorseBox->setEnabled(true);
     if (keyingTab) {
         b.TrackBar4->setEnabled(true);
         b.BitBtn3->setEnabled(replayable());
         k.GroupBoxAufzeichnung->setEnabled(true);
         k.ButtonAufnahmeStart->setEnabled(true);
-        k.ButtonDecodieren->setEnabled(c_.state.decodable);
+        k.ButtonDecodieren->setEnabled(c_.timing.decodable);
     }
-    for (QAction* item : {m.HaerteDerTastung->menuAction(), m.Verzoegerung->menuAction(),
-                          m.BildschirmTasten->menuAction(), m.ImportTimingdatei}) {
+    for (QAction* item :
+         {c_.menu.hardness, c_.menu.displayDelay, c_.menu.keyingMode, c_.menu.importTimingFile}) {
         item->setEnabled(true);
     }
     b.BitBtn4->setEnabled(false);
@@ -328,22 +317,22 @@ void RecordingFlow::unlockControls() {
             widget->setEnabled(true);
         }
     }
-    c_.keying.session().setInputEnabled(true);
-    if (!c_.parts.keyboard->CheckBoxTastaturmorsen->isChecked()) {
-        c_.parts.status->progressBar()->setValue(0);
+    c_.session.setInputEnabled(true);
+    if (!c_.keyboardMorseBox->isChecked()) {
+        c_.status.progressBar()->setValue(0);
     }
     if (keyingTab) {
-        c_.keying.session().resumeSampler();
+        c_.session.resumeSampler();
     }
 }
 
 void RecordingFlow::startReplay() {
-    KeyingControls& k = *c_.parts.keying;
-    PlaybackControls& b = *c_.parts.playback;
+    KeyingControls& k = c_.keying;
+    PlaybackControls& b = c_.playback;
     lockControls();
-    c_.keying.session().suspendSampler();
+    c_.session.suspendSampler();
     const int factor = b.TrackBar4->value();
-    if (c_.parts.status->text(1).isEmpty()) {
+    if (c_.status.text(1).isEmpty()) {
         replaySpeedChanged();
     }
     for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, k.ButtonAufnahmeStart,
@@ -353,21 +342,21 @@ void RecordingFlow::startReplay() {
     b.BitBtn4->setEnabled(true);
     b.BitBtn5->setEnabled(true);
     std::optional<PlaybackSequence> sequence =
-        !c_.state.timingText.empty()
-            ? replayFromTimingText(c_.state.timingText, factor)
+        !c_.timing.text.empty()
+            ? replayFromTimingText(c_.timing.text, factor)
             : replayFromLists(c_.morse2.timingList(), c_.morse2.sampleList(), factor);
     if (!sequence) {
         unlockControls();
         return;
     }
-    c_.parts.status->progressBar()->setRange(0, std::max(sequence->progressMaximum, 1));
-    c_.parts.status->progressBar()->setValue(0);
+    c_.status.progressBar()->setRange(0, std::max(sequence->progressMaximum, 1));
+    c_.status.progressBar()->setValue(0);
     replay_->start(std::move(*sequence));
 }
 
 void RecordingFlow::toggleReplayPause() {
-    PlaybackControls& b = *c_.parts.playback;
-    KeyingSession& session = c_.keying.session();
+    PlaybackControls& b = c_.playback;
+    KeyingSession& session = c_.session;
     if (!replay_->playing()) {
         return;
     }
