@@ -90,21 +90,22 @@ MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
     const auto select = [this](int tab) { selectTab(tab); };
     const MainMenu& m = *menu_;
     answer_ = std::make_unique<AnswerPractice>(AnswerPracticeContext{
-        this, dialogs_, *practice_, exam_->Button1, playback_->BitBtn6, m.Umlaute, m.Akzente, m.SZ,
-        paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
+        this, dialogs_, *practice_, exam_->examStartButton, playback_->playButton, m.Umlaute,
+        m.Akzente, m.SZ, paths_.dataDatabase(),
+        [this] { return state_.settings.voreinstellungen.Sprache; },
         [this] { return state_.settings.voreinstellungen.KochMethode; },
         [this] { return practiceState_.exam.active(); }, practiceState_.lastStart,
         [this] { return currentTab(); }, select});
     textFiles_ = std::make_unique<TextFileMenu>(TextFileMenuContext{
         this, dialogs_, m.Oeffnen, m.Speichern, m.SpeichernAls, m.ImportTextdatei, m.Neu,
-        *practice_, keying_->Memo4, keying_->Memo5, *status_, paths_.directory(),
+        *practice_, keying_->keyingTemplate, keying_->decoderText, *status_, paths_.directory(),
         paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
         [this] { return currentTab(); }, select});
     parts_.textFiles = textFiles_.get();
     kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
         *parts_.koch, practice_->ButtonKochHoch2, practice_->ButtonKochRunter2,
-        practice_->ButtonZeichenStart, practice_->Memo2, parts_.characterSet->Edit2, m.Koch1,
-        m.Koch2,
+        practice_->ButtonZeichenStart, practice_->textField, parts_.characterSet->characterSetField,
+        m.Koch1, m.Koch2,
         [this] {
             const Voreinstellungen& v = state_.settings.voreinstellungen;
             return KochState{v.KochString, v.KochStufe, v.KochMethode};
@@ -173,11 +174,11 @@ void MainWindow::buildWindow() {
     parts_.koch = new KochControls(page);
     parts_.LabelSchriftgroesse =
         named(new QLabel(QStringLiteral("Schriftgrösse"), page), "LabelSchriftgroesse");
-    parts_.ComboBox3 = named(new QComboBox(page), "ComboBox3");
+    parts_.fontSizeBox = named(new QComboBox(page), "fontSizeBox");
     for (int size = 10; size <= 18; ++size) {
-        parts_.ComboBox3->addItem(QStringLiteral("%1 pt").arg(size));
+        parts_.fontSizeBox->addItem(QStringLiteral("%1 pt").arg(size));
     }
-    parts_.LabelSchriftgroesse->setBuddy(parts_.ComboBox3);
+    parts_.LabelSchriftgroesse->setBuddy(parts_.fontSizeBox);
     parts_.ButtonHoeruebung =
         named(new QPushButton(QStringLiteral("Copying practice"), page), "ButtonHoeruebung");
     parts_.ButtonTastaturmorsen =
@@ -206,13 +207,13 @@ void MainWindow::buildWindow() {
 
     setHelpContext(keying_->CheckBoxRev, 470);
     setHelpContext(keying_->CheckBoxSoftwareKeyer, 470);
-    setHelpContext(parts_.characterSet->Edit2, 210);
-    setHelpContext(parts_.koch->Edit3, 60);
+    setHelpContext(parts_.characterSet->characterSetField, 210);
+    setHelpContext(parts_.koch->kochOrderField, 60);
     setHelpContext(parts_.koch->CheckBoxKochMethode, 120);
-    setHelpContext(practice_->Edit4, 330);
-    setHelpContext(practice_->ComboBox2, 300);
-    setHelpContext(practice_->Edit5, 240);
-    setHelpContext(keying_->Memo4, 600);
+    setHelpContext(practice_->randomTextCountField, 330);
+    setHelpContext(practice_->randomTextTableBox, 300);
+    setHelpContext(practice_->groupCountField, 240);
+    setHelpContext(keying_->keyingTemplate, 600);
     setHelpContext(practice_->CheckBoxZeichenAnzeigen, 260);
     setHelpContext(parts_.tone->CheckBoxObertoene, 680);
 
@@ -267,20 +268,20 @@ void MainWindow::connectControls() {
     tone.onPitch = [this](int pitch) { sound_.pitch = pitch; };
     tone.onOvertones = [this](bool on) { overtonesChanged(on); };
     tone.onSoundTest = [this](bool on) { soundTestChanged(on); };
-    connect(parts_.ComboBox3, &QComboBox::activated, this,
+    connect(parts_.fontSizeBox, &QComboBox::activated, this,
             [this](int index) { applyFontSize(index); });
     connect(parts_.ButtonHoeruebung, &QPushButton::clicked, this,
             [this] { selectTab(kPracticeTab); });
     connect(parts_.ButtonGebeuebung, &QPushButton::clicked, this,
             [this] { selectTab(kKeyingTab); });
     connect(practice_->CheckBoxZeichenAnzeigen, &QCheckBox::clicked, this, [this](bool on) {
-        practice_->Memo1->setVisible(on);
-        practice_->Memo3->setVisible(!on);
+        practice_->wordDisplay->setVisible(on);
+        practice_->textCover->setVisible(!on);
         if (on) {
-            exam_->GroupBox5->hide();
+            exam_->examRunGroup->hide();
             practiceState_.exam.cancel();
         } else if (practiceState_.exam.active()) {
-            exam_->GroupBox5->show();
+            exam_->examRunGroup->show();
         }
     });
 }
@@ -288,7 +289,7 @@ void MainWindow::connectControls() {
 bool MainWindow::create() {
     timing_->EditAbspielen->clear();
     timing_->EditZeichen->clear();
-    keying_->Edit11->clear();
+    keying_->keyerSpeedField->clear();
 
     std::error_code ignored;
     std::filesystem::remove(paths_.temporaryWav(), ignored);
@@ -365,13 +366,13 @@ void MainWindow::createExamFlow() {
         *exam_,
         practiceState_.exam,
         parts_.tabs,
-        practice_->Memo2,
-        practice_->Memo8,
-        playback_->BitBtn6,
-        playback_->BitBtn7,
-        playback_->BitBtn8,
+        practice_->textField,
+        practice_->answerField,
+        playback_->playButton,
+        playback_->pauseButton,
+        playback_->stopButton,
         keyboard_->CheckBoxTastaturmorsen,
-        keyboard_->CheckBox15,
+        keyboard_->keyboardMorseExamBox,
         paths_.dataDatabase(),
         paths_.directory() / "texte",
         [this] { return state_.settings.voreinstellungen.Sprache; },
@@ -492,8 +493,9 @@ void MainWindow::runKochTrainer() {
 void MainWindow::applyFontSize(int index) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10 + index);
-    for (QPlainTextEdit* field : {practice_->Memo1, practice_->Memo2, practice_->Memo8,
-                                  keying_->Memo4, keying_->Memo5, keyboard_->MemoTastatur}) {
+    for (QPlainTextEdit* field :
+         {practice_->wordDisplay, practice_->textField, practice_->answerField,
+          keying_->keyingTemplate, keying_->decoderText, keyboard_->MemoTastatur}) {
         field->setFont(font);
     }
 }
@@ -589,7 +591,7 @@ void MainWindow::firstShowing() {
     selectTab(tab);
     if (tab == kKeyingTab) {
         showKeyingSpeedField(parts_, state_);
-        playback_->TrackBar4->setValue(v.relGeschw);
+        playback_->replaySpeedSlider->setValue(v.relGeschw);
     } else if (tab == kPlaybackTab) {
         status_->set(4, QString());
         if (keyboardMorse_) {
@@ -627,9 +629,9 @@ void MainWindow::shutDown() {
 
 void MainWindow::newText() {
     selectTab(kPracticeTab);
-    practice_->Memo2->clear();
-    practice_->Memo8->clear();
-    practice_->Memo2->setFocus();
+    practice_->textField->clear();
+    practice_->answerField->clear();
+    practice_->textField->setFocus();
     status_->set(3, QString());
 }
 
@@ -643,10 +645,10 @@ void MainWindow::showAbout() {
 int MainWindow::helpContext(const QWidget* widget) const {
     const int tab = currentTab();
     if ((tab == kPracticeTab || tab == kPlaybackTab) && widget != nullptr) {
-        if (widget == practice_->Memo2) {
+        if (widget == practice_->textField) {
             return 530;
         }
-        if (widget == practice_->Memo8) {
+        if (widget == practice_->answerField) {
             return 250;
         }
     }

@@ -41,7 +41,7 @@ struct MainWindowParts {
     CharacterSetControls* characterSet = nullptr;
     KochControls* koch = nullptr;
     QLabel* LabelSchriftgroesse = nullptr;
-    QComboBox* ComboBox3 = nullptr; // font size of the text fields, "10 pt" .. "18 pt"
+    QComboBox* fontSizeBox = nullptr; // font size of the text fields, "10 pt" .. "18 pt"
     QPushButton* ButtonHoeruebung = nullptr;
     QPushButton* ButtonGebeuebung = nullptr;
     QPushButton* ButtonTastaturmorsen = nullptr;

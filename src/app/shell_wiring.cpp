@@ -60,12 +60,12 @@ void MainWindow::createPracticeFlows() {
                                displayDelay,
                                keyingMode,
                                m.ImportTimingdatei},
-            exam_->GroupBox7,
-            exam_->Button1,
+            exam_->examStartGroup,
+            exam_->examStartButton,
             parts_.koch->CheckBoxKochMethode,
             parts_.koch->ButtonKochHoch,
             parts_.koch->ButtonKochRunter,
-            keying_->Memo4,
+            keying_->keyingTemplate,
             keyboard_->CheckBoxTastaturmorsen,
             exportMenu_->items(),
             *status_,
@@ -98,7 +98,7 @@ void MainWindow::createPracticeFlows() {
         this, dialogs_, *keying_,
         KeyingMenuItems{
             {m.ModusNormal, m.ModusDecodieren, m.ModusGrafik}, m.DSR, m.CTS, m.RTS, m.ComItems},
-        playback_->BitBtn4, v.COM, v.DecodierSpeed, language, tab,
+        playback_->replayStopButton, v.COM, v.DecodierSpeed, language, tab,
         [this] { showKeyingSpeedField(parts_, state_); }, audio_, sound_, *serialPorts_,
         serialDevices_ ? *serialDevices_ : findSerialDevices()});
     keyingPractice_->start();
@@ -112,7 +112,7 @@ void MainWindow::createPracticeFlows() {
                                                 displayDelay, keyingMode},
                              parts_.tabs,
                              keyboard_->CheckBoxTastaturmorsen,
-                             {practice_->Memo1, practice_->Memo2, practice_->Memo8},
+                             {practice_->wordDisplay, practice_->textField, practice_->answerField},
                              exportMenu_->items(),
                              *status_,
                              practiceState_.timing,
@@ -134,10 +134,11 @@ void MainWindow::createPracticeFlows() {
                              select});
 
     keyboardMorse_ = std::make_unique<KeyboardMorseMode>(KeyboardMorseContext{
-        *keyboard_, parts_.ButtonTastaturmorsen, practice_->Memo2, practice_->Memo8,
-        practice_->Memo1, practice_->Memo3, practice_->CheckBoxZeichenAnzeigen, playback_->BitBtn6,
-        playback_->BitBtn1, playback_->BitBtn2, exportMenu_->items(), *status_,
-        [this](bool on) { showKeyboardMorseStatus(on); }, *timing_, audio_, sound_, select});
+        *keyboard_, parts_.ButtonTastaturmorsen, practice_->textField, practice_->answerField,
+        practice_->wordDisplay, practice_->textCover, practice_->CheckBoxZeichenAnzeigen,
+        playback_->playButton, playback_->wordForwardButton, playback_->wordBackButton,
+        exportMenu_->items(), *status_, [this](bool on) { showKeyboardMorseStatus(on); }, *timing_,
+        audio_, sound_, select});
 }
 
 } // namespace dittaro

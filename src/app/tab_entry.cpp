@@ -83,35 +83,35 @@ void TabEntry::commonSteps() {
     const PracticeControls& p = *parts_.practice;
     const KeyingControls& k = *parts_.keying;
     const PlaybackControls& b = *parts_.playback;
-    for (QWidget* widget : std::initializer_list<QWidget*>{p.Memo1,
-                                                           p.Memo2,
-                                                           p.Memo3,
-                                                           p.Memo8,
-                                                           k.Memo4,
-                                                           k.Memo5,
+    for (QWidget* widget : std::initializer_list<QWidget*>{p.wordDisplay,
+                                                           p.textField,
+                                                           p.textCover,
+                                                           p.answerField,
+                                                           k.keyingTemplate,
+                                                           k.decoderText,
                                                            parts_.keyboard->MemoTastatur,
                                                            k.PanelTaste,
                                                            k.PaintBoxGraph,
                                                            k.ScrollBarGraph,
                                                            k.RadioGroupSpeicher,
-                                                           b.TrackBar4,
+                                                           b.replaySpeedSlider,
                                                            b.LabelWiedergabe,
-                                                           b.Label19,
+                                                           b.replaySpeedValueLabel,
                                                            k.GroupBoxAufzeichnung,
-                                                           b.BitBtn3,
-                                                           b.BitBtn4,
-                                                           b.BitBtn5,
+                                                           b.replayButton,
+                                                           b.replayStopButton,
+                                                           b.replayPauseButton,
                                                            k.CheckBoxRev,
                                                            k.CheckBoxSoftwareKeyer,
                                                            k.ButtonDecodieren,
                                                            k.LabelSpeed,
-                                                           k.Edit11,
-                                                           k.UpDown9,
+                                                           k.keyerSpeedField,
+                                                           k.keyerSpeedUpDown,
                                                            k.LabelBpMKeyer,
-                                                           k.Edit7,
-                                                           k.UpDown5,
+                                                           k.decoderSpeedField,
+                                                           k.decoderSpeedUpDown,
                                                            k.LabelBpMDecoder,
-                                                           parts_.keyboard->CheckBox15}) {
+                                                           parts_.keyboard->keyboardMorseExamBox}) {
         widget->hide();
     }
     parts_.exportItems->enableAllowed();
@@ -153,20 +153,20 @@ void TabEntry::enterPracticeTab() {
     parts_.status->set(3, parts_.textFiles->shownName());
     parts_.status->clear(1, 2);
 
-    if (p.Memo8->toPlainText().size() < 5) {
-        p.Memo8->clear();
+    if (p.answerField->toPlainText().size() < 5) {
+        p.answerField->clear();
     }
-    const bool answered = !p.Memo8->toPlainText().isEmpty();
-    showAnswerFieldUsable(p.Memo8, answered);
+    const bool answered = !p.answerField->toPlainText().isEmpty();
+    showAnswerFieldUsable(p.answerField, answered);
     p.ButtonFehlerAnzeigen->setEnabled(answered);
-    p.Memo8->show();
-    p.Memo2->show();
-    parts_.keying->Memo5->clear();
-    for (QWidget* widget :
-         {static_cast<QWidget*>(p.GroupBoxZufallstexte),
-          static_cast<QWidget*>(p.GroupBoxZufallszeichen),
-          static_cast<QWidget*>(p.GroupBoxTextfeld), static_cast<QWidget*>(parts_.exam->GroupBox7),
-          static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
+    p.answerField->show();
+    p.textField->show();
+    parts_.keying->decoderText->clear();
+    for (QWidget* widget : {static_cast<QWidget*>(p.GroupBoxZufallstexte),
+                            static_cast<QWidget*>(p.GroupBoxZufallszeichen),
+                            static_cast<QWidget*>(p.GroupBoxTextfeld),
+                            static_cast<QWidget*>(parts_.exam->examStartGroup),
+                            static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
         widget->show();
     }
     if (practice_.lastStart == StartButton::Zeichen) {
@@ -181,11 +181,11 @@ void TabEntry::leavePracticeTab() {
          {m.ImportZufallstextdatei, m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
         item->setEnabled(false);
     }
-    for (QWidget* widget :
-         {static_cast<QWidget*>(p.GroupBoxZufallstexte),
-          static_cast<QWidget*>(p.GroupBoxZufallszeichen),
-          static_cast<QWidget*>(p.GroupBoxTextfeld), static_cast<QWidget*>(parts_.exam->GroupBox7),
-          static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(p.GroupBoxZufallstexte),
+                            static_cast<QWidget*>(p.GroupBoxZufallszeichen),
+                            static_cast<QWidget*>(p.GroupBoxTextfeld),
+                            static_cast<QWidget*>(parts_.exam->examStartGroup),
+                            static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
         widget->hide();
     }
 }
@@ -195,7 +195,7 @@ void TabEntry::enterPlaybackTab() {
     PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
     setTitle();
-    b.BitBtn6->setEnabled(false);
+    b.playButton->setEnabled(false);
     m.SpeichernAls->setEnabled(false);
     m.Speichern->setEnabled(false);
     refreshKochField();
@@ -205,46 +205,47 @@ void TabEntry::enterPlaybackTab() {
                      practice_.lastStart == StartButton::Pruefung);
     parts_.status->set(3, QString());
     showTimingFileFields();
-    showAnswerFieldUsable(p.Memo8, true);
-    for (QPushButton* button : {b.BitBtn1, b.BitBtn2, b.BitBtn6, b.BitBtn7, b.BitBtn8}) {
+    showAnswerFieldUsable(p.answerField, true);
+    for (QPushButton* button :
+         {b.wordForwardButton, b.wordBackButton, b.playButton, b.pauseButton, b.stopButton}) {
         button->show();
     }
     if (practice_.exam.active()) {
         p.CheckBoxZeichenAnzeigen->setEnabled(false);
-        parts_.keyboard->CheckBox15->show();
-        parts_.exam->GroupBox5->show();
+        parts_.keyboard->keyboardMorseExamBox->show();
+        parts_.exam->examRunGroup->show();
     } else {
         p.CheckBoxZeichenAnzeigen->setEnabled(!practice_.timing.recordingPresent);
         parts_.keyboard->CheckBoxTastaturmorsen->show();
         // Shown from the start when the program starts on this tab.
-        parts_.exam->GroupBox5->hide();
+        parts_.exam->examRunGroup->hide();
     }
     const bool wordsShown = !practice_.exam.active() && !practice_.timing.recordingPresent &&
                             p.CheckBoxZeichenAnzeigen->isChecked();
-    p.Memo1->setVisible(wordsShown);
-    p.Memo3->setVisible(!wordsShown);
+    p.wordDisplay->setVisible(wordsShown);
+    p.textCover->setVisible(!wordsShown);
     p.CheckBoxZeichenAnzeigen->show();
-    p.Memo8->show();
+    p.answerField->show();
 }
 
 void TabEntry::leavePlaybackTab() {
     const PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
     practice_.exam.cancel();
-    parts_.exam->GroupBox5->hide();
-    for (QPushButton* button : {b.BitBtn1, b.BitBtn2}) {
+    parts_.exam->examRunGroup->hide();
+    for (QPushButton* button : {b.wordForwardButton, b.wordBackButton}) {
         button->setEnabled(false);
         button->hide();
     }
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{b.BitBtn6, b.BitBtn7, b.BitBtn8, p.CheckBoxZeichenAnzeigen,
-                                         parts_.keyboard->CheckBoxTastaturmorsen, p.Memo1}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             b.playButton, b.pauseButton, b.stopButton, p.CheckBoxZeichenAnzeigen,
+             parts_.keyboard->CheckBoxTastaturmorsen, p.wordDisplay}) {
         widget->hide();
     }
 }
 
 void TabEntry::leaveKeyingTab() {
-    parts_.playback->TrackBar4->setValue(10);
+    parts_.playback->replaySpeedSlider->setValue(10);
 }
 
 void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state) {
@@ -253,7 +254,7 @@ void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state) {
     }
     const KeyingControls& k = *parts.keying;
     parts.status->set(4, k.CheckBoxSoftwareKeyer->isChecked()
-                             ? speedStatusText(k.UpDown9->position(), state.speedUnit)
+                             ? speedStatusText(k.keyerSpeedUpDown->position(), state.speedUnit)
                              : QString());
 }
 
@@ -270,30 +271,32 @@ void TabEntry::enterKeyingTab() {
     parts_.status->set(3, parts_.textFiles->shownName());
     showTimingFileFields();
     k.PanelTaste->show();
-    k.Memo4->show();
+    k.keyingTemplate->show();
     const bool graph = m.keyingMode() == 3;
     k.PaintBoxGraph->setVisible(graph);
     k.ScrollBarGraph->setVisible(graph);
-    k.Memo5->setVisible(!graph);
+    k.decoderText->setVisible(!graph);
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             k.ButtonDecodieren, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer, k.Edit7,
-             k.UpDown5, k.LabelBpMDecoder, b.TrackBar4, b.LabelWiedergabe, b.Label19, k.CheckBoxRev,
-             k.CheckBoxSoftwareKeyer, k.RadioGroupSpeicher, k.GroupBoxAufzeichnung, b.BitBtn3,
-             b.BitBtn4, b.BitBtn5}) {
+             k.ButtonDecodieren, k.LabelSpeed, k.keyerSpeedField, k.keyerSpeedUpDown,
+             k.LabelBpMKeyer, k.decoderSpeedField, k.decoderSpeedUpDown, k.LabelBpMDecoder,
+             b.replaySpeedSlider, b.LabelWiedergabe, b.replaySpeedValueLabel, k.CheckBoxRev,
+             k.CheckBoxSoftwareKeyer, k.RadioGroupSpeicher, k.GroupBoxAufzeichnung, b.replayButton,
+             b.replayStopButton, b.replayPauseButton}) {
         widget->show();
     }
-    b.TrackBar4->setEnabled(true);
+    b.replaySpeedSlider->setEnabled(true);
     k.CheckBoxSoftwareKeyer->setEnabled(true);
     k.ButtonAufnahmeStart->setEnabled(true);
     const bool keyer = k.CheckBoxSoftwareKeyer->isChecked();
     k.CheckBoxRev->setEnabled(keyer);
     if (!keyer) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 k.RadioGroupSpeicher, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed, k.keyerSpeedField,
+                                             k.keyerSpeedUpDown, k.LabelBpMKeyer}) {
             widget->setEnabled(false);
         }
-        k.Edit7->setEnabled(true);
-        k.UpDown5->setEnabled(true);
+        k.decoderSpeedField->setEnabled(true);
+        k.decoderSpeedUpDown->setEnabled(true);
     }
 }
 

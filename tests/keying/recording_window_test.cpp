@@ -33,7 +33,7 @@ protected:
         start();
     }
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
-    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("Memo5"); }
+    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("decoderText"); }
     const MainMenu& menu() { return *window().parts().menu; }
     QString status(int field) { return window().parts().status->text(field); }
 
@@ -68,7 +68,7 @@ TEST_F(RecordingWindowTest, StopWithoutKeyingEnablesNothing) {
     button("ButtonAufnahmeStop")->click();
     EXPECT_TRUE(button("ButtonAufnahmeStart")->isEnabled());
     EXPECT_FALSE(button("ButtonAufnahmeStop")->isEnabled());
-    EXPECT_FALSE(button("BitBtn3")->isEnabled());
+    EXPECT_FALSE(button("replayButton")->isEnabled());
     EXPECT_FALSE(button("ButtonDecodieren")->isEnabled());
     EXPECT_FALSE(menu().ExportTimingdatei->isEnabled());
     EXPECT_TRUE(status(1).isEmpty());
@@ -82,7 +82,7 @@ TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     const std::string recorded = window().practiceState().timing.text;
     EXPECT_EQ(recorded.substr(0, 5), "-200+");
     EXPECT_EQ(recorded.substr(recorded.size() - 4), "-200");
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     EXPECT_TRUE(menu().ExportTimingdatei->isEnabled());
     EXPECT_TRUE(menu().ExportWav->isEnabled());
     EXPECT_EQ(status(1), "0 Min 1 Sek");
@@ -111,9 +111,9 @@ TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     EXPECT_EQ(window().practiceState().timing.text, recorded + "\r\n");
     EXPECT_TRUE(window().practiceState().timing.decodable);
     EXPECT_EQ(status(2), "aufnahme.cw1");
-    EXPECT_TRUE(button("BitBtn6")->isEnabled());
+    EXPECT_TRUE(button("playButton")->isEnabled());
     window().selectTab(3);
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     button("ButtonDecodieren")->click();
     EXPECT_EQ(decoderField()->toPlainText(), "a");
 }
@@ -168,10 +168,10 @@ TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
     const QString decoded = decoderField()->toPlainText();
     EXPECT_EQ(decoded.size(), 2 * 20000);
     EXPECT_TRUE(decoded.startsWith("t t t"));
-    button("BitBtn3")->click();
-    EXPECT_TRUE(button("BitBtn4")->isEnabled());
-    button("BitBtn4")->click();
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    button("replayButton")->click();
+    EXPECT_TRUE(button("replayStopButton")->isEnabled());
+    button("replayStopButton")->click();
+    EXPECT_TRUE(button("replayButton")->isEnabled());
 }
 
 TEST_F(RecordingWindowTest, APracticeOfRandomCharactersExportsDecodable) {
@@ -229,7 +229,7 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
                            std::make_error_code(std::errc::no_such_file_or_directory).message())));
     EXPECT_EQ(window().practiceState().timing.text, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     EXPECT_TRUE(menu().ExportTimingdatei->isEnabled());
 }
 
@@ -242,17 +242,17 @@ TEST_F(RecordingWindowTest, ReplayKeysRtsAndLocksTheKeys) {
     writeTimingFile(file, "-200+100-100+300-200", true);
     importFile(file);
     serialPorts.device("/dev/ttyTEST1").rtsHistory.clear();
-    auto* speed = find<QSlider>("TrackBar4");
+    auto* speed = find<QSlider>("replaySpeedSlider");
     speed->setValue(5);
     EXPECT_EQ(status(1), "0 Min 2 Sek");
-    button("BitBtn3")->click();
-    EXPECT_FALSE(button("BitBtn3")->isEnabled());
+    button("replayButton")->click();
+    EXPECT_FALSE(button("replayButton")->isEnabled());
     EXPECT_FALSE(button("ButtonAufnahmeStart")->isEnabled());
     EXPECT_FALSE(speed->isEnabled());
-    EXPECT_TRUE(button("BitBtn4")->isEnabled());
-    EXPECT_TRUE(button("BitBtn5")->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("BitBtn3")->isEnabled(); }, 5000));
-    EXPECT_FALSE(button("BitBtn4")->isEnabled());
+    EXPECT_TRUE(button("replayStopButton")->isEnabled());
+    EXPECT_TRUE(button("replayPauseButton")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("replayButton")->isEnabled(); }, 5000));
+    EXPECT_FALSE(button("replayStopButton")->isEnabled());
     EXPECT_TRUE(speed->isEnabled());
     // Low at the start, high and low for each tone, low at the end.
     const std::vector<bool>& rts = serialPorts.device("/dev/ttyTEST1").rtsHistory;

@@ -100,20 +100,20 @@ void KeyingPractice::connectControls() {
             session_->setMemoryMode(static_cast<MemoryMode>(c_.keying.memoryMode()));
         });
     }
-    k.Edit11->onConfirm = [this] {
+    k.keyerSpeedField->onConfirm = [this] {
         keyerSpeedConfirmed(
-            confirmedSpeed(c_.keying.Edit11->text().toStdString(), kKeyerSpeedField));
+            confirmedSpeed(c_.keying.keyerSpeedField->text().toStdString(), kKeyerSpeedField));
     };
-    k.UpDown9->onStep = [this](int position) {
-        c_.keying.Edit11->setFocus();
+    k.keyerSpeedUpDown->onStep = [this](int position) {
+        c_.keying.keyerSpeedField->setFocus();
         keyerSpeedConfirmed(position);
     };
-    k.Edit7->onConfirm = [this] {
+    k.decoderSpeedField->onConfirm = [this] {
         decoderSpeedConfirmed(
-            confirmedSpeed(c_.keying.Edit7->text().toStdString(), kDecoderSpeedField));
+            confirmedSpeed(c_.keying.decoderSpeedField->text().toStdString(), kDecoderSpeedField));
     };
-    k.UpDown5->onStep = [this](int position) {
-        c_.keying.Edit7->setFocus();
+    k.decoderSpeedUpDown->onStep = [this](int position) {
+        c_.keying.decoderSpeedField->setFocus();
         decoderSpeedConfirmed(position);
     };
     k.PaintBoxGraph->shownSlots = [this](int lastSlot) { return session_->graphShown(lastSlot); };
@@ -155,10 +155,10 @@ KeyingSettings KeyingPractice::currentSettings() const {
     KeyingSettings settings;
     settings.softwareKeyer = k.CheckBoxSoftwareKeyer->isChecked();
     k.PaintBoxGraph->setStraightKey(!settings.softwareKeyer);
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
-    settings.keyerSpeedId = keyerIdFromBpm(k.UpDown9->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    settings.keyerSpeedId = keyerIdFromBpm(k.keyerSpeedUpDown->position());
     settings.memoryMode = static_cast<MemoryMode>(k.memoryMode());
-    settings.decoderBpm = k.UpDown5->position();
+    settings.decoderBpm = k.decoderSpeedUpDown->position();
     settings.mode = static_cast<KeyingMode>(c_.menu.mode());
     return settings;
 }
@@ -201,21 +201,22 @@ void KeyingPractice::softwareKeyerChanged(bool on) {
     k.ImageHandtaste->showHint();
     // The straight key's decoder speed waits while the keyer sets the decoder speed.
     if (on) {
-        decoderSpeed = k.UpDown5->position();
-        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
+        decoderSpeed = k.decoderSpeedUpDown->position();
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, k.keyerSpeedUpDown->position());
     } else {
-        showNumber(k.Edit7, k.UpDown5, decoderSpeed);
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, decoderSpeed);
     }
-    k.Edit7->setEnabled(!on);
-    k.UpDown5->setEnabled(!on);
+    k.decoderSpeedField->setEnabled(!on);
+    k.decoderSpeedUpDown->setEnabled(!on);
     k.PaintBoxGraph->setStraightKey(!on);
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
     k.CheckBoxRev->setEnabled(on);
-    for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
-                                                           k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed, k.keyerSpeedField,
+                                         k.keyerSpeedUpDown, k.LabelBpMKeyer}) {
         widget->setEnabled(on);
     }
-    session_->setDecoderSpeed(k.UpDown5->position());
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
     session_->setSoftwareKeyer(on);
     c_.showSpeedField();
     if (keyingTabShown()) {
@@ -225,20 +226,20 @@ void KeyingPractice::softwareKeyerChanged(bool on) {
 
 void KeyingPractice::keyerSpeedConfirmed(int bpm) {
     KeyingControls& k = c_.keying;
-    showNumber(k.Edit11, k.UpDown9, bpm);
-    session_->setKeyerSpeedId(keyerIdFromBpm(k.UpDown9->position()));
+    showNumber(k.keyerSpeedField, k.keyerSpeedUpDown, bpm);
+    session_->setKeyerSpeedId(keyerIdFromBpm(k.keyerSpeedUpDown->position()));
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
-        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
-        session_->setDecoderSpeed(k.UpDown5->position());
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, k.keyerSpeedUpDown->position());
+        session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
     }
     c_.showSpeedField();
 }
 
 void KeyingPractice::decoderSpeedConfirmed(int bpm) {
     KeyingControls& k = c_.keying;
-    showNumber(k.Edit7, k.UpDown5, bpm);
-    session_->setDecoderSpeed(k.UpDown5->position());
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
+    showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, bpm);
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
     // The bars drawn so far were measured against the old speed.
     if (keyingTabShown() && c_.menu.mode() == 3) {
         clearGraph();
@@ -256,7 +257,7 @@ void KeyingPractice::clearGraph() {
 
 void KeyingPractice::showGraph(bool shown) {
     KeyingControls& k = c_.keying;
-    k.Memo5->setVisible(!shown);
+    k.decoderText->setVisible(!shown);
     k.PaintBoxGraph->setVisible(shown);
     k.ScrollBarGraph->setVisible(shown);
 }
@@ -265,7 +266,7 @@ void KeyingPractice::modeChosen(int mode) {
     KeyingControls& k = c_.keying;
     const bool shown = keyingTabShown();
     if (mode == 1 || (mode == 2 && shown)) {
-        k.Memo5->clear();
+        k.decoderText->clear();
         showGraph(false);
     } else if (mode == 3 && shown) {
         session_->clearGraph(true);
@@ -342,7 +343,7 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
         const bool pressed = event->type() == QEvent::KeyPress;
         // The Ctrl keys key whichever control has the focus, but the keying template keeps
         // them for its shortcuts while it is edited; a key let go there is let go all the same.
-        const bool editingTemplate = QApplication::focusWidget() == c_.keying.Memo4;
+        const bool editingTemplate = QApplication::focusWidget() == c_.keying.keyingTemplate;
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
             (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.window) {
             ctrlKey(key->nativeVirtualKey() != kRightControlSymbol, pressed);
@@ -357,7 +358,7 @@ void KeyingPractice::keyTransmitter(bool down) {
 
 void KeyingPractice::decoded(std::string_view text) {
     guiThread_.post([this, text = fromCp1252(text)] {
-        QPlainTextEdit* field = c_.keying.Memo5;
+        QPlainTextEdit* field = c_.keying.decoderText;
         QTextCursor end = field->textCursor();
         end.movePosition(QTextCursor::End);
         end.insertText(text);
@@ -370,7 +371,7 @@ void KeyingPractice::straightKeyWentDown() {
         const int mode = c_.menu.mode();
         if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
             k.ButtonDecodieren->setEnabled(false);
-            k.Memo5->clear();
+            k.decoderText->clear();
             if (mode == 3) {
                 showGraph(true);
             }

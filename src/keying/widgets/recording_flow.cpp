@@ -54,7 +54,8 @@ RecordingFlow::RecordingFlow(RecordingFlowContext context) : c_(std::move(contex
     connectControls();
     const KeyingControls& k = c_.keying;
     const PlaybackControls& b = c_.playback;
-    for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, b.BitBtn4, b.BitBtn5}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{b.replayButton, b.replayStopButton, b.replayPauseButton}) {
         control->setEnabled(false);
     }
     k.ButtonAufnahmeStop->setEnabled(false);
@@ -72,10 +73,10 @@ void RecordingFlow::connectControls() {
     connect(k.ButtonDecodieren, &QPushButton::clicked, this, [this] { decode(); });
     connect(c_.menu.exportTimingFile, &QAction::triggered, this, [this] { exportTimingFile(); });
     connect(c_.menu.importTimingFile, &QAction::triggered, this, [this] { importTimingFile(); });
-    connect(b.BitBtn3, &QPushButton::clicked, this, [this] { startReplay(); });
-    connect(b.BitBtn4, &QPushButton::clicked, this, [this] { stopReplay(); });
-    connect(b.BitBtn5, &QPushButton::clicked, this, [this] { toggleReplayPause(); });
-    connect(b.TrackBar4, &QSlider::valueChanged, this, [this] { replaySpeedChanged(); });
+    connect(b.replayButton, &QPushButton::clicked, this, [this] { startReplay(); });
+    connect(b.replayStopButton, &QPushButton::clicked, this, [this] { stopReplay(); });
+    connect(b.replayPauseButton, &QPushButton::clicked, this, [this] { toggleReplayPause(); });
+    connect(b.replaySpeedSlider, &QSlider::valueChanged, this, [this] { replaySpeedChanged(); });
 }
 
 void RecordingFlow::tabEntered(int tab) {
@@ -91,7 +92,7 @@ void RecordingFlow::tabEntered(int tab) {
     const PlaybackControls& b = c_.playback;
     const bool offered = c_.timing.text.size() > 10 || c_.morse2.sampleList().size() >= 3;
     if (!replay_->playing()) {
-        b.BitBtn3->setEnabled(offered && !c_.examActive());
+        b.replayButton->setEnabled(offered && !c_.examActive());
     }
 }
 
@@ -109,7 +110,7 @@ void RecordingFlow::startRecording() {
     c_.timing.duration.clear();
     c_.status.clear(1, 2);
     for (QWidget* control : std::initializer_list<QWidget*>{
-             b.BitBtn3, b.BitBtn4, k.ButtonAufnahmeStart, k.ButtonDecodieren}) {
+             b.replayButton, b.replayStopButton, k.ButtonAufnahmeStart, k.ButtonDecodieren}) {
         control->setEnabled(false);
     }
     c_.menu.importTimingFile->setEnabled(false);
@@ -121,7 +122,7 @@ void RecordingFlow::startRecording() {
         c_.clearGraph();
         k.PaintBoxGraph->update();
     }
-    k.Memo5->clear();
+    k.decoderText->clear();
 }
 
 void RecordingFlow::stopRecording() {
@@ -135,11 +136,11 @@ void RecordingFlow::stopRecording() {
     // The recording, not the practice before it, is what "Abspielen" plays from now on.
     c_.forgetLastStart();
     c_.timing.recordingPresent = true;
-    c_.playback.BitBtn3->setEnabled(true);
+    c_.playback.replayButton->setEnabled(true);
     c_.timing.decodable = true;
     k.ButtonDecodieren->setEnabled(true);
     showDuration(scaledDurationText(playedTotalMs(recorded) - kTrailingPauseMs,
-                                    c_.playback.TrackBar4->value()));
+                                    c_.playback.replaySpeedSlider->value()));
     c_.timing.text = recorded;
     c_.menu.importTimingFile->setEnabled(true);
     c_.unlockExportItems();
@@ -228,10 +229,10 @@ void RecordingFlow::importTimingFile() {
 
     PlaybackControls& b = c_.playback;
     c_.keying.ButtonDecodieren->setEnabled(c_.timing.decodable);
-    b.BitBtn3->setEnabled(true);
+    b.replayButton->setEnabled(true);
     {
-        const QSignalBlocker quiet(b.TrackBar4);
-        b.TrackBar4->setValue(kNormalSpeedFactor);
+        const QSignalBlocker quiet(b.replaySpeedSlider);
+        b.replaySpeedSlider->setValue(kNormalSpeedFactor);
     }
     b.refreshReplaySpeedLabel();
     showDuration(scaledDurationText(playedTotalMs(c_.timing.text), kNormalSpeedFactor));
@@ -248,14 +249,14 @@ void RecordingFlow::decode() {
         return;
     }
     KeyingControls& k = c_.keying;
-    c_.playback.BitBtn3->setEnabled(true);
+    c_.playback.replayButton->setEnabled(true);
     k.ButtonDecodieren->setEnabled(false);
     k.PaintBoxGraph->hide();
     k.ScrollBarGraph->hide();
-    k.Memo5->show();
+    k.decoderText->show();
     const std::string text =
-        lowerCaseLetters(decodeTimingText(c_.timing.text, k.UpDown5->position()));
-    k.Memo5->appendPlainText(fromCp1252(text));
+        lowerCaseLetters(decodeTimingText(c_.timing.text, k.decoderSpeedUpDown->position()));
+    k.decoderText->appendPlainText(fromCp1252(text));
     k.ButtonDecodieren->setEnabled(true);
 }
 
@@ -270,7 +271,7 @@ void RecordingFlow::replaySpeedChanged() {
         return;
     }
     c_.timing.duration =
-        QString::fromStdString(scaledDurationText(total, c_.playback.TrackBar4->value()));
+        QString::fromStdString(scaledDurationText(total, c_.playback.replaySpeedSlider->value()));
     // The settings and practice tabs keep the field empty; the others show it on entry.
     const int tab = c_.currentTab();
     if (tab == kPlaybackTab || tab == kKeyingTab) {
@@ -289,7 +290,7 @@ void RecordingFlow::lockControls() {
          {c_.menu.hardness, c_.menu.displayDelay, c_.menu.keyingMode, c_.menu.importTimingFile}) {
         item->setEnabled(false);
     }
-    c_.playback.TrackBar4->setEnabled(false);
+    c_.playback.replaySpeedSlider->setEnabled(false);
 }
 
 void RecordingFlow::unlockControls() {
@@ -299,8 +300,8 @@ void RecordingFlow::unlockControls() {
     c_.unlockExportItems();
     c_.keyboardMorseBox->setEnabled(true);
     if (keyingTab) {
-        b.TrackBar4->setEnabled(true);
-        b.BitBtn3->setEnabled(replayable());
+        b.replaySpeedSlider->setEnabled(true);
+        b.replayButton->setEnabled(replayable());
         k.GroupBoxAufzeichnung->setEnabled(true);
         k.ButtonAufnahmeStart->setEnabled(true);
         k.ButtonDecodieren->setEnabled(c_.timing.decodable);
@@ -309,11 +310,11 @@ void RecordingFlow::unlockControls() {
          {c_.menu.hardness, c_.menu.displayDelay, c_.menu.keyingMode, c_.menu.importTimingFile}) {
         item->setEnabled(true);
     }
-    b.BitBtn4->setEnabled(false);
-    b.BitBtn5->setEnabled(false);
+    b.replayStopButton->setEnabled(false);
+    b.replayPauseButton->setEnabled(false);
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
-                                                               k.Edit11, k.UpDown9}) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 k.RadioGroupSpeicher, k.LabelSpeed, k.keyerSpeedField, k.keyerSpeedUpDown}) {
             widget->setEnabled(true);
         }
     }
@@ -331,16 +332,16 @@ void RecordingFlow::startReplay() {
     PlaybackControls& b = c_.playback;
     lockControls();
     c_.session.suspendSampler();
-    const int factor = b.TrackBar4->value();
+    const int factor = b.replaySpeedSlider->value();
     if (c_.status.text(1).isEmpty()) {
         replaySpeedChanged();
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{b.BitBtn3, k.ButtonAufnahmeStart,
-                                                            b.TrackBar4, k.ButtonDecodieren}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             b.replayButton, k.ButtonAufnahmeStart, b.replaySpeedSlider, k.ButtonDecodieren}) {
         control->setEnabled(false);
     }
-    b.BitBtn4->setEnabled(true);
-    b.BitBtn5->setEnabled(true);
+    b.replayStopButton->setEnabled(true);
+    b.replayPauseButton->setEnabled(true);
     std::optional<PlaybackSequence> sequence =
         !c_.timing.text.empty()
             ? replayFromTimingText(c_.timing.text, factor)
@@ -362,12 +363,12 @@ void RecordingFlow::toggleReplayPause() {
     }
     const bool pausing = !replay_->paused();
     if (pausing) {
-        b.BitBtn4->setEnabled(false);
+        b.replayStopButton->setEnabled(false);
         session.setInputEnabled(true);
         session.resumeSampler();
     } else {
         session.setInputEnabled(false);
-        b.BitBtn4->setEnabled(true);
+        b.replayStopButton->setEnabled(true);
         session.suspendSampler();
     }
     replay_->togglePause();

@@ -35,8 +35,8 @@ KochModeFlow::KochModeFlow(KochModeContext context) : c_(std::move(context)) {
     connect(koch.ButtonKochTrainer, &QPushButton::clicked, this, [this] { openTrainer(); });
     connect(c_.koch1Item, &QAction::triggered, this, [this] { restore(kKoch1); });
     connect(c_.koch2Item, &QAction::triggered, this, [this] { restore(kKoch2); });
-    for (QObject* control : std::initializer_list<QObject*>{koch.Edit3, koch.CheckBoxKochMethode,
-                                                            c_.groupsStartButton}) {
+    for (QObject* control : std::initializer_list<QObject*>{
+             koch.kochOrderField, koch.CheckBoxKochMethode, c_.groupsStartButton}) {
         control->installEventFilter(this);
     }
 }
@@ -130,7 +130,7 @@ bool KochModeFlow::levelKey(const QString& text) {
 }
 
 bool KochModeFlow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == c_.koch.Edit3) {
+    if (watched == c_.koch.kochOrderField) {
         return orderFieldKey(watched, event);
     }
     if (event->type() == QEvent::KeyPress) {
@@ -140,7 +140,7 @@ bool KochModeFlow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool KochModeFlow::orderFieldKey(QObject*, QEvent* event) {
-    QLineEdit* field = c_.koch.Edit3;
+    QLineEdit* field = c_.koch.kochOrderField;
     const bool on = c_.load().on;
     if (event->type() == QEvent::FocusOut) {
         leaveOrderField();
@@ -186,7 +186,7 @@ void KochModeFlow::leaveOrderField() {
     if (c_.load().on) {
         return; // the field shows the split order, not one to take over
     }
-    QLineEdit* field = c_.koch.Edit3;
+    QLineEdit* field = c_.koch.kochOrderField;
     const std::string cleaned = cleanedKochOrder(toCp1252(field->text()));
     if (fromCp1252(cleaned) != field->text()) {
         field->setText(fromCp1252(cleaned));

@@ -52,8 +52,8 @@ PracticeSource practiceSource(StartButton button) {
 AnswerPractice::AnswerPractice(AnswerPracticeContext context)
     : c_(std::move(context)), errorList_(new ErrorListWindow(c_.window)) {
     PracticeControls& p = c_.practice;
-    p.Memo2->installEventFilter(this);
-    p.Memo8->installEventFilter(this);
+    p.textField->installEventFilter(this);
+    p.answerField->installEventFilter(this);
     connect(p.ButtonFehlerAnzeigen, &QPushButton::clicked, this, [this] { markAnswer(); });
 }
 
@@ -65,7 +65,7 @@ bool AnswerPractice::eventFilter(QObject* watched, QEvent* event) {
     if (isHeldCharacter(key)) {
         return true;
     }
-    if (watched == c_.practice.Memo8 && c_.currentTab() == kPlaybackTab) {
+    if (watched == c_.practice.answerField && c_.currentTab() == kPlaybackTab) {
         return answerKey(key.key(), key.text());
     }
     return false;
@@ -83,12 +83,13 @@ bool AnswerPractice::answerKey(int key, const QString& text) {
     AnswerEnterState enterState;
     enterState.exam = c_.examActive();
     enterState.playbackRunning = !c_.playButton->isEnabled();
-    enterState.wordDisplayShown = p.CheckBoxZeichenAnzeigen->isChecked() && !p.Memo1->isHidden();
+    enterState.wordDisplayShown =
+        p.CheckBoxZeichenAnzeigen->isChecked() && !p.wordDisplay->isHidden();
     switch (dittaro::answerEnter(enterState)) {
     case AnswerEnter::LineBreak:
         return false;
     case AnswerEnter::TypeBlank:
-        p.Memo8->insertPlainText(QStringLiteral(" "));
+        p.answerField->insertPlainText(QStringLiteral(" "));
         return true;
     case AnswerEnter::NewExercise:
         if (restartsOnEnter(practiceSource(c_.lastStart))) {
@@ -106,7 +107,7 @@ bool AnswerPractice::answerKey(int key, const QString& text) {
 void AnswerPractice::backToPractice() {
     PracticeControls& p = c_.practice;
     c_.selectTab(kPracticeTab);
-    if (focusAfterAnswer(static_cast<std::size_t>(p.Memo8->toPlainText().size())) ==
+    if (focusAfterAnswer(static_cast<std::size_t>(p.answerField->toPlainText().size())) ==
         FocusAfterAnswer::LastStartButton) {
         // The generated sources offer the next exercise at once.
         if (restartsOnEnter(practiceSource(c_.lastStart))) {
@@ -121,7 +122,7 @@ void AnswerPractice::backToPractice() {
 
 void AnswerPractice::markAnswer() {
     PracticeControls& p = c_.practice;
-    const QString reference = p.Memo2->toPlainText();
+    const QString reference = p.textField->toPlainText();
     if (reference.isEmpty()) {
         return;
     }
@@ -132,7 +133,7 @@ void AnswerPractice::markAnswer() {
     options.accentFolding = c_.accentOption->isChecked();
     options.szExpansion = c_.szOption->isChecked();
     const MarkingResult result =
-        dittaro::markAnswer(toCp1252(reference), toCp1252(p.Memo8->toPlainText()), options);
+        dittaro::markAnswer(toCp1252(reference), toCp1252(p.answerField->toPlainText()), options);
 
     const PracticeTexts texts = readPracticeTexts(c_.dataDatabase, c_.language());
     if (result.wordCountDiffers) {
@@ -157,8 +158,8 @@ void AnswerPractice::markAnswer() {
     if (QPushButton* button = lastStartButton()) {
         button->setFocus();
     }
-    p.Memo2->setPlainText(fromCp1252(result.reference));
-    p.Memo8->setPlainText(fromCp1252(result.answer));
+    p.textField->setPlainText(fromCp1252(result.reference));
+    p.answerField->setPlainText(fromCp1252(result.answer));
 }
 
 QPushButton* AnswerPractice::lastStartButton() const {

@@ -84,25 +84,26 @@ void ListeningPractice::connectControls() {
             [this] { start(StartButton::Textfeld); });
     connect(c_.examStartButton, &QPushButton::clicked, this,
             [this] { start(StartButton::Pruefung); });
-    connect(b.BitBtn6, &QPushButton::clicked, this, [this] { startPlayback(); });
-    connect(b.BitBtn7, &QPushButton::clicked, this, [this] {
+    connect(b.playButton, &QPushButton::clicked, this, [this] { startPlayback(); });
+    connect(b.pauseButton, &QPushButton::clicked, this, [this] {
         const bool resuming = !buttons_.stop;
         player_->togglePause();
         if (resuming && c_.currentTab() == kPlaybackTab) {
-            c_.practice.Memo8->setFocus();
+            c_.practice.answerField->setFocus();
         }
     });
-    connect(b.BitBtn8, &QPushButton::clicked, this, [this] {
+    connect(b.stopButton, &QPushButton::clicked, this, [this] {
         player_->stop();
         if (c_.currentTab() == kPlaybackTab) {
-            c_.practice.Memo8->setFocus();
+            c_.practice.answerField->setFocus();
         }
     });
-    connect(b.BitBtn1, &QPushButton::clicked, this, [this] { player_->stepForward(); });
-    connect(b.BitBtn2, &QPushButton::clicked, this, [this] { player_->stepBack(); });
+    connect(b.wordForwardButton, &QPushButton::clicked, this, [this] { player_->stepForward(); });
+    connect(b.wordBackButton, &QPushButton::clicked, this, [this] { player_->stepBack(); });
 
     // Every change of the set drawn from makes the pool stale.
-    connect(characterSet.Edit2, &QLineEdit::textChanged, this, [this] { pool_.empty(); });
+    connect(characterSet.characterSetField, &QLineEdit::textChanged, this,
+            [this] { pool_.empty(); });
     connect(c_.kochModeBox, &QCheckBox::toggled, this, [this] { pool_.empty(); });
     for (QPushButton* level :
          {c_.kochRaiseButton, c_.kochLowerButton, p.ButtonKochHoch2, p.ButtonKochRunter2}) {
@@ -129,9 +130,9 @@ void ListeningPractice::start(StartButton source) {
     }
     PracticeControls& p = c_.practice;
     lastStart_ = source;
-    p.Memo3->show();
-    p.Memo3->raise();
-    p.Memo8->clear();
+    p.textCover->show();
+    p.textCover->raise();
+    p.answerField->clear();
     c_.keyboardMorseBox->setChecked(false);
     enableSources(false);
     c_.status.clear(1, 2);
@@ -156,7 +157,7 @@ void ListeningPractice::start(StartButton source) {
 bool ListeningPractice::prepareGroups() {
     PracticeControls& p = c_.practice;
     const KochDraw koch = c_.koch();
-    QLineEdit* characterSet = c_.characterSet.Edit2;
+    QLineEdit* characterSet = c_.characterSet.characterSetField;
     GroupRequest request;
     request.characterSet = toCp1252(characterSet->text());
     request.groupLength = c_.characterSet.groupLengthIndex() + 2;
@@ -180,7 +181,7 @@ bool ListeningPractice::prepareGroups() {
     c_.morse2.groups() = result.exercise.groupList;
     c_.morse2.convertGroups(checkedItem(c_.menu.groupGaps));
     const QString text = fromCp1252(result.exercise.practiceText);
-    p.Memo2->setPlainText(text);
+    p.textField->setPlainText(text);
     c_.keyingTemplate->setPlainText(text);
     wordDisplayList_ = std::move(result.exercise.wordDisplayList);
     return true;
@@ -201,7 +202,7 @@ bool ListeningPractice::prepareRandomTexts() {
     c_.morse2.groups() = drawn->groupList;
     c_.morse2.convertRandomTexts(checkedItem(c_.menu.wordGaps));
     const QString text = fromCp1252(drawn->practiceText);
-    c_.practice.Memo2->setPlainText(text);
+    c_.practice.textField->setPlainText(text);
     c_.keyingTemplate->setPlainText(text);
     wordDisplayList_ = std::move(drawn->wordDisplayList);
     return true;
@@ -209,7 +210,7 @@ bool ListeningPractice::prepareRandomTexts() {
 
 bool ListeningPractice::prepareTextField() {
     PracticeControls& p = c_.practice;
-    TextFieldPractice practice = prepareTextFieldPractice(toCp1252(p.Memo2->toPlainText()));
+    TextFieldPractice practice = prepareTextFieldPractice(toCp1252(p.textField->toPlainText()));
     if (practice.abandoned) {
         abandonStart(kNoTextMessage);
         return false;
@@ -218,7 +219,7 @@ bool ListeningPractice::prepareTextField() {
         c_.keyingTemplate->setPlainText(fromCp1252(*practice.keyingTemplate));
     }
     if (practice.answer) {
-        p.Memo8->setPlainText(fromCp1252(*practice.answer));
+        p.answerField->setPlainText(fromCp1252(*practice.answer));
     }
     wordDisplayBlocked_ = practice.wordDisplayBlocked;
     // The conversion options are those of the menu "Ersetze", which the window keeps in
@@ -241,7 +242,7 @@ bool ListeningPractice::prepareExam() {
     c_.morse2.groups() = std::move(exam->sections);
     c_.morse2.convertExamText();
     const QString text = fromCp1252(exam->text);
-    c_.practice.Memo2->setPlainText(text);
+    c_.practice.textField->setPlainText(text);
     c_.keyingTemplate->setPlainText(text);
     return true;
 }
@@ -251,7 +252,7 @@ void ListeningPractice::abandonStart(std::optional<int> messageColumn) {
         c_.dialogs.information(c_.window,
                                fromCp1252(c_.interfaceText("texte_06", *messageColumn) + "!"));
     }
-    c_.practice.Memo3->hide();
+    c_.practice.textCover->hide();
     enableSources(true);
     lastStart_ = StartButton::None;
 }
@@ -270,14 +271,14 @@ void ListeningPractice::enableSources(bool enabled) {
 void ListeningPractice::prepareStartedPractice() {
     PracticeControls& p = c_.practice;
     PlaybackControls& b = c_.playback;
-    p.Memo1->clear();
-    b.TrackBar4->setValue(10);
+    p.wordDisplay->clear();
+    b.replaySpeedSlider->setValue(10);
     // A converted text counts at the speed factor just set; generated material rounds to
     // whole seconds and shows nothing below half a second.
-    const std::string duration =
-        lastStart_ == StartButton::Textfeld
-            ? scaledDurationText(timingTextTotalMs(c_.currentTiming.text), b.TrackBar4->value())
-            : durationText(c_.morse2.totalMs());
+    const std::string duration = lastStart_ == StartButton::Textfeld
+                                     ? scaledDurationText(timingTextTotalMs(c_.currentTiming.text),
+                                                          b.replaySpeedSlider->value())
+                                     : durationText(c_.morse2.totalMs());
     c_.currentTiming.duration = QString::fromStdString(duration);
     c_.status.set(1, c_.currentTiming.duration);
 
@@ -291,13 +292,13 @@ void ListeningPractice::prepareStartedPractice() {
     freshPractice_ = true;
     if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
         // A text imported on the "Gebeübung" tab is practised there.
-        b.BitBtn3->setEnabled(true);
+        b.replayButton->setEnabled(true);
         c_.selectTab(kKeyingTab);
-        b.BitBtn3->setFocus();
+        b.replayButton->setFocus();
     } else {
         c_.selectTab(kPlaybackTab);
-        b.BitBtn6->setEnabled(true);
-        b.BitBtn6->setFocus();
+        b.playButton->setEnabled(true);
+        b.playButton->setFocus();
     }
     enableSources(true);
 }
@@ -330,8 +331,8 @@ void ListeningPractice::examEnded() {
     p.CheckBoxZeichenAnzeigen->setEnabled(!c_.currentTiming.recordingPresent);
     const bool wordsShown =
         !c_.currentTiming.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
-    p.Memo1->setVisible(wordsShown);
-    p.Memo3->setVisible(!wordsShown);
+    p.wordDisplay->setVisible(wordsShown);
+    p.textCover->setVisible(!wordsShown);
 }
 
 void ListeningPractice::preparePlayback() {
@@ -352,11 +353,11 @@ void ListeningPractice::preparePlayback() {
 
 void ListeningPractice::startPlayback() {
     PracticeControls& p = c_.practice;
-    if (p.Memo8->toPlainText().size() > 4) {
-        p.Memo8->clear();
+    if (p.answerField->toPlainText().size() > 4) {
+        p.answerField->clear();
     }
-    if (p.Memo8->toPlainText().isEmpty()) {
-        p.Memo8->setFocus();
+    if (p.answerField->toPlainText().isEmpty()) {
+        p.answerField->setFocus();
     }
     QCheckBox* keyboardMorse = c_.keyboardMorseBox;
     keyboardMorse->setChecked(false);
@@ -376,17 +377,17 @@ void ListeningPractice::applyButtons() {
     // Keyboard Morse, switched on while a playback still drained, holds the start and the
     // step buttons until it is switched off.
     const bool keyboardMorse = c_.keyboardMorseBox->isChecked();
-    b.BitBtn6->setEnabled(buttons_.start && !keyboardMorse);
-    b.BitBtn7->setEnabled(buttons_.pause);
-    b.BitBtn8->setEnabled(buttons_.stop);
-    b.BitBtn1->setEnabled(buttons_.steps && !keyboardMorse);
-    b.BitBtn2->setEnabled(buttons_.steps && !keyboardMorse);
+    b.playButton->setEnabled(buttons_.start && !keyboardMorse);
+    b.pauseButton->setEnabled(buttons_.pause);
+    b.stopButton->setEnabled(buttons_.stop);
+    b.wordForwardButton->setEnabled(buttons_.steps && !keyboardMorse);
+    b.wordBackButton->setEnabled(buttons_.steps && !keyboardMorse);
 }
 
 void ListeningPractice::examGroups() {
     const std::string set = pool_.examGroups();
     c_.selectTab(kSettingsTab);
-    c_.characterSet.Edit2->setText(fromCp1252(set));
+    c_.characterSet.characterSetField->setText(fromCp1252(set));
 }
 
 void ListeningPractice::onControlsLocked(bool locked) {
@@ -406,7 +407,7 @@ void ListeningPractice::onControlsLocked(bool locked) {
     for (QAction* item : {m.hardness, m.displayDelay, m.keyingMode, m.importTimingFile}) {
         item->setEnabled(!locked);
     }
-    c_.playback.TrackBar4->setEnabled(!locked && c_.currentTab() == kKeyingTab);
+    c_.playback.replaySpeedSlider->setEnabled(!locked && c_.currentTab() == kKeyingTab);
 }
 
 void ListeningPractice::unlockExportItems() {
@@ -433,11 +434,11 @@ void ListeningPractice::onHardnessMenuEnabled(bool enabled) {
 }
 
 void ListeningPractice::onWordDisplayCleared() {
-    c_.practice.Memo1->clear();
+    c_.practice.wordDisplay->clear();
 }
 
 void ListeningPractice::onWordsShown(const std::string& text) {
-    QPlainTextEdit* display = c_.practice.Memo1;
+    QPlainTextEdit* display = c_.practice.wordDisplay;
     display->moveCursor(QTextCursor::End);
     display->insertPlainText(fromCp1252(text));
     display->moveCursor(QTextCursor::End);

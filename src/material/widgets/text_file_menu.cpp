@@ -58,7 +58,7 @@ void TextFileMenu::open() {
     currentFile_ = *file;
     showFileName(*file);
     field->setPlainText(*text);
-    if (field == c_.practice.Memo2) {
+    if (field == c_.practice.textField) {
         c_.practice.ButtonTextfeldStart->setFocus();
     }
 }
@@ -96,8 +96,8 @@ void TextFileMenu::importTextFile() {
     c_.status.set(3, fromPath(file->filename()));
     c_.decodedText->clear();
     PracticeControls& p = c_.practice;
-    p.Memo2->setPlainText(*text);
-    if (!p.Memo2->toPlainText().isEmpty()) {
+    p.textField->setPlainText(*text);
+    if (!p.textField->toPlainText().isEmpty()) {
         importingOnKeyingTab_ = onKeyingTab;
         p.ButtonTextfeldStart->click();
         importingOnKeyingTab_ = false;
@@ -120,7 +120,7 @@ std::optional<std::filesystem::path> TextFileMenu::askFile(Dialog dialog) {
 QPlainTextEdit* TextFileMenu::fieldOfTab() const {
     switch (c_.currentTab()) {
     case kPracticeTab:
-        return c_.practice.Memo2;
+        return c_.practice.textField;
     case kKeyingTab:
         return c_.keyingTemplate;
     default:
