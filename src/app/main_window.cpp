@@ -23,7 +23,6 @@
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/exam_flow.h"
-#include "exam/widgets/exam_marking_menu.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keyboard_morse_mode.h"
 #include "keying/widgets/keying_controls.h"
@@ -87,43 +86,7 @@ MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
     buildWindow();
     createExportMenu();
     connectControls();
-    const auto select = [this](int tab) { selectTab(tab); };
-    const MainMenu& m = *menu_;
-    answer_ = std::make_unique<AnswerPractice>(AnswerPracticeContext{
-        this, dialogs_, *practice_, exam_->examStartButton, playback_->playButton, m.Umlaute,
-        m.Akzente, m.SZ, paths_.dataDatabase(),
-        [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this] { return state_.settings.voreinstellungen.KochMethode; },
-        [this] { return practiceState_.exam.active(); }, practiceState_.lastStart,
-        [this] { return currentTab(); }, select});
-    textFiles_ = std::make_unique<TextFileMenu>(TextFileMenuContext{
-        this, dialogs_, m.Oeffnen, m.Speichern, m.SpeichernAls, m.ImportTextdatei, m.Neu,
-        *practice_, keying_->keyingTemplate, keying_->decoderText, *status_, paths_.directory(),
-        paths_.dataDatabase(), [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this] { return currentTab(); }, select});
-    parts_.textFiles = textFiles_.get();
-    kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
-        *parts_.koch, practice_->ButtonKochHoch2, practice_->ButtonKochRunter2,
-        practice_->ButtonZeichenStart, practice_->textField, parts_.characterSet->characterSetField,
-        m.Koch1, m.Koch2,
-        [this] {
-            const Voreinstellungen& v = state_.settings.voreinstellungen;
-            return KochState{v.KochString, v.KochStufe, v.KochMethode};
-        },
-        [this](const KochState& koch) {
-            Voreinstellungen& v = state_.settings.voreinstellungen;
-            v.KochString = koch.order;
-            v.KochStufe = koch.level;
-            v.KochMethode = koch.on;
-        },
-        [this](bool kochMode) { switchExerciseSet(kochMode); },
-        [this] { tabEntry_.refreshKochField(); }, [this] { parts_.tone->stopSoundTest(); },
-        [this] { return currentTab(); }, select, [this] { runKochTrainer(); },
-        [this] {
-            if (listening_) {
-                listening_->characterPoolStale();
-            }
-        }});
+    createWindowFlows();
 }
 
 MainWindow::~MainWindow() {
@@ -226,10 +189,6 @@ void MainWindow::buildWindow() {
 
 void MainWindow::connectControls() {
     MainMenu& m = *menu_;
-    connectExamMarkingMenus({this, dialogs_, m.pruefung_korrigieren, m.Pruefungstextdatei1,
-                             paths_.directory(), paths_.dataDatabase(),
-                             [this] { return state_.settings.voreinstellungen.Sprache; },
-                             [this] { return state_.speedUnit; }});
     connect(parts_.tabs, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0) {
             selectTab(tab);
@@ -318,22 +277,6 @@ bool MainWindow::create() {
     return true;
 }
 
-void MainWindow::showKeyboardMorseStatus(bool on) {
-    if (on) {
-        const TimingValues& values = timing_->values();
-        status_->set(4, speedStatusText(values.speed, state_.speedUnit));
-        status_->set(5, farnsworthStatusText(values, state_.speedUnit));
-        status_->set(7, ratioStatusText(timing_->ratioText()));
-        status_->set(8, QString());
-        return;
-    }
-    const Voreinstellungen& v = state_.settings.voreinstellungen;
-    status_->set(8, kochStatusField(v.KochMethode, v.KochString, v.KochStufe));
-    for (int field : {4, 5, 7}) {
-        status_->set(field, QString());
-    }
-}
-
 void MainWindow::createRandomTextLibrary() {
     randomTexts_ = std::make_unique<RandomTextLibraryFlow>(RandomTextLibraryContext{
         paths_.randomTextDatabase(), paths_.directory() / "texte", dialogs_, this, *practice_,
@@ -357,59 +300,6 @@ std::string MainWindow::interfaceText(const char* table, int column) const {
     const std::optional<TextRow> row =
         readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
     return row ? row->text(column) : std::string();
-}
-
-void MainWindow::createExamFlow() {
-    examFlow_ = std::make_unique<ExamFlow>(ExamFlowContext{
-        this,
-        dialogs_,
-        *exam_,
-        practiceState_.exam,
-        parts_.tabs,
-        practice_->textField,
-        practice_->answerField,
-        playback_->playButton,
-        playback_->pauseButton,
-        playback_->stopButton,
-        keyboard_->CheckBoxTastaturmorsen,
-        keyboard_->keyboardMorseExamBox,
-        paths_.dataDatabase(),
-        paths_.directory() / "texte",
-        [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this](const char* table, int column) { return interfaceText(table, column); },
-        [this] { return timing_->values().speed; },
-        [this] {
-            const Voreinstellungen& v = state_.settings.voreinstellungen;
-            return PersonalData{v.Vorname, v.Nachname, v.Rufzeichen};
-        },
-        [this](const PersonalData& person) {
-            Voreinstellungen& v = state_.settings.voreinstellungen;
-            v.Vorname = person.firstName;
-            v.Nachname = person.lastName;
-            v.Rufzeichen = person.callSign;
-        },
-        [this] {
-            if (listening_) {
-                listening_->examEnded();
-            }
-        }});
-}
-
-void MainWindow::createExportMenu() {
-    // texte_01 column 15 names an audio file in the export's filters.
-    constexpr int kAudioFileWord = 15;
-    const MainMenu& m = *menu_;
-    exportMenu_ = std::make_unique<AudioExportMenu>(AudioExportMenuContext{
-        this, dialogs_, paths_.directory(), paths_.dataDatabase(), m.exportItems(), *status_,
-        [this](bool exporting) {
-            parts_.tabs->setEnabled(!exporting);
-            menu_->HaerteDerTastung->menuAction()->setEnabled(!exporting);
-            menu_->ImportTimingdatei->setEnabled(!exporting);
-        },
-        [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this] { return interfaceText("texte_01", kAudioFileWord); }, practiceState_.timing.text,
-        morse2_, sound_});
-    parts_.exportItems = &exportMenu_->items();
 }
 
 void MainWindow::loadSettings() {

@@ -99,6 +99,8 @@ private:
     void showContextHelp();
     int helpContext(const QWidget* widget) const;
     void createExamFlow();
+    // The flows of the menus, the answer marking and Koch mode, with the window.
+    void createWindowFlows();
     void createExportMenu();
     // The listening, keying, recording and keyboard Morse flows, once the sound has started.
     void createPracticeFlows();
