@@ -9,8 +9,8 @@
 // and imports are never overwritten; a kept data database still gets the interface texts
 // of the current sources. --fresh rebuilds both.
 
-#include "app/interface_text_columns.h"
 #include "build_stamp.h"
+#include "common/interface_text_columns.h"
 #include "common/shipped_tables.h"
 #include "database_builder.h"
 

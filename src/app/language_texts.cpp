@@ -61,20 +61,20 @@ void applyTexte01(const Row& t, MainWindowParts& parts) {
     parts.ButtonHoeruebung->setText(t[7]);
     parts.ButtonGebeuebung->setText(t[8]);
     m.Steuer->setTitle(t[9]);
-    hint({k.Edit7, k.UpDown5}, t[10]);
+    hint({k.decoderSpeedField, k.decoderSpeedUpDown}, t[10]);
     m.ImportTimingdatei->setText(t[11]);
     m.ExportTimingdatei->setText(t[11]);
     m.ImportZufallstextdatei->setText(t[12]);
     m.ExportZufallstextdatei->setText(t[12]);
     m.Pruefungstextdatei1->setText(t[13]);
-    hint({p.UpDown1}, t[14]);
+    hint({p.groupCountUpDown}, t[14]);
     m.ExportWav->setText(t[15] + QStringLiteral(" (*.wav)"));
     m.ExportMp3->setText(t[15] + QStringLiteral(" (*.mp3)"));
     m.ExportOgg->setText(t[15] + QStringLiteral(" (*.ogg)"));
-    hint({p.UpDown2}, t[18]);
-    hint({p.UpDown4}, t[19]);
+    hint({p.groupRepeatUpDown}, t[18]);
+    hint({p.wordRepeatUpDown}, t[19]);
     parts.LabelSchriftgroesse->setText(t[20]);
-    hint({p.UpDown3}, t[22]);
+    hint({p.randomTextCountUpDown}, t[22]);
 }
 
 void applyTexte05(const Row& t, MainWindowParts& parts, ShellState& state) {
@@ -82,9 +82,9 @@ void applyTexte05(const Row& t, MainWindowParts& parts, ShellState& state) {
     const KeyboardMorseControls& keyboard = *parts.keyboard;
     p.CheckBoxZeichenAnzeigen->setText(t[2]);
     keyboard.CheckBoxTastaturmorsen->setText(t[3]);
-    keyboard.CheckBox15->setText(t[3]);
-    parts.exam->GroupBox5->setTitle(t[4]);
-    parts.exam->Button2->setText(t[5]);
+    keyboard.keyboardMorseExamBox->setText(t[3]);
+    parts.exam->examRunGroup->setTitle(t[4]);
+    parts.exam->examSaveButton->setText(t[5]);
     parts.menu->CH->setText(QStringLiteral("ch = 1 ") + t[8]);
     state.speedUnit = t[10];
     parts.timing->LabelAbspielen->setText(t[15]);
@@ -108,20 +108,20 @@ void applyTexte04(const Row& t, MainWindowParts& parts) {
     p.LabelAnzahlGruppen->setText(t[1]);
     p.GroupBoxTextfeld->setTitle(t[2]);
     p.ButtonTextfeldStart->setText(t[3]);
-    parts.exam->GroupBox7->setTitle(t[4]);
+    parts.exam->examStartGroup->setTitle(t[4]);
     p.ButtonFehlerAnzeigen->setText(t[5]);
     p.GroupBoxZufallszeichen->setTitle(t[6]);
     p.LabelAnzahlTexte->setText(t[7]);
     p.ButtonZeichenStart->setText(t[8]);
     p.GroupBoxZufallstexte->setTitle(t[9]);
     p.ButtonZufallstexteStart->setText(t[10]);
-    hint({p.Edit5}, t[12]);
-    hint({p.Edit1}, t[13]);
-    hint({p.Edit4}, t[14]);
-    hint({p.Edit6}, t[15]);
+    hint({p.groupCountField}, t[12]);
+    hint({p.groupRepeatField}, t[13]);
+    hint({p.randomTextCountField}, t[14]);
+    hint({p.wordRepeatField}, t[15]);
     hint({parts.timing->EditAbspielen, parts.timing->UpDownAbspielen}, t[16]);
     parts.menu->Ersetze->setTitle(t[17]);
-    parts.exam->Button1->setText(t[19]);
+    parts.exam->examStartButton->setText(t[19]);
     hint({p.ButtonTextfeldStart}, t[20]);
     hint({koch.ButtonKochHoch, p.ButtonKochHoch2}, t[22]);
     hint({koch.ButtonKochRunter, p.ButtonKochRunter2}, t[23]);
@@ -139,7 +139,7 @@ void applyTexte03(const Row& t, MainWindowParts& parts, ShellState& state, TabEn
     m.CTS->setText(t[9]);
     m.RTS->setText(t[10]);
     hint({parts.timing->EditZeichen, parts.timing->UpDownZeichen}, t[12]);
-    parts.timing->RadioGroup3->setTitle(t[15]);
+    parts.timing->ratioGroup->setTitle(t[15]);
     parts.characterSet->RadioGroupZeichenProGruppe->setTitle(t[16]);
     parts.koch->LabelKochReihenfolge->setText(t[19]);
     parts.koch->CheckBoxKochMethode->setText(t[23]);

@@ -2,28 +2,21 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/answer_practice.h"
-#include "app/exam_marking_menu.h"
-#include "app/keyboard_morse_mode.h"
-#include "app/keying_practice.h"
-#include "app/koch_mode_flow.h"
 #include "app/language.h"
 #include "app/language_texts.h"
-#include "app/listening_practice.h"
 #include "app/main_menu.h"
-#include "app/recording_flow.h"
 #include "app/settings_store.h"
 #include "app/sound_notices.h"
 #include "app/startup_checks.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
-#include "app/text_file_menu.h"
 #include "app/window_layout.h"
 #include "common/cp1252.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
 #include "engine/sidetone.h"
 #include "engine/timing_rules.h"
+#include "engine/widgets/audio_export_menu.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "engine/widgets/timing_controls.h"
@@ -31,13 +24,20 @@
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/exam_flow.h"
 #include "keying/widgets/keyboard_morse_controls.h"
+#include "keying/widgets/keyboard_morse_mode.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/keying_practice.h"
+#include "keying/widgets/recording_flow.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
 #include "koch/widgets/koch_trainer_window.h"
+#include "material/widgets/answer_practice.h"
 #include "material/widgets/character_set_controls.h"
+#include "material/widgets/listening_practice.h"
 #include "material/widgets/practice_controls.h"
 #include "material/widgets/random_text_library_flow.h"
+#include "material/widgets/text_file_menu.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/serial/serial_devices.h"
 #include "platform/timers/steady_timer_service.h"
@@ -82,22 +82,11 @@ constexpr int kTabHelpContexts[] = {30, 400, 250, 450};
 } // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
-    : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_) {
+    : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_, practiceState_) {
     buildWindow();
+    createExportMenu();
     connectControls();
-    const auto select = [this](int tab) { selectTab(tab); };
-    answer_ =
-        std::make_unique<AnswerPractice>(parts_, state_, dialogs_, paths_.dataDatabase(), select);
-    textFiles_ = std::make_unique<TextFileMenu>(parts_, state_, dialogs_, paths_, select);
-    parts_.textFiles = textFiles_.get();
-    kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
-        parts_, state_, tabEntry_, [this](bool kochMode) { switchExerciseSet(kochMode); }, select,
-        [this] { runKochTrainer(); },
-        [this] {
-            if (listening_) {
-                listening_->characterPoolStale();
-            }
-        }});
+    createWindowFlows();
 }
 
 MainWindow::~MainWindow() {
@@ -148,11 +137,11 @@ void MainWindow::buildWindow() {
     parts_.koch = new KochControls(page);
     parts_.LabelSchriftgroesse =
         named(new QLabel(QStringLiteral("Schriftgrösse"), page), "LabelSchriftgroesse");
-    parts_.ComboBox3 = named(new QComboBox(page), "ComboBox3");
+    parts_.fontSizeBox = named(new QComboBox(page), "fontSizeBox");
     for (int size = 10; size <= 18; ++size) {
-        parts_.ComboBox3->addItem(QStringLiteral("%1 pt").arg(size));
+        parts_.fontSizeBox->addItem(QStringLiteral("%1 pt").arg(size));
     }
-    parts_.LabelSchriftgroesse->setBuddy(parts_.ComboBox3);
+    parts_.LabelSchriftgroesse->setBuddy(parts_.fontSizeBox);
     parts_.ButtonHoeruebung =
         named(new QPushButton(QStringLiteral("Copying practice"), page), "ButtonHoeruebung");
     parts_.ButtonTastaturmorsen =
@@ -181,13 +170,13 @@ void MainWindow::buildWindow() {
 
     setHelpContext(keying_->CheckBoxRev, 470);
     setHelpContext(keying_->CheckBoxSoftwareKeyer, 470);
-    setHelpContext(parts_.characterSet->Edit2, 210);
-    setHelpContext(parts_.koch->Edit3, 60);
+    setHelpContext(parts_.characterSet->characterSetField, 210);
+    setHelpContext(parts_.koch->kochOrderField, 60);
     setHelpContext(parts_.koch->CheckBoxKochMethode, 120);
-    setHelpContext(practice_->Edit4, 330);
-    setHelpContext(practice_->ComboBox2, 300);
-    setHelpContext(practice_->Edit5, 240);
-    setHelpContext(keying_->Memo4, 600);
+    setHelpContext(practice_->randomTextCountField, 330);
+    setHelpContext(practice_->randomTextTableBox, 300);
+    setHelpContext(practice_->groupCountField, 240);
+    setHelpContext(keying_->keyingTemplate, 600);
     setHelpContext(practice_->CheckBoxZeichenAnzeigen, 260);
     setHelpContext(parts_.tone->CheckBoxObertoene, 680);
 
@@ -200,7 +189,6 @@ void MainWindow::buildWindow() {
 
 void MainWindow::connectControls() {
     MainMenu& m = *menu_;
-    connectExamMarkingMenus({paths_, dialogs_, parts_, state_});
     connect(parts_.tabs, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0) {
             selectTab(tab);
@@ -239,20 +227,20 @@ void MainWindow::connectControls() {
     tone.onPitch = [this](int pitch) { sound_.pitch = pitch; };
     tone.onOvertones = [this](bool on) { overtonesChanged(on); };
     tone.onSoundTest = [this](bool on) { soundTestChanged(on); };
-    connect(parts_.ComboBox3, &QComboBox::activated, this,
+    connect(parts_.fontSizeBox, &QComboBox::activated, this,
             [this](int index) { applyFontSize(index); });
     connect(parts_.ButtonHoeruebung, &QPushButton::clicked, this,
             [this] { selectTab(kPracticeTab); });
     connect(parts_.ButtonGebeuebung, &QPushButton::clicked, this,
             [this] { selectTab(kKeyingTab); });
     connect(practice_->CheckBoxZeichenAnzeigen, &QCheckBox::clicked, this, [this](bool on) {
-        practice_->Memo1->setVisible(on);
-        practice_->Memo3->setVisible(!on);
+        practice_->wordDisplay->setVisible(on);
+        practice_->textCover->setVisible(!on);
         if (on) {
-            exam_->GroupBox5->hide();
-            state_.exam.cancel();
-        } else if (state_.exam.active()) {
-            exam_->GroupBox5->show();
+            exam_->examRunGroup->hide();
+            practiceState_.exam.cancel();
+        } else if (practiceState_.exam.active()) {
+            exam_->examRunGroup->show();
         }
     });
 }
@@ -260,7 +248,7 @@ void MainWindow::connectControls() {
 bool MainWindow::create() {
     timing_->EditAbspielen->clear();
     timing_->EditZeichen->clear();
-    keying_->Edit11->clear();
+    keying_->keyerSpeedField->clear();
 
     std::error_code ignored;
     std::filesystem::remove(paths_.temporaryWav(), ignored);
@@ -285,18 +273,7 @@ bool MainWindow::create() {
     status_->sizeFields(state_.speedUnit);
     startSound();
     createExamFlow();
-    listening_ = std::make_unique<ListeningPractice>(
-        ListeningPracticeContext{paths_, dialogs_, parts_, state_, morse_, morse2_, audio_, sound_,
-                                 *randomTexts_, *examFlow_, [this](int tab) { selectTab(tab); }});
-    keyingPractice_ = std::make_unique<KeyingPractice>(
-        KeyingPracticeContext{dialogs_, parts_, state_, audio_, sound_, *serialPorts_,
-                              serialDevices_ ? *serialDevices_ : findSerialDevices()});
-    keyingPractice_->start();
-    recording_ = std::make_unique<RecordingFlow>(
-        RecordingFlowContext{paths_, dialogs_, parts_, state_, morse2_, audio_, sound_,
-                             *keyingPractice_, *listening_, [this](int tab) { selectTab(tab); }});
-    keyboardMorse_ = std::make_unique<KeyboardMorseMode>(
-        KeyboardMorseContext{parts_, state_, audio_, sound_, [this](int tab) { selectTab(tab); }});
+    createPracticeFlows();
     return true;
 }
 
@@ -323,42 +300,6 @@ std::string MainWindow::interfaceText(const char* table, int column) const {
     const std::optional<TextRow> row =
         readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
     return row ? row->text(column) : std::string();
-}
-
-void MainWindow::createExamFlow() {
-    examFlow_ = std::make_unique<ExamFlow>(ExamFlowContext{
-        this,
-        dialogs_,
-        *exam_,
-        state_.exam,
-        parts_.tabs,
-        practice_->Memo2,
-        practice_->Memo8,
-        playback_->BitBtn6,
-        playback_->BitBtn7,
-        playback_->BitBtn8,
-        keyboard_->CheckBoxTastaturmorsen,
-        keyboard_->CheckBox15,
-        paths_.dataDatabase(),
-        paths_.directory() / "texte",
-        [this] { return state_.settings.voreinstellungen.Sprache; },
-        [this](const char* table, int column) { return interfaceText(table, column); },
-        [this] { return timing_->values().speed; },
-        [this] {
-            const Voreinstellungen& v = state_.settings.voreinstellungen;
-            return PersonalData{v.Vorname, v.Nachname, v.Rufzeichen};
-        },
-        [this](const PersonalData& person) {
-            Voreinstellungen& v = state_.settings.voreinstellungen;
-            v.Vorname = person.firstName;
-            v.Nachname = person.lastName;
-            v.Rufzeichen = person.callSign;
-        },
-        [this] {
-            if (listening_) {
-                listening_->examEnded();
-            }
-        }});
 }
 
 void MainWindow::loadSettings() {
@@ -442,16 +383,18 @@ void MainWindow::runKochTrainer() {
 void MainWindow::applyFontSize(int index) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10 + index);
-    for (QPlainTextEdit* field : {practice_->Memo1, practice_->Memo2, practice_->Memo8,
-                                  keying_->Memo4, keying_->Memo5, keyboard_->MemoTastatur}) {
+    for (QPlainTextEdit* field :
+         {practice_->wordDisplay, practice_->textField, practice_->answerField,
+          keying_->keyingTemplate, keying_->decoderText, keyboard_->MemoTastatur}) {
         field->setFont(font);
     }
 }
 
 void MainWindow::startSound() {
-    soundNotices_ = std::make_unique<SoundNotices>(
-        audio_, statusBar(),
-        [this](const char* table, int column) { return interfaceText(table, column); });
+    soundNotices_ =
+        std::make_unique<SoundNotices>(audio_, statusBar(), [this](const char* table, int column) {
+            return interfaceText(table, column);
+        });
     if (!audio_.init()) {
         return;
     }
@@ -538,7 +481,7 @@ void MainWindow::firstShowing() {
     selectTab(tab);
     if (tab == kKeyingTab) {
         showKeyingSpeedField(parts_, state_);
-        playback_->TrackBar4->setValue(v.relGeschw);
+        playback_->replaySpeedSlider->setValue(v.relGeschw);
     } else if (tab == kPlaybackTab) {
         status_->set(4, QString());
         if (keyboardMorse_) {
@@ -576,10 +519,9 @@ void MainWindow::shutDown() {
 
 void MainWindow::newText() {
     selectTab(kPracticeTab);
-    practice_->Memo2->clear();
-    practice_->Memo8->clear();
-    practice_->Memo2->setFocus();
-    state_.textFileName.clear();
+    practice_->textField->clear();
+    practice_->answerField->clear();
+    practice_->textField->setFocus();
     status_->set(3, QString());
 }
 
@@ -593,10 +535,10 @@ void MainWindow::showAbout() {
 int MainWindow::helpContext(const QWidget* widget) const {
     const int tab = currentTab();
     if ((tab == kPracticeTab || tab == kPlaybackTab) && widget != nullptr) {
-        if (widget == practice_->Memo2) {
+        if (widget == practice_->textField) {
             return 530;
         }
-        if (widget == practice_->Memo8) {
+        if (widget == practice_->answerField) {
             return 250;
         }
     }

@@ -26,6 +26,7 @@
 namespace dittaro {
 
 class AnswerPractice;
+class AudioExportMenu;
 class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
@@ -67,6 +68,7 @@ public:
     MainWindowParts& parts() { return parts_; }
     const ShellState& state() const { return state_; }
     ShellState& state() { return state_; }
+    PracticeState& practiceState() { return practiceState_; }
     HelpViewer& help() { return help_; }
 
     // Every setting as the controls and the state hold it now.
@@ -97,12 +99,20 @@ private:
     void showContextHelp();
     int helpContext(const QWidget* widget) const;
     void createExamFlow();
+    // The flows of the menus, the answer marking and Koch mode, with the window.
+    void createWindowFlows();
+    void createExportMenu();
+    // The listening, keying, recording and keyboard Morse flows, once the sound has started.
+    void createPracticeFlows();
+    // The status fields of the timing while keyboard Morse is on, of the Koch state after.
+    void showKeyboardMorseStatus(bool on);
     // Interface text of the current language (Windows-1252).
     std::string interfaceText(const char* table, int column) const;
 
     ProgramPaths paths_;
     Dialogs& dialogs_;
     ShellState state_;
+    PracticeState practiceState_;
     MainWindowParts parts_;
     TabEntry tabEntry_;
     HelpViewer help_;
@@ -129,6 +139,7 @@ private:
     SoundSettings sound_;
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;
+    std::unique_ptr<AudioExportMenu> exportMenu_;
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     // Before the listening practice, which hands it the exam's material and end; it connects

@@ -14,6 +14,7 @@ class QWidget;
 namespace dittaro {
 
 class CharacterSetControls;
+class ExportItems;
 class ExamControls;
 class KeyboardMorseControls;
 class KeyingControls;
@@ -40,7 +41,7 @@ struct MainWindowParts {
     CharacterSetControls* characterSet = nullptr;
     KochControls* koch = nullptr;
     QLabel* LabelSchriftgroesse = nullptr;
-    QComboBox* ComboBox3 = nullptr; // font size of the text fields, "10 pt" .. "18 pt"
+    QComboBox* fontSizeBox = nullptr; // font size of the text fields, "10 pt" .. "18 pt"
     QPushButton* ButtonHoeruebung = nullptr;
     QPushButton* ButtonGebeuebung = nullptr;
     QPushButton* ButtonTastaturmorsen = nullptr;
@@ -54,6 +55,8 @@ struct MainWindowParts {
 
     // The text-file menu items; the start flow asks it where an import was made.
     TextFileMenu* textFiles = nullptr;
+    // The export items and what the practice allows of them.
+    ExportItems* exportItems = nullptr;
 };
 
 } // namespace dittaro

@@ -2,7 +2,6 @@
 // The settings and the main window: which control shows which setting, the handlers that
 // run when a setting is loaded, and the values written back.
 
-#include "app/koch_mode_flow.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "engine/widgets/playback_controls.h"
@@ -12,6 +11,7 @@
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
+#include "koch/widgets/koch_mode_flow.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/widgets/digit_edit.h"
@@ -60,12 +60,12 @@ void MainWindow::applySettings(const Settings& settings) {
     sound_.volume = v.Volume;
     tone.setPitch(v.Frequency);
     sound_.pitch = v.Frequency;
-    showNumber(k.Edit11, k.UpDown9, playbackSpeedFromId(v.KeyerID));
+    showNumber(k.keyerSpeedField, k.keyerSpeedUpDown, playbackSpeedFromId(v.KeyerID));
     k.setMemoryMode(v.IambicMode);
     k.CheckBoxRev->setChecked(v.Reverse);
-    showNumber(p.Edit5, p.UpDown1, v.Gruppen);
-    parts_.characterSet->Edit2->setText(fromCp1252(v.Zeichenvorrat));
-    parts_.characterSet->Edit2->setCursorPosition(0);
+    showNumber(p.groupCountField, p.groupCountUpDown, v.Gruppen);
+    parts_.characterSet->characterSetField->setText(fromCp1252(v.Zeichenvorrat));
+    parts_.characterSet->characterSetField->setCursorPosition(0);
     m.WortabstandItems[static_cast<std::size_t>(std::clamp(v.KA, 0, 12))]->setChecked(true);
     m.GruppenabstandItems[static_cast<std::size_t>(std::clamp(v.WortabstandID, 0, 12))]->setChecked(
         true);
@@ -74,9 +74,9 @@ void MainWindow::applySettings(const Settings& settings) {
     m.Akzente->setChecked(v.Akzente);
     m.CH->setChecked(v.CH);
     m.SZ->setChecked(v.SZ);
-    showNumber(p.Edit4, p.UpDown3, v.Zeilen);
-    if (v.ZufallstextIndex < p.ComboBox2->count()) {
-        p.ComboBox2->setCurrentIndex(v.ZufallstextIndex);
+    showNumber(p.randomTextCountField, p.randomTextCountUpDown, v.Zeilen);
+    if (v.ZufallstextIndex < p.randomTextTableBox->count()) {
+        p.randomTextTableBox->setCurrentIndex(v.ZufallstextIndex);
     }
 
     // "Software Keyer": the decoder speed box shows the keyer speed while the keyer keys,
@@ -84,10 +84,11 @@ void MainWindow::applySettings(const Settings& settings) {
     const bool keyer = !v.Handtaste;
     k.CheckBoxSoftwareKeyer->setChecked(keyer);
     k.showKey(keyer);
-    showNumber(k.Edit7, k.UpDown5, keyer ? k.UpDown9->position() : v.DecodierSpeed);
+    showNumber(k.decoderSpeedField, k.decoderSpeedUpDown,
+               keyer ? k.keyerSpeedUpDown->position() : v.DecodierSpeed);
     if (keyer) {
-        k.Edit7->setEnabled(false);
-        k.UpDown5->setEnabled(false);
+        k.decoderSpeedField->setEnabled(false);
+        k.decoderSpeedUpDown->setEnabled(false);
     }
 
     // "Koch-Methode" as its click: the exercise set of the mode, the order normalised.
@@ -98,11 +99,11 @@ void MainWindow::applySettings(const Settings& settings) {
     p.CheckBoxZeichenAnzeigen->setChecked(v.ZeichenAnzeigen);
     tone.setOvertones(v.Obertoene);
     sound_.overtones = v.Obertoene;
-    showNumber(p.Edit1, p.UpDown2, v.GruppenWiederholungID);
-    showNumber(p.Edit6, p.UpDown4, v.WortWiederholungID);
+    showNumber(p.groupRepeatField, p.groupRepeatUpDown, v.GruppenWiederholungID);
+    showNumber(p.wordRepeatField, p.wordRepeatUpDown, v.WortWiederholungID);
     m.checkDelay(v.VerzID);
     m.checkKeyingMode(v.TastenModus);
-    parts_.ComboBox3->setCurrentIndex(v.FontsizeID);
+    parts_.fontSizeBox->setCurrentIndex(v.FontsizeID);
     applyFontSize(v.FontsizeID);
     m.DSR->setChecked(v.DSR);
     m.CTS->setChecked(v.CTS);
@@ -123,7 +124,7 @@ Settings MainWindow::currentSettings() const {
     v.Volume = tone.volume();
     v.Frequency = tone.pitch();
     v.Obertoene = tone.overtones();
-    v.KeyerID = playbackSpeedId(k.UpDown9->position());
+    v.KeyerID = playbackSpeedId(k.keyerSpeedUpDown->position());
     const int groupLength = parts_.characterSet->groupLengthIndex();
     if (v.KochMethode) {
         v.KG = playbackSpeedId(timing.speed);
@@ -140,11 +141,11 @@ Settings MainWindow::currentSettings() const {
     }
     v.IambicMode = k.memoryMode();
     v.Reverse = k.CheckBoxRev->isChecked();
-    v.Gruppen = p.UpDown1->position();
-    v.GruppenWiederholungID = p.UpDown2->position();
-    v.Zeilen = p.UpDown3->position();
-    v.WortWiederholungID = p.UpDown4->position();
-    v.Zeichenvorrat = toCp1252(parts_.characterSet->Edit2->text());
+    v.Gruppen = p.groupCountUpDown->position();
+    v.GruppenWiederholungID = p.groupRepeatUpDown->position();
+    v.Zeilen = p.randomTextCountUpDown->position();
+    v.WortWiederholungID = p.wordRepeatUpDown->position();
+    v.Zeichenvorrat = toCp1252(parts_.characterSet->characterSetField->text());
     v.WortabstandID = checkedItem(m.GruppenabstandItems);
     v.KA = checkedItem(m.WortabstandItems);
     v.COM = checkedItem(m.ComItems) + 1;
@@ -152,20 +153,20 @@ Settings MainWindow::currentSettings() const {
     v.Akzente = m.Akzente->isChecked();
     v.CH = m.CH->isChecked();
     v.SZ = m.SZ->isChecked();
-    v.ZufallstextIndex = std::max(0, p.ComboBox2->currentIndex());
+    v.ZufallstextIndex = std::max(0, p.randomTextTableBox->currentIndex());
     const bool keyer = k.CheckBoxSoftwareKeyer->isChecked();
     if (!keyer) {
-        v.DecodierSpeed = k.UpDown5->position();
+        v.DecodierSpeed = k.decoderSpeedUpDown->position();
     }
     v.Handtaste = !keyer;
     v.TabIndex = currentTab();
     v.TastaturMorsen = keyboard_->CheckBoxTastaturmorsen->isChecked();
-    v.relGeschw = playback_->TrackBar4->value();
+    v.relGeschw = playback_->replaySpeedSlider->value();
     v.TastungID = m.hardness();
     v.ZeichenAnzeigen = p.CheckBoxZeichenAnzeigen->isChecked();
     v.VerzID = m.delay();
     v.TastenModus = m.keyingMode();
-    v.FontsizeID = parts_.ComboBox3->currentIndex();
+    v.FontsizeID = parts_.fontSizeBox->currentIndex();
     v.DSR = m.DSR->isChecked();
     v.CTS = m.CTS->isChecked();
     v.RTS = m.RTS->isChecked();

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The run-time state the main window holds besides its controls.
+// The run-time state the main window holds besides its controls and the practice flows' own
+// state.
 
 #include "app/settings.h"
 #include "exam/exam_run.h"
+#include "keying/widgets/current_timing.h"
+#include "material/widgets/start_button.h"
 
 #include <QString>
-#include <array>
-#include <string>
 
 namespace dittaro {
-
-// The start button that began the current practice.
-enum class StartButton { None, Zeichen, Zufallstexte, Textfeld, Pruefung };
 
 struct ShellState {
     // Every setting without a control of its own: the exercise set of the other mode, the
@@ -25,21 +23,16 @@ struct ShellState {
     int randomTextTables = 0;
     // The language's word for characters per minute.
     QString speedUnit = QStringLiteral("BpM");
+};
 
+// What the practice flows keep and the tab entry shows: each flow is handed only its part.
+struct PracticeState {
+    // The listening practice's start button; the answer marking and a recording forget it.
     StartButton lastStart = StartButton::None;
     // The exam flag: exam.active().
     ExamRun exam;
-    bool recordingPresent = false;
-    // The current timing text (Windows-1252): of the text field's practice, a recording, an
-    // imported timing file or an exported practice; empty when there is none. Decodable
-    // when it was recorded, made from random characters or imported marked so.
-    std::string timingText;
-    bool decodable = false;
-    // Timing file, audio WAV, MP3, Ogg: every tab change re-applies these.
-    std::array<bool, 4> exportEnabled{};
-    QString textFileName;   // status field 3
-    QString timingFileName; // status field 2
-    QString timingDuration; // status field 1
+    // The recording's current timing text, taken over by a text field practice.
+    CurrentTiming timing;
 };
 
 } // namespace dittaro

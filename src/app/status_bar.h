@@ -4,6 +4,8 @@
 // The status bar's nine fields: 0 progress bar, 1 duration, 2 timing or exported file,
 // 3 text file, 4 speed, 5 Farnsworth, 6 empty, 7 dash : dot ratio, 8 Koch state.
 
+#include "platform/widgets/status_line.h"
+
 #include <QString>
 #include <array>
 
@@ -14,7 +16,7 @@ class QWidget;
 
 namespace dittaro {
 
-class StatusFields {
+class StatusFields final : public StatusLine {
 public:
     static constexpr int kFieldCount = 9;
 
@@ -22,9 +24,9 @@ public:
 
     // Field 1 takes a duration as the engine writes it, "M Min S Sek", and shows it in the
     // form of the interface language.
-    void set(int field, const QString& text);
-    QString text(int field) const;
-    void clear(int first, int last);
+    void set(int field, const QString& text) override;
+    QString text(int field) const override;
+    void clear(int first, int last) override;
 
     // The widths of the fields as fractions of the reference width (818 design pixels):
     // R/10, R/7, R/5, R/5, R/12, R/11, R/21, R/18. Fields that show speeds, the ratio and
@@ -33,7 +35,7 @@ public:
     // progress bar sits in field 0 at its top left, R/10 wide and R/46 high.
     void sizeFields(const QString& speedUnit);
 
-    QProgressBar* progressBar() const { return progress_; }
+    QProgressBar* progressBar() const override { return progress_; }
 
     // The interface language's form of a duration: "%1" the minutes, "%2" the seconds. The
     // duration shown is shown again in the new form.

@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
+#include "engine/widgets/export_items.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
@@ -12,6 +13,7 @@
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/timing_graph_view.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/text_file_menu.h"
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/up_down.h"
 
@@ -81,41 +83,38 @@ void TabEntry::commonSteps() {
     const PracticeControls& p = *parts_.practice;
     const KeyingControls& k = *parts_.keying;
     const PlaybackControls& b = *parts_.playback;
-    for (QWidget* widget : std::initializer_list<QWidget*>{p.Memo1,
-                                                           p.Memo2,
-                                                           p.Memo3,
-                                                           p.Memo8,
-                                                           k.Memo4,
-                                                           k.Memo5,
+    for (QWidget* widget : std::initializer_list<QWidget*>{p.wordDisplay,
+                                                           p.textField,
+                                                           p.textCover,
+                                                           p.answerField,
+                                                           k.keyingTemplate,
+                                                           k.decoderText,
                                                            parts_.keyboard->MemoTastatur,
                                                            k.PanelTaste,
                                                            k.PaintBoxGraph,
                                                            k.ScrollBarGraph,
                                                            k.RadioGroupSpeicher,
-                                                           b.TrackBar4,
+                                                           b.replaySpeedSlider,
                                                            b.LabelWiedergabe,
-                                                           b.Label19,
+                                                           b.replaySpeedValueLabel,
                                                            k.GroupBoxAufzeichnung,
-                                                           b.BitBtn3,
-                                                           b.BitBtn4,
-                                                           b.BitBtn5,
+                                                           b.replayButton,
+                                                           b.replayStopButton,
+                                                           b.replayPauseButton,
                                                            k.CheckBoxRev,
                                                            k.CheckBoxSoftwareKeyer,
                                                            k.ButtonDecodieren,
                                                            k.LabelSpeed,
-                                                           k.Edit11,
-                                                           k.UpDown9,
+                                                           k.keyerSpeedField,
+                                                           k.keyerSpeedUpDown,
                                                            k.LabelBpMKeyer,
-                                                           k.Edit7,
-                                                           k.UpDown5,
+                                                           k.decoderSpeedField,
+                                                           k.decoderSpeedUpDown,
                                                            k.LabelBpMDecoder,
-                                                           parts_.keyboard->CheckBox15}) {
+                                                           parts_.keyboard->keyboardMorseExamBox}) {
         widget->hide();
     }
-    const auto items = parts_.menu->exportItems();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i]->setEnabled(state_.exportEnabled[i]);
-    }
+    parts_.exportItems->enableAllowed();
 }
 
 void TabEntry::leaveSettingsTab() {
@@ -128,9 +127,7 @@ void TabEntry::leaveSettingsTab() {
 void TabEntry::enterSettingsTab() {
     const MainMenu& m = *parts_.menu;
     setTitle();
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    parts_.exportItems->disableAll();
     m.SpeichernAls->setEnabled(false);
     m.Speichern->setEnabled(false);
     m.BildschirmTasten->menuAction()->setEnabled(true);
@@ -145,9 +142,7 @@ void TabEntry::enterPracticeTab() {
     const MainMenu& m = *parts_.menu;
     PracticeControls& p = *parts_.practice;
     setTitle();
-    for (QAction* item : m.exportItems()) {
-        item->setEnabled(false);
-    }
+    parts_.exportItems->disableAll();
     for (QAction* item : {m.ImportZufallstextdatei, m.SpeichernAls, m.Speichern,
                           m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
         item->setEnabled(true);
@@ -155,26 +150,26 @@ void TabEntry::enterPracticeTab() {
     refreshKochField();
     parts_.status->set(6, QString());
     showTimingFields(true);
-    parts_.status->set(3, state_.textFileName);
+    parts_.status->set(3, parts_.textFiles->shownName());
     parts_.status->clear(1, 2);
 
-    if (p.Memo8->toPlainText().size() < 5) {
-        p.Memo8->clear();
+    if (p.answerField->toPlainText().size() < 5) {
+        p.answerField->clear();
     }
-    const bool answered = !p.Memo8->toPlainText().isEmpty();
-    showAnswerFieldUsable(p.Memo8, answered);
+    const bool answered = !p.answerField->toPlainText().isEmpty();
+    showAnswerFieldUsable(p.answerField, answered);
     p.ButtonFehlerAnzeigen->setEnabled(answered);
-    p.Memo8->show();
-    p.Memo2->show();
-    parts_.keying->Memo5->clear();
-    for (QWidget* widget :
-         {static_cast<QWidget*>(p.GroupBoxZufallstexte),
-          static_cast<QWidget*>(p.GroupBoxZufallszeichen),
-          static_cast<QWidget*>(p.GroupBoxTextfeld), static_cast<QWidget*>(parts_.exam->GroupBox7),
-          static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
+    p.answerField->show();
+    p.textField->show();
+    parts_.keying->decoderText->clear();
+    for (QWidget* widget : {static_cast<QWidget*>(p.GroupBoxZufallstexte),
+                            static_cast<QWidget*>(p.GroupBoxZufallszeichen),
+                            static_cast<QWidget*>(p.GroupBoxTextfeld),
+                            static_cast<QWidget*>(parts_.exam->examStartGroup),
+                            static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
         widget->show();
     }
-    if (state_.lastStart == StartButton::Zeichen) {
+    if (practice_.lastStart == StartButton::Zeichen) {
         p.ButtonZeichenStart->setFocus();
     }
 }
@@ -186,11 +181,11 @@ void TabEntry::leavePracticeTab() {
          {m.ImportZufallstextdatei, m.ExportZufallstextdatei, m.ZufallstexttabelleLoeschen}) {
         item->setEnabled(false);
     }
-    for (QWidget* widget :
-         {static_cast<QWidget*>(p.GroupBoxZufallstexte),
-          static_cast<QWidget*>(p.GroupBoxZufallszeichen),
-          static_cast<QWidget*>(p.GroupBoxTextfeld), static_cast<QWidget*>(parts_.exam->GroupBox7),
-          static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(p.GroupBoxZufallstexte),
+                            static_cast<QWidget*>(p.GroupBoxZufallszeichen),
+                            static_cast<QWidget*>(p.GroupBoxTextfeld),
+                            static_cast<QWidget*>(parts_.exam->examStartGroup),
+                            static_cast<QWidget*>(p.ButtonFehlerAnzeigen)}) {
         widget->hide();
     }
 }
@@ -200,56 +195,57 @@ void TabEntry::enterPlaybackTab() {
     PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
     setTitle();
-    b.BitBtn6->setEnabled(false);
+    b.playButton->setEnabled(false);
     m.SpeichernAls->setEnabled(false);
     m.Speichern->setEnabled(false);
     refreshKochField();
     parts_.status->set(6, QString());
-    showTimingFields(state_.lastStart == StartButton::Zeichen ||
-                     state_.lastStart == StartButton::Zufallstexte ||
-                     state_.lastStart == StartButton::Pruefung);
+    showTimingFields(practice_.lastStart == StartButton::Zeichen ||
+                     practice_.lastStart == StartButton::Zufallstexte ||
+                     practice_.lastStart == StartButton::Pruefung);
     parts_.status->set(3, QString());
     showTimingFileFields();
-    showAnswerFieldUsable(p.Memo8, true);
-    for (QPushButton* button : {b.BitBtn1, b.BitBtn2, b.BitBtn6, b.BitBtn7, b.BitBtn8}) {
+    showAnswerFieldUsable(p.answerField, true);
+    for (QPushButton* button :
+         {b.wordForwardButton, b.wordBackButton, b.playButton, b.pauseButton, b.stopButton}) {
         button->show();
     }
-    if (state_.exam.active()) {
+    if (practice_.exam.active()) {
         p.CheckBoxZeichenAnzeigen->setEnabled(false);
-        parts_.keyboard->CheckBox15->show();
-        parts_.exam->GroupBox5->show();
+        parts_.keyboard->keyboardMorseExamBox->show();
+        parts_.exam->examRunGroup->show();
     } else {
-        p.CheckBoxZeichenAnzeigen->setEnabled(!state_.recordingPresent);
+        p.CheckBoxZeichenAnzeigen->setEnabled(!practice_.timing.recordingPresent);
         parts_.keyboard->CheckBoxTastaturmorsen->show();
         // Shown from the start when the program starts on this tab.
-        parts_.exam->GroupBox5->hide();
+        parts_.exam->examRunGroup->hide();
     }
-    const bool wordsShown =
-        !state_.exam.active() && !state_.recordingPresent && p.CheckBoxZeichenAnzeigen->isChecked();
-    p.Memo1->setVisible(wordsShown);
-    p.Memo3->setVisible(!wordsShown);
+    const bool wordsShown = !practice_.exam.active() && !practice_.timing.recordingPresent &&
+                            p.CheckBoxZeichenAnzeigen->isChecked();
+    p.wordDisplay->setVisible(wordsShown);
+    p.textCover->setVisible(!wordsShown);
     p.CheckBoxZeichenAnzeigen->show();
-    p.Memo8->show();
+    p.answerField->show();
 }
 
 void TabEntry::leavePlaybackTab() {
     const PracticeControls& p = *parts_.practice;
     const PlaybackControls& b = *parts_.playback;
-    state_.exam.cancel();
-    parts_.exam->GroupBox5->hide();
-    for (QPushButton* button : {b.BitBtn1, b.BitBtn2}) {
+    practice_.exam.cancel();
+    parts_.exam->examRunGroup->hide();
+    for (QPushButton* button : {b.wordForwardButton, b.wordBackButton}) {
         button->setEnabled(false);
         button->hide();
     }
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{b.BitBtn6, b.BitBtn7, b.BitBtn8, p.CheckBoxZeichenAnzeigen,
-                                         parts_.keyboard->CheckBoxTastaturmorsen, p.Memo1}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             b.playButton, b.pauseButton, b.stopButton, p.CheckBoxZeichenAnzeigen,
+             parts_.keyboard->CheckBoxTastaturmorsen, p.wordDisplay}) {
         widget->hide();
     }
 }
 
 void TabEntry::leaveKeyingTab() {
-    parts_.playback->TrackBar4->setValue(10);
+    parts_.playback->replaySpeedSlider->setValue(10);
 }
 
 void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state) {
@@ -258,7 +254,7 @@ void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state) {
     }
     const KeyingControls& k = *parts.keying;
     parts.status->set(4, k.CheckBoxSoftwareKeyer->isChecked()
-                             ? speedStatusText(k.UpDown9->position(), state.speedUnit)
+                             ? speedStatusText(k.keyerSpeedUpDown->position(), state.speedUnit)
                              : QString());
 }
 
@@ -272,33 +268,35 @@ void TabEntry::enterKeyingTab() {
     }
     parts_.status->clear(4, 8);
     showKeyingSpeedField(parts_, state_);
-    parts_.status->set(3, state_.textFileName);
+    parts_.status->set(3, parts_.textFiles->shownName());
     showTimingFileFields();
     k.PanelTaste->show();
-    k.Memo4->show();
+    k.keyingTemplate->show();
     const bool graph = m.keyingMode() == 3;
     k.PaintBoxGraph->setVisible(graph);
     k.ScrollBarGraph->setVisible(graph);
-    k.Memo5->setVisible(!graph);
+    k.decoderText->setVisible(!graph);
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             k.ButtonDecodieren, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer, k.Edit7,
-             k.UpDown5, k.LabelBpMDecoder, b.TrackBar4, b.LabelWiedergabe, b.Label19, k.CheckBoxRev,
-             k.CheckBoxSoftwareKeyer, k.RadioGroupSpeicher, k.GroupBoxAufzeichnung, b.BitBtn3,
-             b.BitBtn4, b.BitBtn5}) {
+             k.ButtonDecodieren, k.LabelSpeed, k.keyerSpeedField, k.keyerSpeedUpDown,
+             k.LabelBpMKeyer, k.decoderSpeedField, k.decoderSpeedUpDown, k.LabelBpMDecoder,
+             b.replaySpeedSlider, b.LabelWiedergabe, b.replaySpeedValueLabel, k.CheckBoxRev,
+             k.CheckBoxSoftwareKeyer, k.RadioGroupSpeicher, k.GroupBoxAufzeichnung, b.replayButton,
+             b.replayStopButton, b.replayPauseButton}) {
         widget->show();
     }
-    b.TrackBar4->setEnabled(true);
+    b.replaySpeedSlider->setEnabled(true);
     k.CheckBoxSoftwareKeyer->setEnabled(true);
     k.ButtonAufnahmeStart->setEnabled(true);
     const bool keyer = k.CheckBoxSoftwareKeyer->isChecked();
     k.CheckBoxRev->setEnabled(keyer);
     if (!keyer) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 k.RadioGroupSpeicher, k.LabelSpeed, k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed, k.keyerSpeedField,
+                                             k.keyerSpeedUpDown, k.LabelBpMKeyer}) {
             widget->setEnabled(false);
         }
-        k.Edit7->setEnabled(true);
-        k.UpDown5->setEnabled(true);
+        k.decoderSpeedField->setEnabled(true);
+        k.decoderSpeedUpDown->setEnabled(true);
     }
 }
 
@@ -326,8 +324,8 @@ void TabEntry::showTimingFields(bool show) {
 }
 
 void TabEntry::showTimingFileFields() {
-    parts_.status->set(2, state_.timingFileName);
-    parts_.status->set(1, state_.timingDuration);
+    parts_.status->set(2, practice_.timing.fileName);
+    parts_.status->set(1, practice_.timing.duration);
 }
 
 } // namespace dittaro

@@ -7,12 +7,11 @@
 #include "app/main_window_parts.h"
 #include "app/shell_state.h"
 #include "common/program_version.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <string_view>
 
 namespace dittaro {
-
-enum Tab { kSettingsTab = 0, kPracticeTab = 1, kPlaybackTab = 2, kKeyingTab = 3 };
 
 inline constexpr const char* kWindowTitle = "ZKT Dittaro - 4.0.09";
 static_assert(std::string_view(kWindowTitle).starts_with(kProgramName) &&
@@ -25,7 +24,8 @@ void showKeyingSpeedField(MainWindowParts& parts, const ShellState& state);
 
 class TabEntry {
 public:
-    TabEntry(MainWindowParts& parts, ShellState& state) : parts_(parts), state_(state) {}
+    TabEntry(MainWindowParts& parts, ShellState& state, PracticeState& practice)
+        : parts_(parts), state_(state), practice_(practice) {}
 
     void enter(int tab);
 
@@ -50,6 +50,7 @@ private:
 
     MainWindowParts& parts_;
     ShellState& state_;
+    PracticeState& practice_;
 };
 
 } // namespace dittaro

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/user_program_directory.h"
 
-#include "app/interface_text_columns.h"
+#include "common/interface_text_columns.h"
 #include "common/safe_file_writer.h"
 #include "common/shipped_tables.h"
 #include "common/sqlite_database.h"

@@ -46,10 +46,10 @@ void layOutSettingsTab(MainWindowParts& parts) {
 
     // Left column: speeds, ratio, group length, font size.
     place(parts.timing->GroupBoxTiming, 12, 32, 270, 118);
-    place(parts.timing->RadioGroup3, 12, 158, 270, 56);
+    place(parts.timing->ratioGroup, 12, 158, 270, 56);
     place(parts.characterSet->RadioGroupZeichenProGruppe, 12, 222, 270, 56);
     place(parts.LabelSchriftgroesse, 12, 292, 150, 24);
-    place(parts.ComboBox3, 166, 290, 80, 26);
+    place(parts.fontSizeBox, 166, 290, 80, 26);
 
     // Middle column: character set, Koch order.
     parts.characterSet->move(design::rect(300, 40, 0, 0).topLeft());
@@ -75,30 +75,31 @@ constexpr int kColumnWidth = kRight - kColumnLeft;
 
 void layOutPracticeTab(MainWindowParts& parts) {
     PracticeControls& p = *parts.practice;
-    for (QPlainTextEdit* field : {p.Memo2, p.Memo1, p.Memo3}) {
+    for (QPlainTextEdit* field : {p.textField, p.wordDisplay, p.textCover}) {
         place(field, kTextLeft, kTop, kTextWidth, kTextHeight);
     }
-    place(p.Memo8, kTextLeft, kAnswerTop, kTextWidth, kBottom - kAnswerTop);
+    place(p.answerField, kTextLeft, kAnswerTop, kTextWidth, kBottom - kAnswerTop);
     place(parts.keyboard->MemoTastatur, kTextLeft, kAnswerTop, kTextWidth, kBottom - kAnswerTop);
 
     place(p.GroupBoxZufallszeichen, kColumnLeft, kTop, kColumnWidth, 92);
     place(p.GroupBoxZufallstexte, kColumnLeft, kTop + 98, kColumnWidth, 124);
     place(p.GroupBoxTextfeld, kColumnLeft, kTop + 228, kColumnWidth, 60);
-    place(parts.exam->GroupBox7, kColumnLeft, kTop + 294, kColumnWidth, 60);
+    place(parts.exam->examStartGroup, kColumnLeft, kTop + 294, kColumnWidth, 60);
     place(p.ButtonFehlerAnzeigen, kColumnLeft, kBottom - 32, 180, 32);
 }
 
 void layOutPlaybackTab(MainWindowParts& parts) {
     PlaybackControls& b = *parts.playback;
     int x = kColumnLeft;
-    for (QPushButton* button : {b.BitBtn2, b.BitBtn6, b.BitBtn7, b.BitBtn8, b.BitBtn1}) {
+    for (QPushButton* button :
+         {b.wordBackButton, b.playButton, b.pauseButton, b.stopButton, b.wordForwardButton}) {
         place(button, x, kTop, 50, 40);
         x += 56;
     }
     place(parts.practice->CheckBoxZeichenAnzeigen, kColumnLeft, kTop + 52, kColumnWidth, 24);
     place(parts.keyboard->CheckBoxTastaturmorsen, kColumnLeft, kTop + 80, kColumnWidth, 24);
-    place(parts.keyboard->CheckBox15, kColumnLeft, kTop + 80, kColumnWidth, 24);
-    place(parts.exam->GroupBox5, kColumnLeft, kTop + 114, kColumnWidth, 60);
+    place(parts.keyboard->keyboardMorseExamBox, kColumnLeft, kTop + 80, kColumnWidth, 24);
+    place(parts.exam->examRunGroup, kColumnLeft, kTop + 114, kColumnWidth, 60);
 }
 
 void layOutKeyingTab(MainWindowParts& parts) {
@@ -113,29 +114,30 @@ void layOutKeyingTab(MainWindowParts& parts) {
     }
     constexpr int columnLeft = 620;
     constexpr int columnWidth = kRight - columnLeft;
-    place(k.Memo4, 12 + keyWidth + 10, kTop, columnLeft - 14 - (12 + keyWidth + 10), upperHeight);
+    place(k.keyingTemplate, 12 + keyWidth + 10, kTop, columnLeft - 14 - (12 + keyWidth + 10),
+          upperHeight);
     constexpr int lowerTop = kTop + upperHeight + 10;
-    place(k.Memo5, 12, lowerTop, columnLeft - 26, kBottom - lowerTop);
+    place(k.decoderText, 12, lowerTop, columnLeft - 26, kBottom - lowerTop);
     place(k.PaintBoxGraph, 12, lowerTop, columnLeft - 26, kBottom - lowerTop - 20);
     place(k.ScrollBarGraph, 12, kBottom - 18, columnLeft - 26, 18);
 
     place(k.CheckBoxSoftwareKeyer, columnLeft, kTop, 150, 24);
     place(k.CheckBoxRev, columnLeft + 154, kTop, columnWidth - 154, 24);
     place(k.LabelSpeed, columnLeft, kTop + 32, 70, 24);
-    place(k.Edit11, columnLeft + 74, kTop + 30, 50, 24);
-    place(k.UpDown9, columnLeft + 124, kTop + 30, 17, 24);
+    place(k.keyerSpeedField, columnLeft + 74, kTop + 30, 50, 24);
+    place(k.keyerSpeedUpDown, columnLeft + 124, kTop + 30, 17, 24);
     place(k.LabelBpMKeyer, columnLeft + 146, kTop + 32, columnWidth - 146, 24);
-    place(k.Edit7, columnLeft + 74, kTop + 60, 50, 24);
-    place(k.UpDown5, columnLeft + 124, kTop + 60, 17, 24);
+    place(k.decoderSpeedField, columnLeft + 74, kTop + 60, 50, 24);
+    place(k.decoderSpeedUpDown, columnLeft + 124, kTop + 60, 17, 24);
     place(k.LabelBpMDecoder, columnLeft + 146, kTop + 62, columnWidth - 146, 24);
     place(k.RadioGroupSpeicher, columnLeft, kTop + 92, columnWidth, 76);
     place(k.GroupBoxAufzeichnung, columnLeft, kTop + 174, columnWidth, 62);
 
     place(b.LabelWiedergabe, columnLeft, kTop + 244, columnWidth, 22);
-    place(b.TrackBar4, columnLeft, kTop + 266, columnWidth - 64, 28);
-    place(b.Label19, kRight - 60, kTop + 266, 60, 28);
+    place(b.replaySpeedSlider, columnLeft, kTop + 266, columnWidth - 64, 28);
+    place(b.replaySpeedValueLabel, kRight - 60, kTop + 266, 60, 28);
     int x = columnLeft;
-    for (QPushButton* button : {b.BitBtn3, b.BitBtn5, b.BitBtn4}) {
+    for (QPushButton* button : {b.replayButton, b.replayPauseButton, b.replayStopButton}) {
         place(button, x, kTop + 302, 44, 34);
         x += 50;
     }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/language.h"
 #include "app/tab_entry.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
@@ -7,6 +6,7 @@
 #include "common/file_error.h"
 #include "common/printable_text.h"
 #include "common/safe_file_writer.h"
+#include "common/text_row.h"
 #include "exam/exam_marking.h"
 #include "exam/exam_marking_sheet.h"
 #include "exam/exam_report.h"

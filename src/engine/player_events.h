@@ -16,10 +16,10 @@ using PostToGui = std::function<void(std::function<void()>)>;
 
 // Enable states of the playback buttons of the "Abspielen" tab.
 struct ListeningButtons {
-    bool start = false; // BitBtn6
-    bool pause = false; // BitBtn7
-    bool stop = false;  // BitBtn8
-    bool steps = false; // BitBtn1 (forward) and BitBtn2 (back)
+    bool start = false; // playButton
+    bool pause = false; // pauseButton
+    bool stop = false;  // stopButton
+    bool steps = false; // wordForwardButton (forward) and wordBackButton (back)
 
     bool operator==(const ListeningButtons&) const = default;
 };

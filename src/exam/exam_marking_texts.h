@@ -11,17 +11,17 @@ namespace dittaro {
 
 enum MarkingText {
     kOpenPdfText,       // check box "PDF-Dokument öffnen"
-    kOpenResultText,    // Button1
-    kSavePdfText,       // Button2
-    kErrorsCaption,     // Label1
-    kStartCaption,      // Label2
-    kEndCaption,        // Label3
-    kSaveCaption,       // Label4
-    kDurationCaption,   // Label5
-    kSpeedCaption,      // Label6
-    kCandidateCaption,  // Label7
-    kCharactersCaption, // Label8
-    kCommentCaption,    // Label9
+    kOpenResultText,    // openResultButton
+    kSavePdfText,       // savePdfButton
+    kErrorsCaption,     // errorsLabel
+    kStartCaption,      // startLabel
+    kEndCaption,        // endLabel
+    kSaveCaption,       // savedLabel
+    kDurationCaption,   // durationLabel
+    kSpeedCaption,      // speedLabel
+    kCandidateCaption,  // candidateLabel
+    kCharactersCaption, // charactersLabel
+    kCommentCaption,    // commentLabel
     kReportTitle,
     kReportSubject, // followed by the base name and ".txt"
     kReportCallSign,
@@ -34,7 +34,7 @@ enum MarkingText {
     kReportExamHeading,
     kReportTypedHeading,
     kReportComparisonHeading,
-    kMarkText, // BitBtn1
+    kMarkText, // markButton
     kMarkingWindowCaption,
     kNoErrorsText,
     kTextFileWord,    // the open dialog's filter, before " (*.txt)"

@@ -80,19 +80,19 @@ protected:
 
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
     QWidget* widget(const char* name) { return find<QWidget>(name); }
-    bool examShown() { return widget("GroupBox5")->isVisible(); }
+    bool examShown() { return widget("examRunGroup")->isVisible(); }
 
     void startExam() {
-        button("Button1")->click();
+        button("examStartButton")->click();
         QApplication::processEvents();
     }
     void play() {
-        ASSERT_TRUE(button("BitBtn6")->isEnabled());
-        button("BitBtn6")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return button("BitBtn8")->isEnabled(); }, 5000));
+        ASSERT_TRUE(button("playButton")->isEnabled());
+        button("playButton")->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return button("stopButton")->isEnabled(); }, 5000));
     }
     void waitForEnd(int ms) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return button("BitBtn6")->isEnabled(); }, ms))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return button("playButton")->isEnabled(); }, ms))
             << "the playback did not end";
     }
 };
@@ -126,24 +126,24 @@ TEST_F(ExamWindowTest, PruefungStartComposesForTheSpeedClassAndPreparesTheTab) {
         EXPECT_EQ(usedRows(kTechnicalGerman), c.technical ? 1 : 0);
 
         EXPECT_EQ(window().currentTab(), kPlaybackTab);
-        EXPECT_TRUE(window().state().exam.active());
+        EXPECT_TRUE(window().practiceState().exam.active());
         EXPECT_TRUE(examShown());
-        EXPECT_FALSE(button("Button2")->isEnabled());
-        EXPECT_TRUE(button("BitBtn6")->isEnabled());
+        EXPECT_FALSE(button("examSaveButton")->isEnabled());
+        EXPECT_TRUE(button("playButton")->isEnabled());
         EXPECT_FALSE(find<QCheckBox>("CheckBoxZeichenAnzeigen")->isEnabled());
-        EXPECT_TRUE(widget("Memo3")->isVisible());
-        EXPECT_FALSE(widget("Memo1")->isVisible());
-        EXPECT_TRUE(widget("CheckBox15")->isVisible());
-        EXPECT_FALSE(widget("CheckBox15")->isEnabled());
+        EXPECT_TRUE(widget("textCover")->isVisible());
+        EXPECT_FALSE(widget("wordDisplay")->isVisible());
+        EXPECT_TRUE(widget("keyboardMorseExamBox")->isVisible());
+        EXPECT_FALSE(widget("keyboardMorseExamBox")->isEnabled());
         EXPECT_FALSE(widget("CheckBoxTastaturmorsen")->isVisible());
         for (QAction* item : window().parts().menu->exportItems()) {
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
         }
-        EXPECT_FALSE(find<QPlainTextEdit>("Memo2")->toPlainText().trimmed().isEmpty());
+        EXPECT_FALSE(find<QPlainTextEdit>("textField")->toPlainText().trimmed().isEmpty());
     }
     // Leaving the tab before playing cancels too.
     window().selectTab(kPracticeTab);
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     window().selectTab(kPlaybackTab);
     EXPECT_FALSE(examShown());
 }
@@ -157,34 +157,34 @@ TEST_F(ExamWindowTest, PauseStopAndAnotherTabCancelTheExam) {
         window().selectTab(kPracticeTab);
         startExam();
         play();
-        EXPECT_EQ(window().state().exam.phase(), ExamPhase::Playing);
-        EXPECT_GT(window().state().exam.startTime(), 40000.0);
+        EXPECT_EQ(window().practiceState().exam.phase(), ExamPhase::Playing);
+        EXPECT_GT(window().practiceState().exam.startTime(), 40000.0);
         switch (action) {
         case Action::Pause:
-            button("BitBtn7")->click();
-            EXPECT_FALSE(window().state().exam.active());
+            button("pauseButton")->click();
+            EXPECT_FALSE(window().practiceState().exam.active());
             EXPECT_FALSE(examShown());
             // Resumed, it stays ordinary practice.
-            button("BitBtn7")->click();
-            EXPECT_FALSE(window().state().exam.active());
-            button("BitBtn8")->click();
+            button("pauseButton")->click();
+            EXPECT_FALSE(window().practiceState().exam.active());
+            button("stopButton")->click();
             break;
         case Action::Stop:
-            button("BitBtn8")->click();
-            EXPECT_FALSE(window().state().exam.active());
+            button("stopButton")->click();
+            EXPECT_FALSE(window().practiceState().exam.active());
             EXPECT_FALSE(examShown());
             EXPECT_TRUE(widget("CheckBoxTastaturmorsen")->isVisible());
-            EXPECT_FALSE(widget("CheckBox15")->isVisible());
+            EXPECT_FALSE(widget("keyboardMorseExamBox")->isVisible());
             break;
         case Action::OtherTab:
             window().selectTab(kSettingsTab);
-            EXPECT_FALSE(window().state().exam.active());
+            EXPECT_FALSE(window().practiceState().exam.active());
             break;
         }
         if (window().currentTab() == kPlaybackTab) {
             waitForEnd(5000);
         }
-        EXPECT_FALSE(button("Button2")->isEnabled());
+        EXPECT_FALSE(button("examSaveButton")->isEnabled());
     }
 }
 
@@ -192,38 +192,41 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
     shortExams();
     start();
     startExam();
-    const std::string examText = toCp1252(find<QPlainTextEdit>("Memo2")->toPlainText().trimmed());
+    const std::string examText =
+        toCp1252(find<QPlainTextEdit>("textField")->toPlainText().trimmed());
     play();
-    find<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("  12345 \n qyb\t ä"));
+    find<QPlainTextEdit>("answerField")->setPlainText(QStringLiteral("  12345 \n qyb\t ä"));
     waitForEnd(90000);
-    ASSERT_TRUE(button("Button2")->isEnabled());
-    EXPECT_GT(window().state().exam.endTime(), window().state().exam.startTime());
+    ASSERT_TRUE(button("examSaveButton")->isEnabled());
+    EXPECT_GT(window().practiceState().exam.endTime(), window().practiceState().exam.startTime());
 
     // The dialog closed by its close box with its fields emptied: "?" for each; the file
     // dialog cancelled: the exam may be saved later.
     dialogs.onExec = [](QDialog& dialog) {
-        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+        for (const char* name : {"firstNameField", "lastNameField", "callSignField"}) {
             dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
         }
         dialog.reject();
         return static_cast<int>(QDialog::Rejected);
     };
-    button("Button2")->click();
+    button("examSaveButton")->click();
     const Voreinstellungen& v = window().state().settings.voreinstellungen;
     EXPECT_EQ(v.Vorname, "?");
     EXPECT_EQ(v.Nachname, "?");
     EXPECT_EQ(v.Rufzeichen, "?");
-    EXPECT_TRUE(button("Button2")->isEnabled());
+    EXPECT_TRUE(button("examSaveButton")->isEnabled());
     EXPECT_TRUE(examShown());
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::SaveFile);
     EXPECT_TRUE(dialogs.calls().back().text.endsWith(QStringLiteral(" (*.txt)|*.txt")));
 
     dialogs.onExec = [](QDialog& dialog) {
-        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), "?");
-        dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("Anna"));
-        dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("Muster"));
-        auto* callSign = dialog.findChild<QLineEdit*>(QStringLiteral("Edit3"));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("firstNameField"))->text(), "?");
+        dialog.findChild<QLineEdit*>(QStringLiteral("firstNameField"))
+            ->setText(QStringLiteral("Anna"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("lastNameField"))
+            ->setText(QStringLiteral("Muster"));
+        auto* callSign = dialog.findChild<QLineEdit*>(QStringLiteral("callSignField"));
         callSign->clear();
         QTest::keyClicks(callSign, QStringLiteral("dl1abc"));
         EXPECT_EQ(callSign->text(), QStringLiteral("DL1ABC"));
@@ -233,11 +236,11 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
     };
     const std::filesystem::path file = dir.path() / "texte/anna.txt";
     dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
-    button("Button2")->click();
+    button("examSaveButton")->click();
 
-    EXPECT_FALSE(window().state().exam.active());
+    EXPECT_FALSE(window().practiceState().exam.active());
     EXPECT_FALSE(examShown());
-    EXPECT_FALSE(button("Button2")->isEnabled());
+    EXPECT_FALSE(button("examSaveButton")->isEnabled());
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_EQ(v.Vorname, "Anna");
     EXPECT_EQ(v.Rufzeichen, "DL1ABC");
@@ -260,8 +263,8 @@ TEST_F(ExamWindowTest, AHeardExamIsSavedOnceAndReadsBack) {
 
     // Saved once: another play is ordinary practice.
     play();
-    EXPECT_FALSE(window().state().exam.active());
-    button("BitBtn8")->click();
+    EXPECT_FALSE(window().practiceState().exam.active());
+    button("stopButton")->click();
     waitForEnd(5000);
     finish();
     EXPECT_EQ(dir.text("SELECT Vorname || '|' || Nachname || '|' || Rufzeichen FROM "
@@ -284,8 +287,8 @@ TEST_F(ExamWindowTest, AnEndedExamIsToldAndTheWordDisplayComesBack) {
     };
     const auto ordinary = [&] {
         EXPECT_TRUE(showWords->isEnabled());
-        EXPECT_TRUE(widget("Memo1")->isVisible());
-        EXPECT_FALSE(widget("Memo3")->isVisible());
+        EXPECT_TRUE(widget("wordDisplay")->isVisible());
+        EXPECT_FALSE(widget("textCover")->isVisible());
     };
     enum class End { Stop, SecondPlay, OtherTab, Saved };
     for (const End end : {End::Stop, End::SecondPlay, End::OtherTab, End::Saved}) {
@@ -293,22 +296,22 @@ TEST_F(ExamWindowTest, AnEndedExamIsToldAndTheWordDisplayComesBack) {
         window().selectTab(kPracticeTab);
         startExam();
         EXPECT_FALSE(showWords->isEnabled());
-        EXPECT_TRUE(widget("Memo3")->isVisible());
+        EXPECT_TRUE(widget("textCover")->isVisible());
         dialogs.clear();
         play();
         switch (end) {
         case End::Stop:
-            button("BitBtn8")->click();
+            button("stopButton")->click();
             EXPECT_EQ(lastMessage(), cancelled);
             ordinary();
             waitForEnd(5000);
             break;
         case End::SecondPlay:
             waitForEnd(90000);
-            button("BitBtn6")->click();
+            button("playButton")->click();
             EXPECT_EQ(lastMessage(), cancelled);
             ordinary();
-            button("BitBtn8")->click();
+            button("stopButton")->click();
             waitForEnd(5000);
             break;
         case End::OtherTab:
@@ -327,7 +330,7 @@ TEST_F(ExamWindowTest, AnEndedExamIsToldAndTheWordDisplayComesBack) {
             };
             const std::filesystem::path file = dir.path() / "texte/erika.txt";
             dialogs.fileAnswers.push_back(QString::fromStdString(file.string()));
-            button("Button2")->click();
+            button("examSaveButton")->click();
             EXPECT_EQ(
                 lastMessage(),
                 QStringLiteral("Das Prüfungsergebnis ist in der Datei „erika.txt“ gespeichert."));
@@ -348,24 +351,24 @@ TEST_F(ExamWindowTest, ADatabaseErrorAbandonsTheStartWithItsMessage) {
     EXPECT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
     EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("no such table")));
     EXPECT_EQ(window().currentTab(), kPracticeTab);
-    EXPECT_FALSE(window().state().exam.active());
-    EXPECT_TRUE(button("Button1")->isEnabled());
-    EXPECT_FALSE(widget("Memo3")->isVisible());
+    EXPECT_FALSE(window().practiceState().exam.active());
+    EXPECT_TRUE(button("examStartButton")->isEnabled());
+    EXPECT_FALSE(widget("textCover")->isVisible());
 }
 
 TEST(PersonalDataDialogTest, FieldsTakeTwentyTwoCharactersAndTheCallSignInCapitals) {
     ensureApplication();
     PersonalDataDialog dialog(nullptr);
     dialog.setValues({"Erika", "Mustermann", "dk0xy"});
-    EXPECT_EQ(dialog.Edit1->maxLength(), 22);
-    EXPECT_EQ(dialog.Edit2->maxLength(), 22);
-    EXPECT_EQ(dialog.Edit3->maxLength(), 22);
-    dialog.Edit3->clear();
-    QTest::keyClicks(dialog.Edit3, QStringLiteral("hb9/"));
+    EXPECT_EQ(dialog.firstNameField->maxLength(), 22);
+    EXPECT_EQ(dialog.lastNameField->maxLength(), 22);
+    EXPECT_EQ(dialog.callSignField->maxLength(), 22);
+    dialog.callSignField->clear();
+    QTest::keyClicks(dialog.callSignField, QStringLiteral("hb9/"));
     QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, QString::fromUtf8("ö"));
-    QApplication::sendEvent(dialog.Edit3, &umlaut);
-    EXPECT_EQ(dialog.Edit3->text(), QString::fromUtf8("HB9/Ö"));
-    dialog.Edit2->clear();
+    QApplication::sendEvent(dialog.callSignField, &umlaut);
+    EXPECT_EQ(dialog.callSignField->text(), QString::fromUtf8("HB9/Ö"));
+    dialog.lastNameField->clear();
     const PersonalData values = dialog.values();
     EXPECT_EQ(values.firstName, "Erika");
     EXPECT_EQ(values.lastName, "?");

@@ -2,8 +2,8 @@
 // The interface texts: their sources in data/texts, the cells the program reads, and the
 // same cells in the built data database.
 
-#include "app/interface_text_columns.h"
 #include "common/cp1252.h"
+#include "common/interface_text_columns.h"
 #include "common/sqlite_database.h"
 
 #include <algorithm>

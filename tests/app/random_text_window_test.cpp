@@ -32,7 +32,7 @@ protected:
         dir.execute("UPDATE voreinstellungen SET TabIndex = 1");
     }
 
-    QComboBox* list() { return find<QComboBox>("ComboBox2"); }
+    QComboBox* list() { return find<QComboBox>("randomTextTableBox"); }
     QStringList tables() {
         QStringList names;
         for (int i = 0; i < list()->count(); ++i) {
@@ -96,16 +96,16 @@ TEST_F(RandomTextWindowTest, AnImportedFileIsPractisedWithZufallstexteStart) {
                                      "Q_Gruppen_und_Abkuerzungen", "Rufzeichen", "it's_(new)"}));
     EXPECT_EQ(list()->currentIndex(), 0);
     list()->setCurrentIndex(4);
-    find<QLineEdit>("Edit4")->setText(QStringLiteral("2"));
-    find<QLineEdit>("Edit6")->setText(QStringLiteral("2"));
+    find<QLineEdit>("randomTextCountField")->setText(QStringLiteral("2"));
+    find<QLineEdit>("wordRepeatField")->setText(QStringLiteral("2"));
     find<QPushButton>("ButtonZufallstexteStart")->click();
 
     EXPECT_EQ(window().currentTab(), 2);
-    EXPECT_TRUE(find<QPushButton>("BitBtn6")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("playButton")->isEnabled());
     EXPECT_FALSE(window().parts().status->text(1).isEmpty()) << "the duration";
     // Three distinct lines, two of them with text, drawn twice with repetition; every word
     // sent twice in a row.
-    const QString practice = find<QPlainTextEdit>("Memo2")->toPlainText();
+    const QString practice = find<QPlainTextEdit>("textField")->toPlainText();
     const QString hallo = QStringLiteral("hallo hallo welt welt ");
     const QString koeln = QString::fromUtf8("grüße grüße aus aus köln köln ");
     QString rest = practice;
@@ -113,7 +113,7 @@ TEST_F(RandomTextWindowTest, AnImportedFileIsPractisedWithZufallstexteStart) {
         rest.remove(0, rest.startsWith(hallo) ? hallo.size() : koeln.size());
     }
     EXPECT_TRUE(rest.isEmpty()) << practice.toStdString();
-    EXPECT_EQ(find<QPlainTextEdit>("Memo4")->toPlainText(), practice);
+    EXPECT_EQ(find<QPlainTextEdit>("keyingTemplate")->toPlainText(), practice);
 }
 
 // With the word display shown, Enter in the answer field draws the next lines at once,
@@ -125,11 +125,11 @@ TEST_F(RandomTextWindowTest, EnterInTheAnswerFieldDrawsAgain) {
     list()->setCurrentIndex(list()->findText(QStringLiteral("five")));
     find<QPushButton>("ButtonZufallstexteStart")->click();
     ASSERT_EQ(window().currentTab(), 2);
-    QStringList drawn{find<QPlainTextEdit>("Memo2")->toPlainText().trimmed()};
+    QStringList drawn{find<QPlainTextEdit>("textField")->toPlainText().trimmed()};
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(find<QPlainTextEdit>("Memo8"), Qt::Key_Return);
+        QTest::keyClick(find<QPlainTextEdit>("answerField"), Qt::Key_Return);
         EXPECT_EQ(window().currentTab(), 2);
-        drawn << find<QPlainTextEdit>("Memo2")->toPlainText().trimmed();
+        drawn << find<QPlainTextEdit>("textField")->toPlainText().trimmed();
     }
     drawn.removeDuplicates();
     EXPECT_EQ(drawn.size(), 4) << drawn.join(QLatin1Char(',')).toStdString();
@@ -175,7 +175,7 @@ TEST_F(RandomTextWindowTest, ExportAndDeletionAskFirst) {
     EXPECT_FALSE(find<QPushButton>("ButtonZufallstexteStart")->isEnabled());
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     // Starting another practice does not bring the empty group back.
-    find<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("paris"));
+    find<QPlainTextEdit>("textField")->setPlainText(QStringLiteral("paris"));
     find<QPushButton>("ButtonTextfeldStart")->click();
     window().selectTab(1);
     EXPECT_FALSE(find<QGroupBox>("GroupBoxZufallstexte")->isEnabled());
@@ -212,7 +212,7 @@ TEST_F(RandomTextWindowTest, RefusedImportsLeaveTheTableAsItWas) {
     list()->setCurrentIndex(list()->findText(QStringLiteral("Rufzeichen")));
     find<QPushButton>("ButtonZufallstexteStart")->click();
     EXPECT_EQ(window().currentTab(), 2);
-    EXPECT_FALSE(find<QPlainTextEdit>("Memo2")->toPlainText().trimmed().isEmpty());
+    EXPECT_FALSE(find<QPlainTextEdit>("textField")->toPlainText().trimmed().isEmpty());
 }
 
 // The import runs beside the window: the window goes on handling events, shows the progress
@@ -234,7 +234,7 @@ TEST_F(RandomTextWindowTest, ALargeImportLeavesTheWindowResponsive) {
     action("ImportZufallstextdatei")->trigger();
     EXPECT_FALSE(window().centralWidget()->isEnabled());
     EXPECT_FALSE(window().menuBar()->isEnabled());
-    EXPECT_EQ(find<QPlainTextEdit>("Memo2")->viewport()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(find<QPlainTextEdit>("textField")->viewport()->cursor().shape(), Qt::WaitCursor);
     // A second import is not taken while the first runs.
     action("ImportZufallstextdatei")->trigger();
     EXPECT_EQ(callsOf(ScriptedDialogs::Kind::OpenFile).size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(RandomTextWindowTest, ALargeImportLeavesTheWindowResponsive) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return window().centralWidget()->isEnabled(); }, 120000));
     EXPECT_GT(*furthest, 100000) << "progress while the lines went in";
     EXPECT_EQ(progress->value(), 0);
-    EXPECT_NE(find<QPlainTextEdit>("Memo2")->viewport()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_NE(find<QPlainTextEdit>("textField")->viewport()->cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(tables().contains(QStringLiteral("large")));
 }
 

@@ -57,7 +57,7 @@ const LoadCase kLoadCases[] = {
          EXPECT_TRUE(t.checked("CheckBoxFarnsworth"));
          EXPECT_EQ(t.text("EditZeichen"), "120");
          EXPECT_TRUE(t.find<QLineEdit>("EditZeichen")->isEnabled());
-         EXPECT_TRUE(t.checked("RadioGroup3Item2"));
+         EXPECT_TRUE(t.checked("ratioGroupItem2"));
          EXPECT_TRUE(t.checked("RadioGroupZeichenProGruppeItem1"));
          EXPECT_FALSE(t.checked("CheckBoxKochMethode"));
      })},
@@ -69,57 +69,58 @@ const LoadCase kLoadCases[] = {
          EXPECT_EQ(t.text("EditAbspielen"), "120");
          EXPECT_TRUE(t.checked("CheckBoxFarnsworth"));
          EXPECT_EQ(t.text("EditZeichen"), "140");
-         EXPECT_TRUE(t.checked("RadioGroup3Item1"));
+         EXPECT_TRUE(t.checked("ratioGroupItem1"));
          EXPECT_TRUE(t.checked("RadioGroupZeichenProGruppeItem0"));
-         EXPECT_EQ(t.text("Edit3"), "fjsld  kahgrueiwoqptzvncmxby6758493021/,=.?");
+         EXPECT_EQ(t.text("kochOrderField"), "fjsld  kahgrueiwoqptzvncmxby6758493021/,=.?");
          EXPECT_EQ(t.status(8), "Koch 5/41  d");
      })},
     {"Farnsworth off disables its field", "Farnsworth = 0", "voreinstellungen",
      CHECK(EXPECT_FALSE(t.find<QLineEdit>("EditZeichen")->isEnabled()))},
     {"keyer", "KeyerID = 20, Handtaste = 0, DecodierSpeed = 150", "voreinstellungen", CHECK({
-         EXPECT_EQ(t.text("Edit11"), "120");
+         EXPECT_EQ(t.text("keyerSpeedField"), "120");
          EXPECT_TRUE(t.checked("CheckBoxSoftwareKeyer"));
-         EXPECT_EQ(t.text("Edit7"), "120"); // the decoder follows the keyer
+         EXPECT_EQ(t.text("decoderSpeedField"), "120"); // the decoder follows the keyer
          EXPECT_FALSE(t.find<QWidget>("ImagePaddle")->isHidden());
          EXPECT_TRUE(t.find<QWidget>("ImageHandtaste")->isHidden());
      })},
     {"straight key, decoder speed rounded down", "Handtaste = 1, DecodierSpeed = 123",
      "voreinstellungen", CHECK({
          EXPECT_FALSE(t.checked("CheckBoxSoftwareKeyer"));
-         EXPECT_EQ(t.text("Edit7"), "120");
+         EXPECT_EQ(t.text("decoderSpeedField"), "120");
          EXPECT_TRUE(t.find<QWidget>("ImagePaddle")->isHidden());
          EXPECT_FALSE(t.find<QWidget>("ImageHandtaste")->isHidden());
      })},
     {"decoder speed 39 keeps 40", "Handtaste = 1, DecodierSpeed = 39", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit7"), "40"))},
+     CHECK(EXPECT_EQ(t.text("decoderSpeedField"), "40"))},
     {"decoder speed 305 keeps 40", "Handtaste = 1, DecodierSpeed = 305", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit7"), "40"))},
+     CHECK(EXPECT_EQ(t.text("decoderSpeedField"), "40"))},
     {"memory and reverse", "IambicMode = 2, Reverse = 1", "voreinstellungen", CHECK({
          EXPECT_TRUE(t.checked("RadioGroupSpeicherItem2"));
          EXPECT_TRUE(t.checked("CheckBoxRev"));
      })},
     {"counts", "Gruppen = 17, GruppenWiederholungID = 3, Zeilen = 12, WortWiederholungID = 2",
      "voreinstellungen", CHECK({
-         EXPECT_EQ(t.text("Edit5"), "17");
-         EXPECT_EQ(t.text("Edit1"), "3");
-         EXPECT_EQ(t.text("Edit4"), "12");
-         EXPECT_EQ(t.text("Edit6"), "2");
+         EXPECT_EQ(t.text("groupCountField"), "17");
+         EXPECT_EQ(t.text("groupRepeatField"), "3");
+         EXPECT_EQ(t.text("randomTextCountField"), "12");
+         EXPECT_EQ(t.text("wordRepeatField"), "2");
      })},
     {"character set", "Zeichenvorrat = 'abcäöü'", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit2"), "abcäöü"))},
+     CHECK(EXPECT_EQ(t.text("characterSetField"), "abcäöü"))},
     {"empty character set loads the built-in one", "Zeichenvorrat = ''", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit2"), "abcdefghijklmnopqrstuvwxyz0123456789+-=,.:?/()'"))},
+     CHECK(EXPECT_EQ(t.text("characterSetField"),
+                     "abcdefghijklmnopqrstuvwxyz0123456789+-=,.:?/()'"))},
     {"Koch order of four characters", "KochString = 'xyzw'", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit3"), "xyzw"))},
+     CHECK(EXPECT_EQ(t.text("kochOrderField"), "xyzw"))},
     {"long character set and Koch order show their beginnings",
      "KochMethode = 1, KochStufe = 3, Zeichenvorrat = 'abcdefghijklmnopqrstuvwxyz0123456789äöü'",
      "voreinstellungen", CHECK({
-         EXPECT_EQ(t.find<QLineEdit>("Edit2")->cursorPosition(), 0);
-         EXPECT_EQ(t.find<QLineEdit>("Edit3")->cursorPosition(), 0);
+         EXPECT_EQ(t.find<QLineEdit>("characterSetField")->cursorPosition(), 0);
+         EXPECT_EQ(t.find<QLineEdit>("kochOrderField")->cursorPosition(), 0);
      })},
     {"Koch order of three characters keeps the built-in order", "KochString = 'abc'",
      "voreinstellungen",
-     CHECK(EXPECT_EQ(t.text("Edit3"), "fjsldkahgrueiwoqptzvncmxby6758493021/,=.?"))},
+     CHECK(EXPECT_EQ(t.text("kochOrderField"), "fjsldkahgrueiwoqptzvncmxby6758493021/,=.?"))},
     {"gaps", "WortabstandID = 5, KA = 12", "voreinstellungen", CHECK({
          EXPECT_TRUE(t.ticked("Gruppenabstand5"));
          EXPECT_TRUE(t.ticked("Wortabstand12"));
@@ -142,9 +143,9 @@ const LoadCase kLoadCases[] = {
          EXPECT_FALSE(t.ticked("SZ"));
      })},
     {"random-text table", "ZufallstextIndex = 3", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.find<QComboBox>("ComboBox2")->currentText(), "Rufzeichen"))},
+     CHECK(EXPECT_EQ(t.find<QComboBox>("randomTextTableBox")->currentText(), "Rufzeichen"))},
     {"random-text index beyond the tables is the first", "ZufallstextIndex = 4", "voreinstellungen",
-     CHECK(EXPECT_EQ(t.find<QComboBox>("ComboBox2")->currentText(), "Deutsche_Woerter"))},
+     CHECK(EXPECT_EQ(t.find<QComboBox>("randomTextTableBox")->currentText(), "Deutsche_Woerter"))},
     {"hardness hart", "TastungID = 2", "voreinstellungen", CHECK(EXPECT_TRUE(t.ticked("Hart")))},
     {"hardness 3 is mittel", "TastungID = 3", "voreinstellungen",
      CHECK(EXPECT_TRUE(t.ticked("Mittel")))},
@@ -158,12 +159,13 @@ const LoadCase kLoadCases[] = {
          EXPECT_TRUE(t.checked("CheckBoxObertoene"));
      })},
     {"font size 0 is 12 pt", "FontsizeID = 0", "voreinstellungen", CHECK({
-         EXPECT_EQ(t.find<QComboBox>("ComboBox3")->currentText(), "12 pt");
-         EXPECT_EQ(t.find<QPlainTextEdit>("Memo2")->font().pointSize(), 12);
+         EXPECT_EQ(t.find<QComboBox>("fontSizeBox")->currentText(), "12 pt");
+         EXPECT_EQ(t.find<QPlainTextEdit>("textField")->font().pointSize(), 12);
      })},
     {"font size 8 is 18 pt", "FontsizeID = 8", "voreinstellungen", CHECK({
-         EXPECT_EQ(t.find<QComboBox>("ComboBox3")->currentText(), "18 pt");
-         for (const char* field : {"Memo1", "Memo2", "Memo4", "Memo5", "Memo8", "MemoTastatur"}) {
+         EXPECT_EQ(t.find<QComboBox>("fontSizeBox")->currentText(), "18 pt");
+         for (const char* field : {"wordDisplay", "textField", "keyingTemplate", "decoderText",
+                                   "answerField", "MemoTastatur"}) {
              EXPECT_EQ(t.find<QPlainTextEdit>(field)->font().pointSize(), 18) << field;
          }
      })},
@@ -182,11 +184,11 @@ const LoadCase kLoadCases[] = {
     {"start on the keying tab with its replay speed", "TabIndex = 3, relGeschw = 7",
      "voreinstellungen", CHECK({
          EXPECT_EQ(t.window().currentTab(), 3);
-         EXPECT_EQ(t.slider("TrackBar4"), 7);
-         EXPECT_EQ(t.label("Label19"), "70 %");
+         EXPECT_EQ(t.slider("replaySpeedSlider"), 7);
+         EXPECT_EQ(t.label("replaySpeedValueLabel"), "70 %");
      })},
     {"the replay speed is only restored on the keying tab", "TabIndex = 0, relGeschw = 7",
-     "voreinstellungen", CHECK(EXPECT_EQ(t.slider("TrackBar4"), 10))},
+     "voreinstellungen", CHECK(EXPECT_EQ(t.slider("replaySpeedSlider"), 10))},
     {"tab 2 without keyboard Morse starts on tab 1", "TabIndex = 2, TastaturMorsen = 0",
      "voreinstellungen", CHECK({
          EXPECT_EQ(t.window().currentTab(), 1);
@@ -194,7 +196,7 @@ const LoadCase kLoadCases[] = {
      })},
     {"tab 2 with keyboard Morse", "TabIndex = 2, TastaturMorsen = 1", "voreinstellungen", CHECK({
          EXPECT_EQ(t.window().currentTab(), 2);
-         EXPECT_TRUE(t.find<QWidget>("GroupBox5")->isHidden()); // no exam runs
+         EXPECT_TRUE(t.find<QWidget>("examRunGroup")->isHidden()); // no exam runs
      })},
     {"tab index out of range keeps tab 0", "TabIndex = 4", "voreinstellungen",
      CHECK(EXPECT_EQ(t.window().currentTab(), 0))},
@@ -251,15 +253,15 @@ TEST_F(SettingsWindowTest, TheEndWritesWhatTheControlsHold) {
     farnsworth->clear();
     QTest::keyClicks(farnsworth, "147");
     QTest::keyClick(farnsworth, Qt::Key_Return);
-    clickBox(find<QRadioButton>("RadioGroup3Item1"));
+    clickBox(find<QRadioButton>("ratioGroupItem1"));
     clickBox(find<QCheckBox>("CheckBoxObertoene"));
     m.Weich->trigger();
     m.Umlaute->trigger();
     m.CH->trigger();
-    find<QComboBox>("ComboBox3")->setCurrentIndex(5);
+    find<QComboBox>("fontSizeBox")->setCurrentIndex(5);
     m.SpracheItems[2]->trigger();
     window().selectTab(3);
-    find<QSlider>("TrackBar4")->setValue(13);
+    find<QSlider>("replaySpeedSlider")->setValue(13);
     finish();
 
     const struct {
@@ -311,7 +313,7 @@ TEST_F(SettingsWindowTest, ChangesOfTheKochModeGoToTheKochSet) {
 TEST_F(SettingsWindowTest, TheStraightKeysDecoderSpeedSurvivesARunWithTheKeyer) {
     dir.execute("UPDATE voreinstellungen SET Handtaste = 0, KeyerID = 20, DecodierSpeed = 150");
     start();
-    EXPECT_EQ(find<QLineEdit>("Edit7")->text(), "120");
+    EXPECT_EQ(find<QLineEdit>("decoderSpeedField")->text(), "120");
     finish();
     EXPECT_EQ(dir.integer("SELECT DecodierSpeed FROM voreinstellungen"), 150);
     EXPECT_EQ(dir.integer("SELECT Handtaste FROM voreinstellungen"), 0);

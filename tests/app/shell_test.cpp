@@ -160,11 +160,11 @@ TEST_F(ShellTest, TheFarnsworthFieldIsUsableOnlyWithItsBox) {
 
 TEST_F(ShellTest, TheFontSizeBoxSizesTheTextFields) {
     start();
-    auto* box = find<QComboBox>("ComboBox3");
+    auto* box = find<QComboBox>("fontSizeBox");
     QTest::keyClick(box, Qt::Key_End);
     EXPECT_EQ(box->currentText(), "18 pt");
-    EXPECT_EQ(find<QPlainTextEdit>("Memo8")->font().pointSize(), 18);
-    EXPECT_EQ(find<QPlainTextEdit>("Memo4")->font().pointSize(), 18);
+    EXPECT_EQ(find<QPlainTextEdit>("answerField")->font().pointSize(), 18);
+    EXPECT_EQ(find<QPlainTextEdit>("keyingTemplate")->font().pointSize(), 18);
 }
 
 TEST_F(ShellTest, HelpOpensTheLanguagesFileAtItsStartPage) {
@@ -202,12 +202,13 @@ TEST_F(ShellTest, ContextHelpShowsTheTopicOfTheFocusedControl) {
     EXPECT_EQ(contextTopic(find<QCheckBox>("CheckBoxObertoene")),
               (HelpTopic{"/tab_settings.html", "overtones"}));
     window().selectTab(1);
-    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("Memo2")),
+    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("textField")),
               (HelpTopic{"/tab_start.html", "textfield"}));
     window().selectTab(3);
-    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("Memo4")),
+    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("keyingTemplate")),
               (HelpTopic{"/tab_keying.html", "template"}));
-    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("Memo5")), (HelpTopic{"/tab_keying.html", ""}));
+    EXPECT_EQ(contextTopic(find<QPlainTextEdit>("decoderText")),
+              (HelpTopic{"/tab_keying.html", ""}));
 }
 
 TEST_F(ShellTest, ClosingTheWindowClosesEveryHelpWindow) {

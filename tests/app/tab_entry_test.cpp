@@ -34,29 +34,33 @@ struct TabCase {
 
 const TabCase kTabs[] = {
     {0,
-     {"SettingsPage", "TrackBarTonhoehe", "EditAbspielen", "ComboBox3", "ButtonHoeruebung"},
-     {"Memo2", "Memo8", "Memo1", "Memo3", "GroupBoxZufallszeichen", "GroupBox7", "BitBtn6",
-      "PanelTaste", "Memo4", "TrackBar4", "CheckBoxZeichenAnzeigen", "ButtonFehlerAnzeigen"},
+     {"SettingsPage", "TrackBarTonhoehe", "EditAbspielen", "fontSizeBox", "ButtonHoeruebung"},
+     {"textField", "answerField", "wordDisplay", "textCover", "GroupBoxZufallszeichen",
+      "examStartGroup", "playButton", "PanelTaste", "keyingTemplate", "replaySpeedSlider",
+      "CheckBoxZeichenAnzeigen", "ButtonFehlerAnzeigen"},
      {"", "", "", "", "", "", "", ""}},
     {1,
-     {"Memo2", "Memo8", "GroupBoxZufallszeichen", "GroupBoxZufallstexte", "GroupBoxTextfeld",
-      "GroupBox7", "ButtonFehlerAnzeigen"},
-     {"SettingsPage", "Memo1", "Memo3", "BitBtn6", "BitBtn1", "CheckBoxZeichenAnzeigen",
-      "CheckBoxTastaturmorsen", "GroupBox5", "PanelTaste", "Memo4", "Memo5", "TrackBar4",
-      "MemoTastatur"},
+     {"textField", "answerField", "GroupBoxZufallszeichen", "GroupBoxZufallstexte",
+      "GroupBoxTextfeld", "examStartGroup", "ButtonFehlerAnzeigen"},
+     {"SettingsPage", "wordDisplay", "textCover", "playButton", "wordForwardButton",
+      "CheckBoxZeichenAnzeigen", "CheckBoxTastaturmorsen", "examRunGroup", "PanelTaste",
+      "keyingTemplate", "decoderText", "replaySpeedSlider", "MemoTastatur"},
      {"", "", "", "60 BpM", "", "", "3 : 1", ""}},
     {2,
-     {"Memo1", "Memo8", "BitBtn1", "BitBtn2", "BitBtn6", "BitBtn7", "BitBtn8",
-      "CheckBoxZeichenAnzeigen", "CheckBoxTastaturmorsen"},
-     {"SettingsPage", "Memo2", "Memo3", "CheckBox15", "GroupBox5", "GroupBoxZufallszeichen",
-      "GroupBox7", "PanelTaste", "Memo4", "TrackBar4", "ButtonFehlerAnzeigen"},
+     {"wordDisplay", "answerField", "wordForwardButton", "wordBackButton", "playButton",
+      "pauseButton", "stopButton", "CheckBoxZeichenAnzeigen", "CheckBoxTastaturmorsen"},
+     {"SettingsPage", "textField", "textCover", "keyboardMorseExamBox", "examRunGroup",
+      "GroupBoxZufallszeichen", "examStartGroup", "PanelTaste", "keyingTemplate",
+      "replaySpeedSlider", "ButtonFehlerAnzeigen"},
      {"", "", "", "", "", "", "", ""}},
     {3,
-     {"PanelTaste", "Memo4", "Memo5", "ButtonDecodieren", "Edit11", "UpDown9", "Edit7", "UpDown5",
-      "TrackBar4", "LabelWiedergabe", "Label19", "CheckBoxRev", "CheckBoxSoftwareKeyer",
-      "RadioGroupSpeicher", "GroupBoxAufzeichnung", "BitBtn3", "BitBtn4", "BitBtn5"},
-     {"PaintBoxGraph", "ScrollBarGraph", "SettingsPage", "Memo2", "Memo8", "Memo1", "BitBtn6",
-      "CheckBoxZeichenAnzeigen", "GroupBoxZufallszeichen"},
+     {"PanelTaste", "keyingTemplate", "decoderText", "ButtonDecodieren", "keyerSpeedField",
+      "keyerSpeedUpDown", "decoderSpeedField", "decoderSpeedUpDown", "replaySpeedSlider",
+      "LabelWiedergabe", "replaySpeedValueLabel", "CheckBoxRev", "CheckBoxSoftwareKeyer",
+      "RadioGroupSpeicher", "GroupBoxAufzeichnung", "replayButton", "replayStopButton",
+      "replayPauseButton"},
+     {"PaintBoxGraph", "ScrollBarGraph", "SettingsPage", "textField", "answerField", "wordDisplay",
+      "playButton", "CheckBoxZeichenAnzeigen", "GroupBoxZufallszeichen"},
      // The keyer's speed, as "Software Keyer" is ticked.
      {"", "", "", "40 BpM", "", "", "", ""}},
 };
@@ -137,7 +141,7 @@ TEST_F(TabEntryTest, KochStateShowsOnTheSettingsTab) {
 
 TEST_F(TabEntryTest, TheAnswerFieldKeepsAnAnswerOfFiveCharacters) {
     start();
-    auto* answer = find<QPlainTextEdit>("Memo8");
+    auto* answer = find<QPlainTextEdit>("answerField");
     const struct {
         const char* answer;
         const char* kept;
@@ -159,14 +163,14 @@ TEST_F(TabEntryTest, TheWordDisplayOrTheGreyCoverOnThePlaybackTab) {
     dir.execute("UPDATE voreinstellungen SET ZeichenAnzeigen = 0");
     start();
     window().selectTab(2);
-    EXPECT_TRUE(hidden("Memo1"));
-    EXPECT_FALSE(hidden("Memo3"));
+    EXPECT_TRUE(hidden("wordDisplay"));
+    EXPECT_FALSE(hidden("textCover"));
     clickBox(find<QCheckBox>("CheckBoxZeichenAnzeigen"));
-    EXPECT_FALSE(hidden("Memo1"));
-    EXPECT_TRUE(hidden("Memo3"));
+    EXPECT_FALSE(hidden("wordDisplay"));
+    EXPECT_TRUE(hidden("textCover"));
     clickBox(find<QCheckBox>("CheckBoxZeichenAnzeigen"));
-    EXPECT_TRUE(hidden("Memo1"));
-    EXPECT_FALSE(hidden("Memo3"));
+    EXPECT_TRUE(hidden("wordDisplay"));
+    EXPECT_FALSE(hidden("textCover"));
 }
 
 TEST_F(TabEntryTest, TheGraphTakesTheDecoderFieldsPlaceInGraphicalAnalysis) {
@@ -174,17 +178,17 @@ TEST_F(TabEntryTest, TheGraphTakesTheDecoderFieldsPlaceInGraphicalAnalysis) {
     start();
     window().selectTab(3);
     EXPECT_FALSE(hidden("PaintBoxGraph"));
-    EXPECT_TRUE(hidden("Memo5"));
+    EXPECT_TRUE(hidden("decoderText"));
 }
 
 TEST_F(TabEntryTest, LeavingTheKeyingTabResetsTheReplaySpeed) {
     start();
     window().selectTab(3);
-    find<QSlider>("TrackBar4")->setValue(14);
-    EXPECT_EQ(find<QLabel>("Label19")->text(), "140 %");
+    find<QSlider>("replaySpeedSlider")->setValue(14);
+    EXPECT_EQ(find<QLabel>("replaySpeedValueLabel")->text(), "140 %");
     window().selectTab(1);
-    EXPECT_EQ(find<QSlider>("TrackBar4")->value(), 10);
-    EXPECT_EQ(find<QLabel>("Label19")->text(), "100 %");
+    EXPECT_EQ(find<QSlider>("replaySpeedSlider")->value(), 10);
+    EXPECT_EQ(find<QLabel>("replaySpeedValueLabel")->text(), "100 %");
 }
 
 TEST_F(TabEntryTest, TheModeButtonsSelectTheirTabs) {
@@ -199,13 +203,13 @@ TEST_F(TabEntryTest, TheModeButtonsSelectTheirTabs) {
 
 TEST_F(TabEntryTest, NewEmptiesTheTextFieldsOnThePracticeTab) {
     start();
-    find<QPlainTextEdit>("Memo2")->setPlainText("cq cq de dl1abc");
-    find<QPlainTextEdit>("Memo8")->setPlainText("cq cq de");
+    find<QPlainTextEdit>("textField")->setPlainText("cq cq de dl1abc");
+    find<QPlainTextEdit>("answerField")->setPlainText("cq cq de");
     window().parts().menu->Neu->trigger();
     EXPECT_EQ(window().currentTab(), 1);
-    EXPECT_TRUE(find<QPlainTextEdit>("Memo2")->toPlainText().isEmpty());
-    EXPECT_TRUE(find<QPlainTextEdit>("Memo8")->toPlainText().isEmpty());
-    EXPECT_EQ(window().focusWidget(), find<QPlainTextEdit>("Memo2"));
+    EXPECT_TRUE(find<QPlainTextEdit>("textField")->toPlainText().isEmpty());
+    EXPECT_TRUE(find<QPlainTextEdit>("answerField")->toPlainText().isEmpty());
+    EXPECT_EQ(window().focusWidget(), find<QPlainTextEdit>("textField"));
     EXPECT_EQ(status(3), "");
 }
 

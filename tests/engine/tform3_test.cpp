@@ -36,10 +36,10 @@ protected:
 
 TEST_F(TForm3Test, CaptionControlsAndLimits) {
     EXPECT_EQ(form.windowTitle(), "ID3-Tags");
-    EXPECT_EQ(form.Edit4->objectName(), "Edit4");
-    EXPECT_EQ(form.Edit3->objectName(), "Edit3");
-    EXPECT_EQ(form.Button1->text(), "&OK");
-    for (QLineEdit* edit : {form.Edit4, form.Edit3}) {
+    EXPECT_EQ(form.artistField->objectName(), "artistField");
+    EXPECT_EQ(form.titleField->objectName(), "titleField");
+    EXPECT_EQ(form.okButton->text(), "&OK");
+    for (QLineEdit* edit : {form.artistField, form.titleField}) {
         EXPECT_EQ(edit->maxLength(), 30);
         EXPECT_EQ(edit->toolTip(), "Maximal 30 Zeichen");
     }
@@ -55,20 +55,20 @@ TEST_F(TForm3Test, LabelsAreGermanForGermanAndEnglishOtherwise) {
                  {3, "Callsign, name, club, school ...", "Title, subject, description ..."}};
     for (const auto& c : cases) {
         form.setLanguage(c.language);
-        EXPECT_EQ(form.Label1->text(), c.artist) << c.language;
-        EXPECT_EQ(form.Label2->text(), c.title) << c.language;
+        EXPECT_EQ(form.artistLabel->text(), c.artist) << c.language;
+        EXPECT_EQ(form.titleLabel->text(), c.title) << c.language;
     }
 }
 
 TEST_F(TForm3Test, EnterInTheArtistFieldMovesOnAndEnterInTheTitleFieldAccepts) {
     const auto result = askWith({}, [this] {
-        QTest::keyClicks(form.Edit4, "DL1ABC J");
-        form.Edit4->insert(QString::fromUtf8("örg")); // QTest types ASCII only
-        QTest::keyClick(form.Edit4, Qt::Key_Return);
+        QTest::keyClicks(form.artistField, "DL1ABC J");
+        form.artistField->insert(QString::fromUtf8("örg")); // QTest types ASCII only
+        QTest::keyClick(form.artistField, Qt::Key_Return);
         EXPECT_TRUE(form.isVisible()) << "Enter in the artist field does not close the form";
-        EXPECT_EQ(form.focusWidget(), form.Edit3);
-        form.Edit3->insert(QString::fromUtf8("Übung"));
-        QTest::keyClick(form.Edit3, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), form.titleField);
+        form.titleField->insert(QString::fromUtf8("Übung"));
+        QTest::keyClick(form.titleField, Qt::Key_Return);
     });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->artist, "DL1ABC J\xF6rg");
@@ -78,9 +78,9 @@ TEST_F(TForm3Test, EnterInTheArtistFieldMovesOnAndEnterInTheTitleFieldAccepts) {
 
 TEST_F(TForm3Test, ShowsTheLastTagsAndOkAcceptsThemAsTheyAre) {
     const auto result = askWith({"DL1ABC", "Lektion 7"}, [this] {
-        EXPECT_EQ(form.Edit4->text(), "DL1ABC");
-        EXPECT_EQ(form.Edit3->text(), "Lektion 7");
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(form.artistField->text(), "DL1ABC");
+        EXPECT_EQ(form.titleField->text(), "Lektion 7");
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
     });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->artist, "DL1ABC");
@@ -89,8 +89,8 @@ TEST_F(TForm3Test, ShowsTheLastTagsAndOkAcceptsThemAsTheyAre) {
 
 TEST_F(TForm3Test, TypingStopsAtThirtyCharacters) {
     const auto result = askWith({}, [this] {
-        QTest::keyClicks(form.Edit4, QString(40, QLatin1Char('x')));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::keyClicks(form.artistField, QString(40, QLatin1Char('x')));
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
     });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->artist, std::string(30, 'x'));
@@ -98,7 +98,7 @@ TEST_F(TForm3Test, TypingStopsAtThirtyCharacters) {
 
 TEST_F(TForm3Test, ClosingWithoutOkGivesNoTags) {
     const auto result = askWith({"A", "B"}, [this] {
-        QTest::keyClicks(form.Edit4, "changed");
+        QTest::keyClicks(form.artistField, "changed");
         QTest::keyClick(&form, Qt::Key_Escape);
     });
     EXPECT_FALSE(result.has_value());

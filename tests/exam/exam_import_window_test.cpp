@@ -56,8 +56,8 @@ protected:
     }
 
     void enter(const QString& password) {
-        window_->Edit1->setText(password);
-        window_->Button1->click();
+        window_->passwordField->setText(password);
+        window_->passwordCheckButton->click();
     }
 
     fs::path file(const std::vector<std::string>& lines, const std::string& name) {
@@ -82,7 +82,7 @@ protected:
         window_->StringGrid1->setCurrentCell(row, 1);
         dialogs_.questionAnswers.push_back(true);
         dialogs_.fileAnswers.push_back(QString::fromStdString(chosen.string()));
-        window_->Button2->click();
+        window_->importButton->click();
     }
 
     QString count(int row) const { return window_->StringGrid1->item(row, 1)->text(); }
@@ -116,25 +116,25 @@ TEST_F(ExamImportWindowTest, LockedUntilTheRightPassword) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Import von Prüfungstexten"));
     EXPECT_EQ(w.StringGrid1->item(0, 1)->text(), QStringLiteral("Texte"));
     EXPECT_EQ(w.StringGrid1->item(4, 0)->text(), QStringLiteral("Technische Texte"));
-    EXPECT_EQ(w.Edit1->maxLength(), 20);
+    EXPECT_EQ(w.passwordField->maxLength(), 20);
     for (const QString& wrong : {QString(), QStringLiteral("Geheim"), QStringLiteral("x")}) {
         enter(wrong);
-        EXPECT_TRUE(w.Edit1->text().isEmpty());
+        EXPECT_TRUE(w.passwordField->text().isEmpty());
         EXPECT_FALSE(w.StringGrid1->isEnabled());
-        EXPECT_FALSE(w.Button2->isEnabled());
-        EXPECT_TRUE(w.Button1->isEnabled());
+        EXPECT_FALSE(w.importButton->isEnabled());
+        EXPECT_TRUE(w.passwordCheckButton->isEnabled());
         EXPECT_TRUE(count(1).isEmpty());
     }
     EXPECT_TRUE(dialogs_.calls().empty());
 
     // Enter in the field checks, too.
-    w.Edit1->setText(QStringLiteral("geheim"));
-    emit w.Edit1->returnPressed();
-    EXPECT_TRUE(w.Edit1->text().isEmpty());
+    w.passwordField->setText(QStringLiteral("geheim"));
+    emit w.passwordField->returnPressed();
+    EXPECT_TRUE(w.passwordField->text().isEmpty());
     EXPECT_TRUE(w.StringGrid1->isEnabled());
-    EXPECT_TRUE(w.Button2->isEnabled());
-    EXPECT_FALSE(w.Button1->isEnabled());
-    EXPECT_FALSE(w.Edit1->isEnabled());
+    EXPECT_TRUE(w.importButton->isEnabled());
+    EXPECT_FALSE(w.passwordCheckButton->isEnabled());
+    EXPECT_FALSE(w.passwordField->isEnabled());
     for (int row = 1; row <= 8; ++row) {
         EXPECT_EQ(count(row), QStringLiteral("0")) << row;
     }
@@ -148,10 +148,10 @@ TEST_F(ExamImportWindowTest, AdministratorsOwnPasswordOpensItToo) {
     }
     open();
     enter(QStringLiteral("Prüfstelle"));
-    EXPECT_TRUE(window_->Button2->isEnabled());
+    EXPECT_TRUE(window_->importButton->isEnabled());
     open();
     enter(QStringLiteral("geheim"));
-    EXPECT_TRUE(window_->Button2->isEnabled());
+    EXPECT_TRUE(window_->importButton->isEnabled());
 }
 
 TEST_F(ExamImportWindowTest, ImportsFilesOfAHundredLinesAndShowsTheirCount) {
@@ -183,10 +183,10 @@ TEST_F(ExamImportWindowTest, DeclinedQuestionOrCancelledDialogChangeNothing) {
     enter(QStringLiteral("geheim"));
     window_->StringGrid1->setCurrentCell(2, 1);
     dialogs_.questionAnswers.push_back(false);
-    window_->Button2->click();
+    window_->importButton->click();
     EXPECT_TRUE(dialogs_.fileDialogOptions.empty());
     dialogs_.questionAnswers.push_back(true);
-    window_->Button2->click(); // the dialog is cancelled
+    window_->importButton->click(); // the dialog is cancelled
     EXPECT_EQ(dialogs_.fileDialogOptions.size(), 1u);
     EXPECT_EQ(count(2), QStringLiteral("0"));
 }

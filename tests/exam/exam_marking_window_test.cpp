@@ -118,7 +118,7 @@ protected:
 
 TEST_F(ExamMarkingWindowTest, OpeningShowsCandidateTimesAndTexts) {
     ExamMarkingWindow& w = *window_;
-    EXPECT_FALSE(w.BitBtn1->isEnabled());
+    EXPECT_FALSE(w.markButton->isEnabled());
     open(result("CQ de DL0ABC ", "cq de dl0abc"));
     ASSERT_EQ(dialogs_.fileDialogOptions.size(), 1u);
     EXPECT_EQ(dialogs_.fileDialogOptions[0].filter,
@@ -126,27 +126,27 @@ TEST_F(ExamMarkingWindowTest, OpeningShowsCandidateTimesAndTexts) {
     EXPECT_EQ(dialogs_.fileDialogOptions[0].directory,
               QString::fromStdString((dir_ / "texte").string()));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("VKX-Morseprüfung korrigieren: dl1abc.2026.txt"));
-    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Anna Müller"));
-    EXPECT_EQ(w.Edit7->text(), QStringLiteral("DL1ABC"));
-    EXPECT_EQ(w.Edit6->text(), QStringLiteral("80 BpM"));
-    EXPECT_EQ(w.Edit2->text(), QStringLiteral("01.01.2026 10:00:00"));
-    EXPECT_EQ(w.Edit3->text(), QStringLiteral("01.01.2026 10:05:00"));
-    EXPECT_EQ(w.Edit4->text(), QStringLiteral("01.01.2026 10:07:30"));
-    EXPECT_EQ(w.Edit5->text(), QStringLiteral("00:05:00"));
-    EXPECT_EQ(w.Edit9->text(), QStringLiteral("00:02:30"));
-    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("cq de dl0abc"));
-    EXPECT_EQ(w.RichEdit2->toPlainText(), QStringLiteral("cq de dl0abc"));
-    EXPECT_TRUE(w.BitBtn1->isEnabled());
-    EXPECT_FALSE(w.Button2->isEnabled());
-    EXPECT_FALSE(w.CheckBox1->isEnabled());
+    EXPECT_EQ(w.candidateField->text(), QStringLiteral("Anna Müller"));
+    EXPECT_EQ(w.callSignField->text(), QStringLiteral("DL1ABC"));
+    EXPECT_EQ(w.speedField->text(), QStringLiteral("80 BpM"));
+    EXPECT_EQ(w.startField->text(), QStringLiteral("01.01.2026 10:00:00"));
+    EXPECT_EQ(w.endField->text(), QStringLiteral("01.01.2026 10:05:00"));
+    EXPECT_EQ(w.savedField->text(), QStringLiteral("01.01.2026 10:07:30"));
+    EXPECT_EQ(w.playingTimeField->text(), QStringLiteral("00:05:00"));
+    EXPECT_EQ(w.timeToSavingField->text(), QStringLiteral("00:02:30"));
+    EXPECT_EQ(w.examTextBox->toPlainText(), QStringLiteral("cq de dl0abc"));
+    EXPECT_EQ(w.typedTextBox->toPlainText(), QStringLiteral("cq de dl0abc"));
+    EXPECT_TRUE(w.markButton->isEnabled());
+    EXPECT_FALSE(w.savePdfButton->isEnabled());
+    EXPECT_FALSE(w.openPdfBox->isEnabled());
 }
 
 TEST_F(ExamMarkingWindowTest, CommaSeparatorAndPlayingTimeOverADay) {
     open(result("abc", "abc", ',', 1.0 + 2.0 / 24));
-    EXPECT_EQ(window_->Edit2->text(), QStringLiteral("01.01.2026 10:00:00"));
-    EXPECT_EQ(window_->Edit3->text(), QStringLiteral("02.01.2026 12:00:00"));
-    EXPECT_EQ(window_->Edit5->text(), QStringLiteral("02:00:00"));
-    EXPECT_EQ(window_->Edit9->text(), QStringLiteral("00:02:30"));
+    EXPECT_EQ(window_->startField->text(), QStringLiteral("01.01.2026 10:00:00"));
+    EXPECT_EQ(window_->endField->text(), QStringLiteral("02.01.2026 12:00:00"));
+    EXPECT_EQ(window_->playingTimeField->text(), QStringLiteral("02:00:00"));
+    EXPECT_EQ(window_->timeToSavingField->text(), QStringLiteral("00:02:30"));
 }
 
 TEST_F(ExamMarkingWindowTest, FilesThatAreNoResultsLeaveTheWindowEmptyAndSaySo) {
@@ -160,9 +160,9 @@ TEST_F(ExamMarkingWindowTest, FilesThatAreNoResultsLeaveTheWindowEmptyAndSaySo) 
         std::ofstream(garbage, std::ios::binary) << content;
         const std::size_t before = messages().size();
         open(garbage);
-        EXPECT_TRUE(window_->Edit1->text().isEmpty());
-        EXPECT_TRUE(window_->RichEdit1->toPlainText().isEmpty());
-        EXPECT_FALSE(window_->BitBtn1->isEnabled());
+        EXPECT_TRUE(window_->candidateField->text().isEmpty());
+        EXPECT_TRUE(window_->examTextBox->toPlainText().isEmpty());
+        EXPECT_FALSE(window_->markButton->isEnabled());
         EXPECT_EQ(window_->windowTitle(), QStringLiteral("VKX-Morseprüfung korrigieren"));
         ASSERT_EQ(messages().size(), before + 1);
         EXPECT_EQ(messages().back().text,
@@ -171,29 +171,29 @@ TEST_F(ExamMarkingWindowTest, FilesThatAreNoResultsLeaveTheWindowEmptyAndSaySo) 
     }
     // A cancelled dialog leaves it empty, too.
     window_->openResultFile();
-    EXPECT_FALSE(window_->BitBtn1->isEnabled());
+    EXPECT_FALSE(window_->markButton->isEnabled());
 }
 
 TEST_F(ExamMarkingWindowTest, MarkingHighlightsTheWrongWordsAndCountsTheErrors) {
     ExamMarkingWindow& w = *window_;
     open(result("abcde fghij klmno", "abcde fghix klmno"));
     w.mark();
-    EXPECT_EQ(w.Edit8->text(), QStringLiteral("15"));
-    EXPECT_EQ(w.Edit10->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit11->text(), decimal("6.7 %"));
-    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("abcde fghij klmno "));
-    EXPECT_TRUE(marked(w.RichEdit1, 6, Qt::blue));
-    EXPECT_TRUE(marked(w.RichEdit2, 6, Qt::red));
-    EXPECT_FALSE(marked(w.RichEdit2, 0, Qt::red));
-    EXPECT_FALSE(marked(w.RichEdit2, 12, Qt::red));
-    EXPECT_TRUE(w.Button2->isEnabled());
-    EXPECT_TRUE(w.CheckBox1->isEnabled());
+    EXPECT_EQ(w.charactersField->text(), QStringLiteral("15"));
+    EXPECT_EQ(w.errorCountField->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.errorPercentageField->text(), decimal("6.7 %"));
+    EXPECT_EQ(w.examTextBox->toPlainText(), QStringLiteral("abcde fghij klmno "));
+    EXPECT_TRUE(marked(w.examTextBox, 6, Qt::blue));
+    EXPECT_TRUE(marked(w.typedTextBox, 6, Qt::red));
+    EXPECT_FALSE(marked(w.typedTextBox, 0, Qt::red));
+    EXPECT_FALSE(marked(w.typedTextBox, 12, Qt::red));
+    EXPECT_TRUE(w.savePdfButton->isEnabled());
+    EXPECT_TRUE(w.openPdfBox->isEnabled());
     EXPECT_TRUE(messages().empty());
 
     // Again on the rewritten texts: the same figures.
     w.mark();
-    EXPECT_EQ(w.Edit8->text(), QStringLiteral("15"));
-    EXPECT_EQ(w.Edit10->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.charactersField->text(), QStringLiteral("15"));
+    EXPECT_EQ(w.errorCountField->text(), QStringLiteral("1"));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -201,46 +201,46 @@ TEST_F(ExamMarkingWindowTest, LongerTypedWordIsHighlightedOverItsWholeLength) {
     ExamMarkingWindow& w = *window_;
     open(result("ab cd ef", "ab cdxyz ef"));
     w.mark();
-    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("ab cd    ef "));
-    EXPECT_EQ(w.RichEdit2->toPlainText(), QStringLiteral("ab cdxyz ef "));
+    EXPECT_EQ(w.examTextBox->toPlainText(), QStringLiteral("ab cd    ef "));
+    EXPECT_EQ(w.typedTextBox->toPlainText(), QStringLiteral("ab cdxyz ef "));
     for (int i = 3; i < 8; ++i) {
-        EXPECT_TRUE(marked(w.RichEdit2, i, Qt::red)) << i;
+        EXPECT_TRUE(marked(w.typedTextBox, i, Qt::red)) << i;
     }
-    EXPECT_FALSE(marked(w.RichEdit2, 9, Qt::red));
+    EXPECT_FALSE(marked(w.typedTextBox, 9, Qt::red));
 }
 
 TEST_F(ExamMarkingWindowTest, DifferingWordCountsAndNoErrorsAreSaid) {
     ExamMarkingWindow& w = *window_;
     open(result("abc def", "abc def"));
-    w.RichEdit2->setPlainText(QStringLiteral("abc def ghi"));
+    w.typedTextBox->setPlainText(QStringLiteral("abc def ghi"));
     w.mark();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("Wortzahl ungleich"));
-    EXPECT_FALSE(w.Button2->isEnabled());
-    EXPECT_TRUE(w.Edit10->text().isEmpty());
+    EXPECT_FALSE(w.savePdfButton->isEnabled());
+    EXPECT_TRUE(w.errorCountField->text().isEmpty());
 
-    w.RichEdit2->setPlainText(QStringLiteral("abc\ndef"));
+    w.typedTextBox->setPlainText(QStringLiteral("abc\ndef"));
     w.mark();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1].text, QStringLiteral("---> Keine Fehler <---"));
-    EXPECT_EQ(w.Edit11->text(), decimal("0.0 %"));
-    EXPECT_TRUE(w.Button2->isEnabled());
+    EXPECT_EQ(w.errorPercentageField->text(), decimal("0.0 %"));
+    EXPECT_TRUE(w.savePdfButton->isEnabled());
 }
 
 TEST_F(ExamMarkingWindowTest, ExamWithoutCharactersShowsNoErrors) {
     open(result("", "xyz"));
     window_->mark();
-    EXPECT_EQ(window_->Edit8->text(), QStringLiteral("0"));
-    EXPECT_EQ(window_->Edit10->text(), QStringLiteral("0"));
-    EXPECT_EQ(window_->Edit11->text(), decimal("0.0 %"));
+    EXPECT_EQ(window_->charactersField->text(), QStringLiteral("0"));
+    EXPECT_EQ(window_->errorCountField->text(), QStringLiteral("0"));
+    EXPECT_EQ(window_->errorPercentageField->text(), decimal("0.0 %"));
 }
 
 TEST_F(ExamMarkingWindowTest, ReportIsWrittenOpenedAndNeedsANewMarking) {
     ExamMarkingWindow& w = *window_;
     open(result("abcde fghij klmno", "abcde fghix klmno"));
     w.mark();
-    w.Edit12->setText(QStringLiteral("Kommentar (mit) \\ Umlauten äöü ") +
-                      QString(2000, QLatin1Char('x')));
+    w.commentField->setText(QStringLiteral("Kommentar (mit) \\ Umlauten äöü ") +
+                            QString(2000, QLatin1Char('x')));
     const fs::path pdf = dir_ / "texte/bericht.pdf";
     dialogs_.fileAnswers.push_back(QString::fromStdString(pdf.string()));
     w.saveReport();
@@ -250,8 +250,8 @@ TEST_F(ExamMarkingWindowTest, ReportIsWrittenOpenedAndNeedsANewMarking) {
     EXPECT_EQ(save.fileName, QStringLiteral("dl1abc"));
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_EQ(opened_, std::vector<fs::path>{pdf});
-    EXPECT_FALSE(w.Button2->isEnabled());
-    EXPECT_FALSE(w.CheckBox1->isEnabled());
+    EXPECT_FALSE(w.savePdfButton->isEnabled());
+    EXPECT_FALSE(w.openPdfBox->isEnabled());
 
     const auto check = test::runCommand("qpdf --check '" + pdf.string() + "' 2>&1");
     EXPECT_EQ(check.status, 0) << check.out;
@@ -263,7 +263,7 @@ TEST_F(ExamMarkingWindowTest, ReportIsWrittenOpenedAndNeedsANewMarking) {
 
     // Unticked, the next report is not opened.
     w.mark();
-    w.CheckBox1->setChecked(false);
+    w.openPdfBox->setChecked(false);
     dialogs_.fileAnswers.push_back(QString::fromStdString((dir_ / "texte/zwei.pdf").string()));
     w.saveReport();
     EXPECT_TRUE(fs::exists(dir_ / "texte/zwei.pdf"));
@@ -300,7 +300,7 @@ TEST_F(ExamMarkingWindowTest, ReportThatCannotBeWrittenIsReportedWithItsName) {
               QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
                   .arg(QString::fromStdString(pdf.string())));
     EXPECT_TRUE(opened_.empty());
-    EXPECT_TRUE(window_->Button2->isEnabled()) << "another try must stay possible";
+    EXPECT_TRUE(window_->savePdfButton->isEnabled()) << "another try must stay possible";
 }
 
 } // namespace

@@ -99,12 +99,13 @@ TEST_F(KeyboardMorseWindowTest, StartedOnItsTabWhatIsTypedIsShownAndSounds) {
     EXPECT_TRUE(checkBox()->isChecked());
     ASSERT_FALSE(hidden("MemoTastatur"));
     EXPECT_EQ(QApplication::focusWidget(), field());
-    EXPECT_FALSE(hidden("Memo2"));
-    for (const char* name : {"Memo1", "Memo3", "Memo8"}) {
+    EXPECT_FALSE(hidden("textField"));
+    for (const char* name : {"wordDisplay", "textCover", "answerField"}) {
         EXPECT_TRUE(hidden(name)) << name;
     }
     EXPECT_TRUE(window().parts().status->progressBar()->isHidden());
-    for (const char* name : {"BitBtn6", "BitBtn1", "BitBtn2", "CheckBoxZeichenAnzeigen"}) {
+    for (const char* name :
+         {"playButton", "wordForwardButton", "wordBackButton", "CheckBoxZeichenAnzeigen"}) {
         EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
     }
     EXPECT_EQ(status(4), "60 BpM");
@@ -160,9 +161,9 @@ TEST_F(KeyboardMorseWindowTest, UntickedTheTabIsAsOnEntryAgain) {
     clickBox(checkBox());
     EXPECT_FALSE(checkBox()->isChecked());
     EXPECT_TRUE(hidden("MemoTastatur"));
-    EXPECT_TRUE(hidden("Memo2"));
-    EXPECT_FALSE(hidden("Memo8"));
-    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("Memo8"));
+    EXPECT_TRUE(hidden("textField"));
+    EXPECT_FALSE(hidden("answerField"));
+    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("answerField"));
     EXPECT_FALSE(window().parts().status->progressBar()->isHidden());
     EXPECT_TRUE(find<QWidget>("CheckBoxZeichenAnzeigen")->isEnabled());
     EXPECT_TRUE(checkBox()->isEnabled());

@@ -47,7 +47,7 @@ protected:
     fs::path capturePath() const { return dir.path() / "wav/capture.wav"; }
     KeyPicture* paddle() { return find<KeyPicture>("ImagePaddle"); }
     KeyPicture* straightKey() { return find<KeyPicture>("ImageHandtaste"); }
-    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("Memo5"); }
+    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("decoderText"); }
 
     bool decoded(const QString& text) {
         return QTest::qWaitFor([&] { return decoderField()->toPlainText() == text; }, 3000);
@@ -113,7 +113,7 @@ TEST_F(KeyingWindowTest, MouseAndCtrlKeysDecodeLive) {
     EXPECT_TRUE(decoded("t e t e "));
     // Whichever control has the focus: the keyer speed field ("Decodieren" leaves the focus
     // there), the decoder field.
-    for (const char* focus : {"Edit11", "Memo5"}) {
+    for (const char* focus : {"keyerSpeedField", "decoderText"}) {
         find<QWidget>(focus)->setFocus();
         decoderField()->clear();
         ctrl(true, true);
@@ -124,14 +124,14 @@ TEST_F(KeyingWindowTest, MouseAndCtrlKeysDecodeLive) {
     // But not while the keying template is edited, which keeps Ctrl for its shortcuts; a key
     // pressed before is let go there all the same.
     decoderField()->clear();
-    find<QPlainTextEdit>("Memo4")->setFocus();
+    find<QPlainTextEdit>("keyingTemplate")->setFocus();
     ctrl(false, true);
     ctrl(false, false);
     QTest::qWait(600);
     EXPECT_EQ(decoderField()->toPlainText(), "");
-    find<QWidget>("Edit11")->setFocus();
+    find<QWidget>("keyerSpeedField")->setFocus();
     ctrl(true, true);
-    find<QPlainTextEdit>("Memo4")->setFocus();
+    find<QPlainTextEdit>("keyingTemplate")->setFocus();
     QTest::qWait(20);
     ctrl(true, false);
     EXPECT_TRUE(decoded("t "));
@@ -145,7 +145,7 @@ TEST_F(KeyingWindowTest, StatusFieldFourFollowsTheKeyer) {
     startOnKeyingTab(true, 1);
     StatusFields& status = *window().parts().status;
     EXPECT_EQ(status.text(4), "100 BpM");
-    auto* speed = find<DigitEdit>("Edit11");
+    auto* speed = find<DigitEdit>("keyerSpeedField");
     speed->setText("65");
     speed->onConfirm();
     EXPECT_EQ(status.text(4), "65 BpM");
@@ -170,8 +170,8 @@ TEST_F(KeyingWindowTest, StraightKeyDecodesLiveAndOnlyOnItsTab) {
     QTest::mouseRelease(straightKey(), Qt::LeftButton, {}, QPoint(), 50);
     EXPECT_TRUE(decoded("e "));
     // The keyer speed belongs to the paddle; the decoder speed to the straight key.
-    EXPECT_FALSE(find<QWidget>("Edit11")->isEnabled());
-    EXPECT_TRUE(find<QWidget>("Edit7")->isEnabled());
+    EXPECT_FALSE(find<QWidget>("keyerSpeedField")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("decoderSpeedField")->isEnabled());
     window().selectTab(1);
     ctrl(false, true);
     ctrl(false, false);
@@ -183,7 +183,7 @@ TEST_F(KeyingWindowTest, StraightKeyDecodesLiveAndOnlyOnItsTab) {
 
 TEST_F(KeyingWindowTest, SoftwareKeyerKeepsTheStraightKeysDecoderSpeed) {
     startOnKeyingTab(false, 1);
-    QLineEdit* decoderSpeed = find<QLineEdit>("Edit7");
+    QLineEdit* decoderSpeed = find<QLineEdit>("decoderSpeedField");
     EXPECT_EQ(decoderSpeed->text(), "60");
     clickBox(find<QCheckBox>("CheckBoxSoftwareKeyer"));
     EXPECT_EQ(decoderSpeed->text(), "100");

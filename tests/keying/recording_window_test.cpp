@@ -33,7 +33,7 @@ protected:
         start();
     }
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
-    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("Memo5"); }
+    QPlainTextEdit* decoderField() { return find<QPlainTextEdit>("decoderText"); }
     const MainMenu& menu() { return *window().parts().menu; }
     QString status(int field) { return window().parts().status->text(field); }
 
@@ -68,21 +68,21 @@ TEST_F(RecordingWindowTest, StopWithoutKeyingEnablesNothing) {
     button("ButtonAufnahmeStop")->click();
     EXPECT_TRUE(button("ButtonAufnahmeStart")->isEnabled());
     EXPECT_FALSE(button("ButtonAufnahmeStop")->isEnabled());
-    EXPECT_FALSE(button("BitBtn3")->isEnabled());
+    EXPECT_FALSE(button("replayButton")->isEnabled());
     EXPECT_FALSE(button("ButtonDecodieren")->isEnabled());
     EXPECT_FALSE(menu().ExportTimingdatei->isEnabled());
     EXPECT_TRUE(status(1).isEmpty());
-    EXPECT_TRUE(window().state().timingText.empty());
+    EXPECT_TRUE(window().practiceState().timing.text.empty());
 }
 
 TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     startOnKeyingTab();
     // A dot and a dash at 100 BpM (two units 120 ms): "a".
     record({{100, 50}, {60, 300}});
-    const std::string recorded = window().state().timingText;
+    const std::string recorded = window().practiceState().timing.text;
     EXPECT_EQ(recorded.substr(0, 5), "-200+");
     EXPECT_EQ(recorded.substr(recorded.size() - 4), "-200");
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     EXPECT_TRUE(menu().ExportTimingdatei->isEnabled());
     EXPECT_TRUE(menu().ExportWav->isEnabled());
     EXPECT_EQ(status(1), "0 Min 1 Sek");
@@ -108,12 +108,12 @@ TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     window().selectTab(1);
     importFile(file);
     EXPECT_EQ(window().currentTab(), 2);
-    EXPECT_EQ(window().state().timingText, recorded + "\r\n");
-    EXPECT_TRUE(window().state().decodable);
+    EXPECT_EQ(window().practiceState().timing.text, recorded + "\r\n");
+    EXPECT_TRUE(window().practiceState().timing.decodable);
     EXPECT_EQ(status(2), "aufnahme.cw1");
-    EXPECT_TRUE(button("BitBtn6")->isEnabled());
+    EXPECT_TRUE(button("playButton")->isEnabled());
     window().selectTab(3);
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     button("ButtonDecodieren")->click();
     EXPECT_EQ(decoderField()->toPlainText(), "a");
 }
@@ -148,8 +148,8 @@ TEST_F(RecordingWindowTest, DecodierenLowerCasesOnlyAToZ) {
     const fs::path shortFile = dir.path() / "cw1" / "short.cw1";
     std::ofstream(shortFile, std::ios::binary) << "ab";
     importFile(shortFile);
-    EXPECT_EQ(window().state().timingText, "-200+60-200\r\n");
-    EXPECT_FALSE(window().state().decodable);
+    EXPECT_EQ(window().practiceState().timing.text, "-200+60-200\r\n");
+    EXPECT_FALSE(window().practiceState().timing.decodable);
 }
 
 TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
@@ -168,10 +168,10 @@ TEST_F(RecordingWindowTest, HugeNumbersAndTensOfThousandsOfTokensAreCapped) {
     const QString decoded = decoderField()->toPlainText();
     EXPECT_EQ(decoded.size(), 2 * 20000);
     EXPECT_TRUE(decoded.startsWith("t t t"));
-    button("BitBtn3")->click();
-    EXPECT_TRUE(button("BitBtn4")->isEnabled());
-    button("BitBtn4")->click();
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    button("replayButton")->click();
+    EXPECT_TRUE(button("replayStopButton")->isEnabled());
+    button("replayStopButton")->click();
+    EXPECT_TRUE(button("replayButton")->isEnabled());
 }
 
 TEST_F(RecordingWindowTest, APracticeOfRandomCharactersExportsDecodable) {
@@ -191,7 +191,7 @@ TEST_F(RecordingWindowTest, APracticeOfRandomCharactersExportsDecodable) {
     // The timing list joined with blanks, from its leading pause on.
     EXPECT_EQ(written.timingText->front(), '-');
     EXPECT_NE(written.timingText->find(" +"), std::string::npos);
-    EXPECT_EQ(*written.timingText, window().state().timingText + "\r\n");
+    EXPECT_EQ(*written.timingText, window().practiceState().timing.text + "\r\n");
 }
 
 TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
@@ -208,14 +208,14 @@ TEST_F(RecordingWindowTest, AHundredMegabyteFileIsRefusedWithItsName) {
     EXPECT_EQ(dialogs.calls().back().text,
               QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 8 MB).")
                   .arg(QString::fromStdString(file.string())));
-    EXPECT_TRUE(window().state().timingText.empty());
+    EXPECT_TRUE(window().practiceState().timing.text.empty());
     EXPECT_TRUE(status(2).isEmpty());
 }
 
 TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) {
     startOnKeyingTab();
     record({{100, 50}});
-    const std::string recorded = window().state().timingText;
+    const std::string recorded = window().practiceState().timing.text;
     ASSERT_FALSE(recorded.empty());
     dialogs.fileAnswers.push_back(
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
@@ -227,9 +227,9 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
                   .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
                        QString::fromStdString(
                            std::make_error_code(std::errc::no_such_file_or_directory).message())));
-    EXPECT_EQ(window().state().timingText, recorded);
+    EXPECT_EQ(window().practiceState().timing.text, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
-    EXPECT_TRUE(button("BitBtn3")->isEnabled());
+    EXPECT_TRUE(button("replayButton")->isEnabled());
     EXPECT_TRUE(menu().ExportTimingdatei->isEnabled());
 }
 
@@ -242,17 +242,17 @@ TEST_F(RecordingWindowTest, ReplayKeysRtsAndLocksTheKeys) {
     writeTimingFile(file, "-200+100-100+300-200", true);
     importFile(file);
     serialPorts.device("/dev/ttyTEST1").rtsHistory.clear();
-    auto* speed = find<QSlider>("TrackBar4");
+    auto* speed = find<QSlider>("replaySpeedSlider");
     speed->setValue(5);
     EXPECT_EQ(status(1), "0 Min 2 Sek");
-    button("BitBtn3")->click();
-    EXPECT_FALSE(button("BitBtn3")->isEnabled());
+    button("replayButton")->click();
+    EXPECT_FALSE(button("replayButton")->isEnabled());
     EXPECT_FALSE(button("ButtonAufnahmeStart")->isEnabled());
     EXPECT_FALSE(speed->isEnabled());
-    EXPECT_TRUE(button("BitBtn4")->isEnabled());
-    EXPECT_TRUE(button("BitBtn5")->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("BitBtn3")->isEnabled(); }, 5000));
-    EXPECT_FALSE(button("BitBtn4")->isEnabled());
+    EXPECT_TRUE(button("replayStopButton")->isEnabled());
+    EXPECT_TRUE(button("replayPauseButton")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("replayButton")->isEnabled(); }, 5000));
+    EXPECT_FALSE(button("replayStopButton")->isEnabled());
     EXPECT_TRUE(speed->isEnabled());
     // Low at the start, high and low for each tone, low at the end.
     const std::vector<bool>& rts = serialPorts.device("/dev/ttyTEST1").rtsHistory;

@@ -21,31 +21,32 @@ QPushButton* mediaButton(QWidget* parent, const char* name, QStyle::StandardPixm
 } // namespace
 
 PlaybackControls::PlaybackControls(QWidget* parent) {
-    BitBtn6 = mediaButton(parent, "BitBtn6", QStyle::SP_MediaPlay);
-    BitBtn7 = mediaButton(parent, "BitBtn7", QStyle::SP_MediaPause);
-    BitBtn8 = mediaButton(parent, "BitBtn8", QStyle::SP_MediaStop);
-    BitBtn1 = mediaButton(parent, "BitBtn1", QStyle::SP_MediaSeekForward);
-    BitBtn2 = mediaButton(parent, "BitBtn2", QStyle::SP_MediaSeekBackward);
+    playButton = mediaButton(parent, "playButton", QStyle::SP_MediaPlay);
+    pauseButton = mediaButton(parent, "pauseButton", QStyle::SP_MediaPause);
+    stopButton = mediaButton(parent, "stopButton", QStyle::SP_MediaStop);
+    wordForwardButton = mediaButton(parent, "wordForwardButton", QStyle::SP_MediaSeekForward);
+    wordBackButton = mediaButton(parent, "wordBackButton", QStyle::SP_MediaSeekBackward);
 
-    BitBtn3 = mediaButton(parent, "BitBtn3", QStyle::SP_MediaPlay);
-    BitBtn4 = mediaButton(parent, "BitBtn4", QStyle::SP_MediaStop);
-    BitBtn5 = mediaButton(parent, "BitBtn5", QStyle::SP_MediaPause);
+    replayButton = mediaButton(parent, "replayButton", QStyle::SP_MediaPlay);
+    replayStopButton = mediaButton(parent, "replayStopButton", QStyle::SP_MediaStop);
+    replayPauseButton = mediaButton(parent, "replayPauseButton", QStyle::SP_MediaPause);
     LabelWiedergabe =
         named(new QLabel(QStringLiteral("Wiedergabegeschwindigkeit"), parent), "LabelWiedergabe");
-    TrackBar4 = named(new QSlider(Qt::Horizontal, parent), "TrackBar4");
-    TrackBar4->setRange(5, 15);
-    TrackBar4->setPageStep(1);
-    TrackBar4->setTickPosition(QSlider::TicksBelow);
-    TrackBar4->setTickInterval(1);
-    TrackBar4->setValue(10);
-    Label19 = named(new QLabel(parent), "Label19");
+    replaySpeedSlider = named(new QSlider(Qt::Horizontal, parent), "replaySpeedSlider");
+    replaySpeedSlider->setRange(5, 15);
+    replaySpeedSlider->setPageStep(1);
+    replaySpeedSlider->setTickPosition(QSlider::TicksBelow);
+    replaySpeedSlider->setTickInterval(1);
+    replaySpeedSlider->setValue(10);
+    replaySpeedValueLabel = named(new QLabel(parent), "replaySpeedValueLabel");
     refreshReplaySpeedLabel();
-    QObject::connect(TrackBar4, &QSlider::valueChanged, Label19,
+    QObject::connect(replaySpeedSlider, &QSlider::valueChanged, replaySpeedValueLabel,
                      [this] { refreshReplaySpeedLabel(); });
 }
 
 void PlaybackControls::refreshReplaySpeedLabel() {
-    Label19->setText(QString::number(TrackBar4->value() * 10) + QStringLiteral(" %"));
+    replaySpeedValueLabel->setText(QString::number(replaySpeedSlider->value() * 10) +
+                                   QStringLiteral(" %"));
 }
 
 } // namespace dittaro

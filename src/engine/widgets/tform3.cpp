@@ -39,56 +39,56 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit4 = tagEdit(this, "Edit4");
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Edit3 = tagEdit(this, "Edit3");
-    Button1 = new QPushButton(QStringLiteral("&OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    artistLabel = new QLabel(this);
+    artistLabel->setObjectName(QStringLiteral("artistLabel"));
+    artistField = tagEdit(this, "artistField");
+    titleLabel = new QLabel(this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleField = tagEdit(this, "titleField");
+    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
     // Enter in the artist field must only move on, so no button may take it.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
-    Label1->setBuddy(Edit4);
-    Label2->setBuddy(Edit3);
+    okButton->setAutoDefault(false);
+    okButton->setDefault(false);
+    artistLabel->setBuddy(artistField);
+    titleLabel->setBuddy(titleField);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit4);
-    layout->addWidget(Label2);
-    layout->addWidget(Edit3);
-    layout->addWidget(Button1, 0, Qt::AlignRight);
+    layout->addWidget(artistLabel);
+    layout->addWidget(artistField);
+    layout->addWidget(titleLabel);
+    layout->addWidget(titleField);
+    layout->addWidget(okButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    Edit4->setMinimumWidth(fontMetrics().averageCharWidth() * (kMaxLength + 8));
-    setTabOrder(Edit4, Edit3);
-    setTabOrder(Edit3, Button1);
+    artistField->setMinimumWidth(fontMetrics().averageCharWidth() * (kMaxLength + 8));
+    setTabOrder(artistField, titleField);
+    setTabOrder(titleField, okButton);
 
-    connect(Edit4, &QLineEdit::returnPressed, Edit3, [this] { Edit3->setFocus(); });
-    connect(Edit3, &QLineEdit::returnPressed, this, &QDialog::accept);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(artistField, &QLineEdit::returnPressed, titleField, [this] { titleField->setFocus(); });
+    connect(titleField, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     setLanguage(1);
 }
 
 void TForm3::setLanguage(int language) {
     if (language == 1) {
-        Label1->setText(QStringLiteral("Rufzeichen, Name, Club, Schule ..."));
-        Label2->setText(QStringLiteral("Titel, Thema, Beschreibung ..."));
+        artistLabel->setText(QStringLiteral("Rufzeichen, Name, Club, Schule ..."));
+        titleLabel->setText(QStringLiteral("Titel, Thema, Beschreibung ..."));
     } else {
-        Label1->setText(QStringLiteral("Callsign, name, club, school ..."));
-        Label2->setText(QStringLiteral("Title, subject, description ..."));
+        artistLabel->setText(QStringLiteral("Callsign, name, club, school ..."));
+        titleLabel->setText(QStringLiteral("Title, subject, description ..."));
     }
 }
 
 void TForm3::showFields(const TagFields& fields) {
-    Edit4->setText(fromCp1252(fields.artist));
-    Edit3->setText(fromCp1252(fields.title));
-    Edit4->setFocus();
+    artistField->setText(fromCp1252(fields.artist));
+    titleField->setText(fromCp1252(fields.title));
+    artistField->setFocus();
 }
 
 TagFields TForm3::fields() const {
-    return {toCp1252(Edit4->text()), toCp1252(Edit3->text())};
+    return {toCp1252(artistField->text()), toCp1252(titleField->text())};
 }
 
 std::optional<TagFields> TForm3::ask(const TagFields& shown) {

@@ -26,11 +26,11 @@ public:
     void showFields(const TagFields& fields);
     TagFields fields() const;
 
-    QLabel* Label1;
-    QLineEdit* Edit4; // artist
-    QLabel* Label2;
-    QLineEdit* Edit3; // title
-    QPushButton* Button1;
+    QLabel* artistLabel;
+    QLineEdit* artistField; // artist
+    QLabel* titleLabel;
+    QLineEdit* titleField; // title
+    QPushButton* okButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

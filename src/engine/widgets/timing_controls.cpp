@@ -45,12 +45,12 @@ TimingControls::TimingControls(QWidget* parent) {
     UpDownZeichen->setRange(kFarnsworthSpeedField.minimum, kFarnsworthSpeedField.maximum);
     UpDownZeichen->setIncrement(kFarnsworthSpeedField.step);
 
-    RadioGroup3 = named(new QGroupBox(QStringLiteral(" Strich / Punkt "), parent), "RadioGroup3");
-    ratioButtons_ = new QButtonGroup(RadioGroup3);
+    ratioGroup = named(new QGroupBox(QStringLiteral(" Strich / Punkt "), parent), "ratioGroup");
+    ratioButtons_ = new QButtonGroup(ratioGroup);
     const char* const items[] = {"3", "3.5", "4"};
     for (int i = 0; i < 3; ++i) {
-        RadioButtonRatio[i] = new QRadioButton(QString::fromLatin1(items[i]), RadioGroup3);
-        RadioButtonRatio[i]->setObjectName(QStringLiteral("RadioGroup3Item%1").arg(i));
+        RadioButtonRatio[i] = new QRadioButton(QString::fromLatin1(items[i]), ratioGroup);
+        RadioButtonRatio[i]->setObjectName(QStringLiteral("ratioGroupItem%1").arg(i));
         ratioButtons_->addButton(RadioButtonRatio[i], i);
         design::place(RadioButtonRatio[i], 12 + i * 80, 24, 76, 22);
     }
@@ -76,7 +76,7 @@ TimingControls::TimingControls(QWidget* parent) {
                          showValues();
                          changed();
                      });
-    QObject::connect(ratioButtons_, &QButtonGroup::idClicked, RadioGroup3, [this](int id) {
+    QObject::connect(ratioButtons_, &QButtonGroup::idClicked, ratioGroup, [this](int id) {
         values_.ratioIndex = id;
         changed();
     });

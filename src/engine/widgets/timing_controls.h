@@ -4,7 +4,7 @@
 // The speed controls of the settings tab: the group " Timing " with the playback speed
 // (EditAbspielen / UpDownAbspielen), "Farnsworth-Timing" (CheckBoxFarnsworth) and the
 // Farnsworth character speed (EditZeichen / UpDownZeichen), and the dash : dot ratio group
-// " Strich / Punkt " (RadioGroup3). Speeds are in characters per minute.
+// " Strich / Punkt " (ratioGroup). Speeds are in characters per minute.
 
 #include <QString>
 #include <functional>
@@ -56,7 +56,7 @@ public:
     UpDown* UpDownZeichen;
     QLabel* LabelBpMZeichen;
 
-    QGroupBox* RadioGroup3;
+    QGroupBox* ratioGroup;
     QRadioButton* RadioButtonRatio[3];
 
 private:

@@ -10,13 +10,17 @@
 namespace dittaro {
 
 ExamControls::ExamControls(QWidget* parent) {
-    GroupBox7 = named(new QGroupBox(QStringLiteral("VKX-Morseprüfung"), parent), "GroupBox7");
-    Button1 = named(new QPushButton(QStringLiteral("Prüfung Start"), GroupBox7), "Button1");
-    design::place(Button1, 12, 24, 160, 28);
+    examStartGroup =
+        named(new QGroupBox(QStringLiteral("VKX-Morseprüfung"), parent), "examStartGroup");
+    examStartButton =
+        named(new QPushButton(QStringLiteral("Prüfung Start"), examStartGroup), "examStartButton");
+    design::place(examStartButton, 12, 24, 160, 28);
 
-    GroupBox5 = named(new QGroupBox(QStringLiteral(" VKX-Morseprüfung "), parent), "GroupBox5");
-    Button2 = named(new QPushButton(QStringLiteral("Prüfung speichern"), GroupBox5), "Button2");
-    design::place(Button2, 12, 24, 160, 28);
+    examRunGroup =
+        named(new QGroupBox(QStringLiteral(" VKX-Morseprüfung "), parent), "examRunGroup");
+    examSaveButton =
+        named(new QPushButton(QStringLiteral("Prüfung speichern"), examRunGroup), "examSaveButton");
+    design::place(examSaveButton, 12, 24, 160, 28);
 }
 
 } // namespace dittaro

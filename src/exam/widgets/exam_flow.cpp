@@ -103,7 +103,7 @@ ExamFlow::ExamFlow(ExamFlowContext context)
     for (QAbstractButton* button : {c_.pause, c_.stop}) {
         connect(button, &QAbstractButton::clicked, this, [this] { c_.run.cancel(); });
     }
-    connect(c_.controls.Button2, &QPushButton::clicked, this, [this] { save(); });
+    connect(c_.controls.examSaveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
 std::optional<ExamText> ExamFlow::compose(int speedBpm) {
@@ -120,19 +120,19 @@ std::optional<ExamText> ExamFlow::compose(int speedBpm) {
 
 void ExamFlow::prepare() {
     c_.run.prepare();
-    c_.controls.Button2->setEnabled(false);
+    c_.controls.examSaveButton->setEnabled(false);
 }
 
 void ExamFlow::playbackEnded() {
     if (c_.run.playbackEnded()) {
-        c_.controls.Button2->setEnabled(true);
+        c_.controls.examSaveButton->setEnabled(true);
     }
 }
 
 void ExamFlow::save() {
     WindowSaveSteps steps(c_, *personalDialog_);
     if (c_.run.save(steps, decimalSeparator()) == SaveOutcome::Saved) {
-        c_.controls.Button2->setEnabled(false);
+        c_.controls.examSaveButton->setEnabled(false);
         showOrdinaryPractice();
         const QString name =
             QFile::decodeName(QByteArray::fromStdString(steps.chosen()->filename().string()));
@@ -151,7 +151,7 @@ void ExamFlow::cancelled() {
 
 // The exam's group goes; keyboard Morse and the word display are offered again.
 void ExamFlow::showOrdinaryPractice() {
-    c_.controls.GroupBox5->hide();
+    c_.controls.examRunGroup->hide();
     if (c_.keyboardMorseTwin->isVisible()) {
         c_.keyboardMorseTwin->hide();
         c_.keyboardMorse->show();

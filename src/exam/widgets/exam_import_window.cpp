@@ -41,16 +41,16 @@ void ExamImportWindow::buildWindow() {
     setWindowTitle(QStringLiteral("Import von Prüfungstexten"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    Label1 = new QLabel(QStringLiteral("Password:"), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(20);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 164")); // "¤"
-    Label1->setBuddy(Edit1);
-    Button1 = new QPushButton(QStringLiteral("&Password check"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Label2 = new QLabel(QStringLiteral("Select Table"), this);
+    passwordLabel = new QLabel(QStringLiteral("Password:"), this);
+    passwordField = new QLineEdit(this);
+    passwordField->setObjectName(QStringLiteral("passwordField"));
+    passwordField->setMaxLength(20);
+    passwordField->setEchoMode(QLineEdit::Password);
+    passwordField->setStyleSheet(QStringLiteral("lineedit-password-character: 164")); // "¤"
+    passwordLabel->setBuddy(passwordField);
+    passwordCheckButton = new QPushButton(QStringLiteral("&Password check"), this);
+    passwordCheckButton->setObjectName(QStringLiteral("passwordCheckButton"));
+    tableLabel = new QLabel(QStringLiteral("Select Table"), this);
 
     StringGrid1 = new QTableWidget(kGridRows, 2, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -74,34 +74,34 @@ void ExamImportWindow::buildWindow() {
     StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() * 26 / 44);
     StringGrid1->setColumnWidth(1, StringGrid1->viewport()->width() * 18 / 44);
 
-    Button2 = new QPushButton(QStringLiteral("&Import Table"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("Form &Close"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    importButton = new QPushButton(QStringLiteral("&Import Table"), this);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    closeButton = new QPushButton(QStringLiteral("Form &Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
 
     auto* password = new QHBoxLayout;
-    password->addWidget(Label1);
-    password->addWidget(Edit1, 1);
-    password->addWidget(Button1);
+    password->addWidget(passwordLabel);
+    password->addWidget(passwordField, 1);
+    password->addWidget(passwordCheckButton);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button2);
+    buttons->addWidget(importButton);
     buttons->addStretch();
-    buttons->addWidget(Button3);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(password);
-    layout->addWidget(Label2);
+    layout->addWidget(tableLabel);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { checkPassword(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { checkPassword(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { importTable(); });
-    connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {Button1, Button2, Button3}) {
+    connect(passwordCheckButton, &QPushButton::clicked, this, [this] { checkPassword(); });
+    connect(passwordField, &QLineEdit::returnPressed, this, [this] { checkPassword(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { importTable(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* button : {passwordCheckButton, importButton, closeButton}) {
         button->setAutoDefault(false);
     }
 
-    Button2->setEnabled(false);
+    importButton->setEnabled(false);
     StringGrid1->setEnabled(false);
     StringGrid1->setCurrentCell(1, 1);
 }
@@ -113,8 +113,8 @@ void ExamImportWindow::showEvent(QShowEvent* event) {
 }
 
 void ExamImportWindow::checkPassword() {
-    const std::string password = toCp1252(Edit1->text());
-    Edit1->clear();
+    const std::string password = toCp1252(passwordField->text());
+    passwordField->clear();
     if (password.empty()) {
         return;
     }
@@ -132,9 +132,9 @@ void ExamImportWindow::checkPassword() {
     for (int row = 1; row < kGridRows; ++row) {
         StringGrid1->item(row, 1)->setText(QString::number((*counts)[row - 1]));
     }
-    Button2->setEnabled(true);
-    Button1->setEnabled(false);
-    Edit1->setEnabled(false);
+    importButton->setEnabled(true);
+    passwordCheckButton->setEnabled(false);
+    passwordField->setEnabled(false);
     StringGrid1->setFocus();
 }
 

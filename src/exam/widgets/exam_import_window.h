@@ -33,13 +33,13 @@ public:
     // For the grid's selected row.
     void importTable();
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QLabel* Label2;
+    QLabel* passwordLabel;
+    QLineEdit* passwordField;
+    QPushButton* passwordCheckButton;
+    QLabel* tableLabel;
     QTableWidget* StringGrid1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QPushButton* importButton;
+    QPushButton* closeButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

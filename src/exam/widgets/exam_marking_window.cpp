@@ -94,127 +94,128 @@ void ExamMarkingWindow::buildWindow() {
         text->setText(fromCp1252(t[column]));
     };
 
-    Label7 = label(this, "Label7");
-    Edit1 = field(this, "Edit1", true);
-    emphasise(Edit1);
-    Edit7 = field(this, "Edit7", true);
-    emphasise(Edit7);
-    Label6 = label(this, "Label6");
-    Edit6 = field(this, "Edit6", true);
-    emphasise(Edit6, Qt::red);
-    Label2 = label(this, "Label2");
-    Edit2 = field(this, "Edit2", true);
-    Label3 = label(this, "Label3");
-    Edit3 = field(this, "Edit3", true);
-    Label4 = label(this, "Label4");
-    Edit4 = field(this, "Edit4", true);
-    Label5 = label(this, "Label5");
-    Edit5 = field(this, "Edit5", true);
-    Edit9 = field(this, "Edit9", false);
-    RichEdit1 = textBox(this, "RichEdit1", true);
-    RichEdit2 = textBox(this, "RichEdit2", false);
-    Label8 = label(this, "Label8");
-    Edit8 = field(this, "Edit8", true);
-    emphasise(Edit8);
-    Label1 = label(this, "Label1");
-    Edit10 = field(this, "Edit10", false);
-    emphasise(Edit10, Qt::red);
-    Edit11 = field(this, "Edit11", false);
-    emphasise(Edit11, Qt::red);
-    Label9 = label(this, "Label9");
-    Edit12 = field(this, "Edit12", false);
-    Button1 = new QPushButton(fromCp1252(t[kOpenResultText]), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    BitBtn1 = new QPushButton(fromCp1252(t[kMarkText]), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    Button2 = new QPushButton(fromCp1252(t[kSavePdfText]), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    CheckBox1 = new QCheckBox(fromCp1252(t[kOpenPdfText]), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
+    candidateLabel = label(this, "candidateLabel");
+    candidateField = field(this, "candidateField", true);
+    emphasise(candidateField);
+    callSignField = field(this, "callSignField", true);
+    emphasise(callSignField);
+    speedLabel = label(this, "speedLabel");
+    speedField = field(this, "speedField", true);
+    emphasise(speedField, Qt::red);
+    startLabel = label(this, "startLabel");
+    startField = field(this, "startField", true);
+    endLabel = label(this, "endLabel");
+    endField = field(this, "endField", true);
+    savedLabel = label(this, "savedLabel");
+    savedField = field(this, "savedField", true);
+    durationLabel = label(this, "durationLabel");
+    playingTimeField = field(this, "playingTimeField", true);
+    timeToSavingField = field(this, "timeToSavingField", false);
+    examTextBox = textBox(this, "examTextBox", true);
+    typedTextBox = textBox(this, "typedTextBox", false);
+    charactersLabel = label(this, "charactersLabel");
+    charactersField = field(this, "charactersField", true);
+    emphasise(charactersField);
+    errorsLabel = label(this, "errorsLabel");
+    errorCountField = field(this, "errorCountField", false);
+    emphasise(errorCountField, Qt::red);
+    errorPercentageField = field(this, "errorPercentageField", false);
+    emphasise(errorPercentageField, Qt::red);
+    commentLabel = label(this, "commentLabel");
+    commentField = field(this, "commentField", false);
+    openResultButton = new QPushButton(fromCp1252(t[kOpenResultText]), this);
+    openResultButton->setObjectName(QStringLiteral("openResultButton"));
+    markButton = new QPushButton(fromCp1252(t[kMarkText]), this);
+    markButton->setObjectName(QStringLiteral("markButton"));
+    savePdfButton = new QPushButton(fromCp1252(t[kSavePdfText]), this);
+    savePdfButton->setObjectName(QStringLiteral("savePdfButton"));
+    openPdfBox = new QCheckBox(fromCp1252(t[kOpenPdfText]), this);
+    openPdfBox->setObjectName(QStringLiteral("openPdfBox"));
+    openPdfBox->setChecked(true);
 
-    caption(Label7, kCandidateCaption);
-    caption(Label6, kSpeedCaption);
-    caption(Label2, kStartCaption);
-    caption(Label3, kEndCaption);
-    caption(Label4, kSaveCaption);
-    caption(Label5, kDurationCaption);
-    caption(Label8, kCharactersCaption);
-    caption(Label1, kErrorsCaption);
-    caption(Label9, kCommentCaption);
+    caption(candidateLabel, kCandidateCaption);
+    caption(speedLabel, kSpeedCaption);
+    caption(startLabel, kStartCaption);
+    caption(endLabel, kEndCaption);
+    caption(savedLabel, kSaveCaption);
+    caption(durationLabel, kDurationCaption);
+    caption(charactersLabel, kCharactersCaption);
+    caption(errorsLabel, kErrorsCaption);
+    caption(commentLabel, kCommentCaption);
 
     auto* head = new QGridLayout;
-    head->addWidget(Label7, 0, 0);
-    head->addWidget(Edit1, 0, 1, 1, 3);
-    head->addWidget(Edit7, 0, 4);
-    head->addWidget(Button1, 0, 5);
-    head->addWidget(Label6, 1, 0);
-    head->addWidget(Edit6, 1, 1);
-    head->addWidget(Label2, 2, 0);
-    head->addWidget(Edit2, 2, 1);
-    head->addWidget(Label3, 3, 0);
-    head->addWidget(Edit3, 3, 1);
-    head->addWidget(Label5, 2, 2, Qt::AlignRight);
-    head->addWidget(Edit5, 3, 3);
-    head->addWidget(Label4, 4, 0);
-    head->addWidget(Edit4, 4, 1);
-    head->addWidget(Edit9, 4, 3);
+    head->addWidget(candidateLabel, 0, 0);
+    head->addWidget(candidateField, 0, 1, 1, 3);
+    head->addWidget(callSignField, 0, 4);
+    head->addWidget(openResultButton, 0, 5);
+    head->addWidget(speedLabel, 1, 0);
+    head->addWidget(speedField, 1, 1);
+    head->addWidget(startLabel, 2, 0);
+    head->addWidget(startField, 2, 1);
+    head->addWidget(endLabel, 3, 0);
+    head->addWidget(endField, 3, 1);
+    head->addWidget(durationLabel, 2, 2, Qt::AlignRight);
+    head->addWidget(playingTimeField, 3, 3);
+    head->addWidget(savedLabel, 4, 0);
+    head->addWidget(savedField, 4, 1);
+    head->addWidget(timeToSavingField, 4, 3);
     head->setColumnStretch(1, 2);
     head->setColumnStretch(4, 1);
 
     auto* figures = new QHBoxLayout;
-    figures->addWidget(Label8);
-    figures->addWidget(Edit8);
+    figures->addWidget(charactersLabel);
+    figures->addWidget(charactersField);
     figures->addSpacing(12);
-    figures->addWidget(Label1);
-    figures->addWidget(Edit10);
-    figures->addWidget(Edit11);
+    figures->addWidget(errorsLabel);
+    figures->addWidget(errorCountField);
+    figures->addWidget(errorPercentageField);
     figures->addStretch();
-    figures->addWidget(BitBtn1);
-    for (QLineEdit* short_ : {Edit8, Edit10, Edit11}) {
+    figures->addWidget(markButton);
+    for (QLineEdit* short_ : {charactersField, errorCountField, errorPercentageField}) {
         short_->setMaximumWidth(90);
     }
 
     auto* comment = new QHBoxLayout;
-    comment->addWidget(Label9);
-    comment->addWidget(Edit12, 1);
+    comment->addWidget(commentLabel);
+    comment->addWidget(commentField, 1);
 
     auto* report = new QHBoxLayout;
     report->addStretch();
-    report->addWidget(CheckBox1);
-    report->addWidget(Button2);
+    report->addWidget(openPdfBox);
+    report->addWidget(savePdfButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
-    layout->addWidget(RichEdit1, 1);
-    layout->addWidget(RichEdit2, 1);
+    layout->addWidget(examTextBox, 1);
+    layout->addWidget(typedTextBox, 1);
     layout->addLayout(figures);
     layout->addLayout(comment);
     layout->addLayout(report);
     resize(820, 620);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { openResultFile(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { openResultFile(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { mark(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { saveReport(); });
+    connect(openResultButton, &QPushButton::clicked, this, [this] { openResultFile(); });
+    connect(candidateField, &QLineEdit::returnPressed, this, [this] { openResultFile(); });
+    connect(markButton, &QPushButton::clicked, this, [this] { mark(); });
+    connect(savePdfButton, &QPushButton::clicked, this, [this] { saveReport(); });
 }
 
 void ExamMarkingWindow::clear() {
-    for (QLineEdit* edit :
-         {Edit1, Edit7, Edit6, Edit2, Edit3, Edit4, Edit5, Edit9, Edit8, Edit10, Edit11, Edit12}) {
+    for (QLineEdit* edit : {candidateField, callSignField, speedField, startField, endField,
+                            savedField, playingTimeField, timeToSavingField, charactersField,
+                            errorCountField, errorPercentageField, commentField}) {
         edit->clear();
     }
-    RichEdit1->clear();
-    RichEdit2->clear();
+    examTextBox->clear();
+    typedTextBox->clear();
     resultFileName_.clear();
     resultFolder_.clear();
     resultFile_.clear();
     baseName_.clear();
     sheet_.reset();
     marking_ = {};
-    BitBtn1->setEnabled(false);
-    Button2->setEnabled(false);
-    CheckBox1->setEnabled(false);
+    markButton->setEnabled(false);
+    savePdfButton->setEnabled(false);
+    openPdfBox->setEnabled(false);
 }
 
 std::filesystem::path ExamMarkingWindow::textsFolder() const {
@@ -253,23 +254,23 @@ void ExamMarkingWindow::openResultFile() {
     setWindowTitle(setup_.menuText + QStringLiteral(": ") + fromCp1252(resultFileName_));
 
     const MarkingSheet& s = *sheet_;
-    Edit1->setText(fromCp1252(s.candidate));
-    Edit7->setText(fromCp1252(s.callSign));
-    Edit2->setText(fromCp1252(s.startTime));
-    Edit3->setText(fromCp1252(s.endTime));
-    Edit4->setText(fromCp1252(s.saveTime));
-    Edit5->setText(fromCp1252(s.playingTime));
-    Edit9->setText(fromCp1252(s.timeToSaving));
-    Edit6->setText(fromCp1252(s.speed) + QLatin1Char(' ') + setup_.speedUnit);
-    RichEdit1->setPlainText(fromCp1252(s.examText));
-    RichEdit2->setPlainText(fromCp1252(s.typedText));
-    BitBtn1->setEnabled(true);
-    BitBtn1->setFocus();
+    candidateField->setText(fromCp1252(s.candidate));
+    callSignField->setText(fromCp1252(s.callSign));
+    startField->setText(fromCp1252(s.startTime));
+    endField->setText(fromCp1252(s.endTime));
+    savedField->setText(fromCp1252(s.saveTime));
+    playingTimeField->setText(fromCp1252(s.playingTime));
+    timeToSavingField->setText(fromCp1252(s.timeToSaving));
+    speedField->setText(fromCp1252(s.speed) + QLatin1Char(' ') + setup_.speedUnit);
+    examTextBox->setPlainText(fromCp1252(s.examText));
+    typedTextBox->setPlainText(fromCp1252(s.typedText));
+    markButton->setEnabled(true);
+    markButton->setFocus();
 }
 
 void ExamMarkingWindow::mark() {
     const ExamMarking marking =
-        markExam(toCp1252(RichEdit1->toPlainText()), toCp1252(RichEdit2->toPlainText()));
+        markExam(toCp1252(examTextBox->toPlainText()), toCp1252(typedTextBox->toPlainText()));
     if (marking.wordCountDiffers) {
         dialogs_.information(this, setup_.wordCountMessage);
         return;
@@ -279,23 +280,23 @@ void ExamMarkingWindow::mark() {
         return;
     }
     marking_ = marking;
-    Button2->setEnabled(true);
-    CheckBox1->setEnabled(true);
-    Edit8->setText(QString::number(marking_.characters));
-    RichEdit1->setPlainText(fromCp1252(marking_.examText));
-    RichEdit2->setPlainText(fromCp1252(marking_.typedText));
+    savePdfButton->setEnabled(true);
+    openPdfBox->setEnabled(true);
+    charactersField->setText(QString::number(marking_.characters));
+    examTextBox->setPlainText(fromCp1252(marking_.examText));
+    typedTextBox->setPlainText(fromCp1252(marking_.typedText));
     for (const WordHighlight& word : marking_.wrongWords) {
-        highlight(RichEdit1, word, Qt::blue);
-        highlight(RichEdit2, word, Qt::red);
+        highlight(examTextBox, word, Qt::blue);
+        highlight(typedTextBox, word, Qt::red);
     }
-    Edit10->setText(QString::number(marking_.shownErrors()));
-    Edit11->setText(fromCp1252(marking_.percentage(decimalSeparator())));
+    errorCountField->setText(QString::number(marking_.shownErrors()));
+    errorPercentageField->setText(fromCp1252(marking_.percentage(decimalSeparator())));
     if (marking_.wordErrors() == 0) {
         dialogs_.information(this, QStringLiteral("---> ") +
                                        fromCp1252(setup_.texts[kNoErrorsText]) +
                                        QStringLiteral(" <---"));
     }
-    Button2->setFocus();
+    savePdfButton->setFocus();
 }
 
 void ExamMarkingWindow::highlight(QTextEdit* edit, const WordHighlight& word,
@@ -333,11 +334,19 @@ void ExamMarkingWindow::saveReport() {
     report.comparedTypedWords = marking_.typedWords;
     report.logo = setup_.programDirectory / "data/VKX-Logo 15mm mit Schatten";
     report.resultFile = resultFile_;
-    report.fields = {toCp1252(Edit1->text()), toCp1252(Edit7->text()),  sheet_->startDate,
-                     toCp1252(Edit6->text()), sheet_->startClock,       sheet_->endClock,
-                     sheet_->saveClock,       toCp1252(Edit5->text()),  toCp1252(Edit9->text()),
-                     toCp1252(Edit8->text()), toCp1252(Edit10->text()), toCp1252(Edit11->text()),
-                     toCp1252(Edit12->text())};
+    report.fields = {toCp1252(candidateField->text()),
+                     toCp1252(callSignField->text()),
+                     sheet_->startDate,
+                     toCp1252(speedField->text()),
+                     sheet_->startClock,
+                     sheet_->endClock,
+                     sheet_->saveClock,
+                     toCp1252(playingTimeField->text()),
+                     toCp1252(timeToSavingField->text()),
+                     toCp1252(charactersField->text()),
+                     toCp1252(errorCountField->text()),
+                     toCp1252(errorPercentageField->text()),
+                     toCp1252(commentField->text())};
     const std::filesystem::path target(chosen->toStdString());
     std::filesystem::path written;
     try {
@@ -346,13 +355,13 @@ void ExamMarkingWindow::saveReport() {
         showFileError(error, FileProblem::CannotWrite, target);
         return;
     }
-    Button1->setFocus();
-    Button2->setEnabled(false);
-    if (CheckBox1->isChecked() && setup_.openDocument && !setup_.openDocument(written)) {
+    openResultButton->setFocus();
+    savePdfButton->setEnabled(false);
+    if (openPdfBox->isChecked() && setup_.openDocument && !setup_.openDocument(written)) {
         dialogs_.information(
             this, fileProblemText(fromCp1252(setup_.texts[kNoPdfViewerText]), written, {}));
     }
-    CheckBox1->setEnabled(false);
+    openPdfBox->setEnabled(false);
 }
 
 void ExamMarkingWindow::closeEvent(QCloseEvent* event) {

@@ -52,33 +52,33 @@ public:
     void mark();
     void saveReport();
 
-    QLabel* Label7; // candidate
-    QLineEdit* Edit1;
-    QLineEdit* Edit7;
-    QLabel* Label6; // speed
-    QLineEdit* Edit6;
-    QLabel* Label2; // start
-    QLineEdit* Edit2;
-    QLabel* Label3; // end
-    QLineEdit* Edit3;
-    QLabel* Label4; // saved
-    QLineEdit* Edit4;
-    QLabel* Label5; // durations
-    QLineEdit* Edit5;
-    QLineEdit* Edit9;
-    QTextEdit* RichEdit1;
-    QTextEdit* RichEdit2;
-    QLabel* Label8;
-    QLineEdit* Edit8;
-    QLabel* Label1;
-    QLineEdit* Edit10;
-    QLineEdit* Edit11;
-    QLabel* Label9;
-    QLineEdit* Edit12;
-    QPushButton* Button1;
-    QPushButton* BitBtn1;
-    QPushButton* Button2;
-    QCheckBox* CheckBox1;
+    QLabel* candidateLabel; // candidate
+    QLineEdit* candidateField;
+    QLineEdit* callSignField;
+    QLabel* speedLabel; // speed
+    QLineEdit* speedField;
+    QLabel* startLabel; // start
+    QLineEdit* startField;
+    QLabel* endLabel; // end
+    QLineEdit* endField;
+    QLabel* savedLabel; // saved
+    QLineEdit* savedField;
+    QLabel* durationLabel; // durations
+    QLineEdit* playingTimeField;
+    QLineEdit* timeToSavingField;
+    QTextEdit* examTextBox;
+    QTextEdit* typedTextBox;
+    QLabel* charactersLabel;
+    QLineEdit* charactersField;
+    QLabel* errorsLabel;
+    QLineEdit* errorCountField;
+    QLineEdit* errorPercentageField;
+    QLabel* commentLabel;
+    QLineEdit* commentField;
+    QPushButton* openResultButton;
+    QPushButton* markButton;
+    QPushButton* savePdfButton;
+    QCheckBox* openPdfBox;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

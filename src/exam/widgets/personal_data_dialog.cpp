@@ -24,20 +24,21 @@ QLineEdit* field(QWidget* parent, const char* name) {
 PersonalDataDialog::PersonalDataDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Persönliche Daten"));
-    Label1 = named(new QLabel(QStringLiteral("Vorname"), this), "Label1");
-    Label2 = named(new QLabel(QStringLiteral("Nachname"), this), "Label2");
-    Label3 = named(new QLabel(QStringLiteral("Rufzeichen"), this), "Label3");
-    Edit1 = field(this, "Edit1");
-    Edit2 = field(this, "Edit2");
-    Edit3 = field(this, "Edit3");
-    Button1 = named(new QPushButton(QStringLiteral("&OK"), this), "Button1");
+    firstNameLabel = named(new QLabel(QStringLiteral("Vorname"), this), "firstNameLabel");
+    lastNameLabel = named(new QLabel(QStringLiteral("Nachname"), this), "lastNameLabel");
+    callSignLabel = named(new QLabel(QStringLiteral("Rufzeichen"), this), "callSignLabel");
+    firstNameField = field(this, "firstNameField");
+    lastNameField = field(this, "lastNameField");
+    callSignField = field(this, "callSignField");
+    okButton = named(new QPushButton(QStringLiteral("&OK"), this), "okButton");
     // Enter closes the dialog from the call-sign field only.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
+    okButton->setAutoDefault(false);
+    okButton->setDefault(false);
 
     auto* layout = new QGridLayout(this);
-    const std::pair<QLabel*, QLineEdit*> rows[] = {
-        {Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}};
+    const std::pair<QLabel*, QLineEdit*> rows[] = {{firstNameLabel, firstNameField},
+                                                   {lastNameLabel, lastNameField},
+                                                   {callSignLabel, callSignField}};
     int row = 0;
     for (const auto& [label, edit] : rows) {
         label->setBuddy(edit);
@@ -45,40 +46,40 @@ PersonalDataDialog::PersonalDataDialog(QWidget* parent) : QDialog(parent) {
         layout->addWidget(edit, row, 1);
         ++row;
     }
-    layout->addWidget(Button1, row, 1, Qt::AlignRight);
+    layout->addWidget(okButton, row, 1, Qt::AlignRight);
 
     // Letters become capitals as they are typed.
-    connect(Edit3, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(callSignField, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString upper = fromCp1252(toUpperCp1252(toCp1252(text)));
         if (upper != text) {
-            const int cursor = Edit3->cursorPosition();
-            Edit3->setText(upper);
-            Edit3->setCursorPosition(cursor);
+            const int cursor = callSignField->cursorPosition();
+            callSignField->setText(upper);
+            callSignField->setCursorPosition(cursor);
         }
     });
-    connect(Edit3, &QLineEdit::returnPressed, this, &QDialog::accept);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(callSignField, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void PersonalDataDialog::setTexts(const QString& caption, const QString& firstName,
                                   const QString& lastName, const QString& callSign) {
     setWindowTitle(caption);
-    Label1->setText(firstName);
-    Label2->setText(lastName);
-    Label3->setText(callSign);
+    firstNameLabel->setText(firstName);
+    lastNameLabel->setText(lastName);
+    callSignLabel->setText(callSign);
 }
 
 void PersonalDataDialog::setValues(const PersonalData& values) {
-    Edit1->setText(fromCp1252(values.firstName));
-    Edit2->setText(fromCp1252(values.lastName));
-    Edit3->setText(fromCp1252(values.callSign));
-    Edit1->setFocus();
+    firstNameField->setText(fromCp1252(values.firstName));
+    lastNameField->setText(fromCp1252(values.lastName));
+    callSignField->setText(fromCp1252(values.callSign));
+    firstNameField->setFocus();
 }
 
 PersonalData PersonalDataDialog::values() const {
-    return confirmedPersonalData(toCp1252(Edit1->text()), toCp1252(Edit2->text()),
-                                 toCp1252(Edit3->text()));
+    return confirmedPersonalData(toCp1252(firstNameField->text()), toCp1252(lastNameField->text()),
+                                 toCp1252(callSignField->text()));
 }
 
 } // namespace dittaro

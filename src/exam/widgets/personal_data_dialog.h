@@ -25,13 +25,13 @@ public:
     // The fields as the dialog leaves them, however it was closed.
     PersonalData values() const;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QPushButton* Button1;
+    QLabel* firstNameLabel;
+    QLabel* lastNameLabel;
+    QLabel* callSignLabel;
+    QLineEdit* firstNameField;
+    QLineEdit* lastNameField;
+    QLineEdit* callSignField;
+    QPushButton* okButton;
 };
 
 } // namespace dittaro

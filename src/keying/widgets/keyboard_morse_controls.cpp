@@ -11,8 +11,9 @@ namespace dittaro {
 KeyboardMorseControls::KeyboardMorseControls(QWidget* parent) {
     CheckBoxTastaturmorsen =
         named(new QCheckBox(QStringLiteral("Tastaturmorsen"), parent), "CheckBoxTastaturmorsen");
-    CheckBox15 = named(new QCheckBox(QStringLiteral("Tastaturmorsen"), parent), "CheckBox15");
-    CheckBox15->setEnabled(false);
+    keyboardMorseExamBox =
+        named(new QCheckBox(QStringLiteral("Tastaturmorsen"), parent), "keyboardMorseExamBox");
+    keyboardMorseExamBox->setEnabled(false);
     MemoTastatur = named(new QPlainTextEdit(parent), "MemoTastatur");
     MemoTastatur->setTabChangesFocus(true);
 }

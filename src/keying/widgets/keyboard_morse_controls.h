@@ -2,7 +2,7 @@
 #pragma once
 
 // Keyboard Morse on "Abspielen": the check box "Tastaturmorsen", its disabled twin of the
-// exam (CheckBox15) and the field that is typed into (MemoTastatur).
+// exam (keyboardMorseExamBox) and the field that is typed into (MemoTastatur).
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -15,7 +15,7 @@ public:
     explicit KeyboardMorseControls(QWidget* parent);
 
     QCheckBox* CheckBoxTastaturmorsen;
-    QCheckBox* CheckBox15;
+    QCheckBox* keyboardMorseExamBox;
     QPlainTextEdit* MemoTastatur;
 };
 

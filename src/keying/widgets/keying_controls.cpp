@@ -30,10 +30,10 @@ KeyingControls::KeyingControls(QWidget* parent) {
     ImageHandtaste =
         named(new KeyPicture(KeyPicture::Key::StraightKey, PanelTaste), "ImageHandtaste");
 
-    Memo4 = named(new QPlainTextEdit(parent), "Memo4");
-    Memo4->setTabChangesFocus(true);
-    Memo5 = named(new QPlainTextEdit(parent), "Memo5");
-    Memo5->setReadOnly(true);
+    keyingTemplate = named(new QPlainTextEdit(parent), "keyingTemplate");
+    keyingTemplate->setTabChangesFocus(true);
+    decoderText = named(new QPlainTextEdit(parent), "decoderText");
+    decoderText->setReadOnly(true);
     PaintBoxGraph = named(new TimingGraphView(parent), "PaintBoxGraph");
     ScrollBarGraph = named(new QScrollBar(Qt::Horizontal, parent), "ScrollBarGraph");
     // The plain Windows look: Fusion draws this long groove with antialiased lines, which Qt
@@ -65,17 +65,17 @@ KeyingControls::KeyingControls(QWidget* parent) {
     ButtonDecodieren =
         named(new QPushButton(QStringLiteral("Decodieren"), parent), "ButtonDecodieren");
     LabelSpeed = named(new QLabel(QStringLiteral("Speed"), parent), "LabelSpeed");
-    Edit11 = named(new DigitEdit(parent), "Edit11");
-    UpDown9 = named(new UpDown(parent), "UpDown9");
-    UpDown9->setRange(40, 200);
-    UpDown9->setIncrement(5);
+    keyerSpeedField = named(new DigitEdit(parent), "keyerSpeedField");
+    keyerSpeedUpDown = named(new UpDown(parent), "keyerSpeedUpDown");
+    keyerSpeedUpDown->setRange(40, 200);
+    keyerSpeedUpDown->setIncrement(5);
     LabelBpMKeyer = named(new QLabel(QStringLiteral("BpM"), parent), "LabelBpMKeyer");
-    Edit7 = named(new DigitEdit(parent), "Edit7");
-    UpDown5 = named(new UpDown(parent), "UpDown5");
-    UpDown5->setRange(40, 300);
-    UpDown5->setIncrement(5);
+    decoderSpeedField = named(new DigitEdit(parent), "decoderSpeedField");
+    decoderSpeedUpDown = named(new UpDown(parent), "decoderSpeedUpDown");
+    decoderSpeedUpDown->setRange(40, 300);
+    decoderSpeedUpDown->setIncrement(5);
     LabelBpMDecoder = named(new QLabel(QStringLiteral("BpM"), parent), "LabelBpMDecoder");
-    LabelSpeed->setBuddy(Edit11);
+    LabelSpeed->setBuddy(keyerSpeedField);
 
     GroupBoxAufzeichnung =
         named(new QGroupBox(QStringLiteral(" Aufzeichnung "), parent), "GroupBoxAufzeichnung");

@@ -2,10 +2,11 @@
 #pragma once
 
 // The keying-practice controls of "Gebeübung": the key pictures (the paddle ImagePaddle and
-// the straight key ImageHandtaste in the panel PanelTaste), the keying template (Memo4), the
-// decoder text field (Memo5), the timing graph with its scroll bar, "Punkt/Strich-Speicher",
-// "Rev.", "Software Keyer", "Decodieren", the keyer speed (Edit11 / UpDown9) and the decoder
-// speed (Edit7 / UpDown5), and the group " Aufzeichnung " with "Start" and "Stop".
+// the straight key ImageHandtaste in the panel PanelTaste), the keying template (keyingTemplate),
+// the decoder text field (decoderText), the timing graph with its scroll bar,
+// "Punkt/Strich-Speicher", "Rev.", "Software Keyer", "Decodieren", the keyer speed (keyerSpeedField
+// / keyerSpeedUpDown) and the decoder speed (decoderSpeedField / decoderSpeedUpDown), and the group
+// " Aufzeichnung " with "Start" and "Stop".
 
 class QButtonGroup;
 class QCheckBox;
@@ -39,8 +40,8 @@ public:
     QWidget* PanelTaste;
     KeyPicture* ImagePaddle;
     KeyPicture* ImageHandtaste;
-    QPlainTextEdit* Memo4;
-    QPlainTextEdit* Memo5;
+    QPlainTextEdit* keyingTemplate;
+    QPlainTextEdit* decoderText;
     TimingGraphView* PaintBoxGraph;
     QScrollBar* ScrollBarGraph;
 
@@ -50,11 +51,11 @@ public:
     QCheckBox* CheckBoxSoftwareKeyer;
     QPushButton* ButtonDecodieren;
     QLabel* LabelSpeed;
-    DigitEdit* Edit11;
-    UpDown* UpDown9;
+    DigitEdit* keyerSpeedField;
+    UpDown* keyerSpeedUpDown;
     QLabel* LabelBpMKeyer;
-    DigitEdit* Edit7;
-    UpDown* UpDown5;
+    DigitEdit* decoderSpeedField;
+    UpDown* decoderSpeedUpDown;
     QLabel* LabelBpMDecoder;
 
     QGroupBox* GroupBoxAufzeichnung;

@@ -20,17 +20,17 @@ KochControls::KochControls(QWidget* parent) : QWidget(parent) {
     LabelKochReihenfolge =
         named(new QLabel(QStringLiteral("Koch-Methode: Reihenfoge der Zeichen"), this),
               "LabelKochReihenfolge");
-    Edit3 = named(new QLineEdit(this), "Edit3");
+    kochOrderField = named(new QLineEdit(this), "kochOrderField");
     ButtonKochRunter = named(new QPushButton(QStringLiteral("<"), this), "ButtonKochRunter");
     ButtonKochHoch = named(new QPushButton(QStringLiteral(">"), this), "ButtonKochHoch");
     ButtonMix = named(new QPushButton(QStringLiteral("Mix"), this), "ButtonMix");
     ButtonKochTrainer =
         named(new QPushButton(QStringLiteral("Koch Trainer"), this), "ButtonKochTrainer");
-    LabelKochReihenfolge->setBuddy(Edit3);
+    LabelKochReihenfolge->setBuddy(kochOrderField);
 
     design::place(CheckBoxKochMethode, 0, 0, 280, 22);
     design::place(LabelKochReihenfolge, 0, 28, 280, 20);
-    design::place(Edit3, 0, 48, 280, 24);
+    design::place(kochOrderField, 0, 48, 280, 24);
     design::place(ButtonKochRunter, 0, 78, 40, 26);
     design::place(ButtonKochHoch, 46, 78, 40, 26);
     design::place(ButtonMix, 92, 78, 70, 26);
@@ -40,15 +40,15 @@ KochControls::KochControls(QWidget* parent) : QWidget(parent) {
 
 void KochControls::showOrder(const QString& order, int level, bool kochMode) {
     if (kochMode) {
-        Edit3->setText(fromCp1252(splitKochOrder(toCp1252(order), level)));
-        Edit3->setStyleSheet(
+        kochOrderField->setText(fromCp1252(splitKochOrder(toCp1252(order), level)));
+        kochOrderField->setStyleSheet(
             QStringLiteral("QLineEdit { color: white; background: rgb(255, 34, 34); }"));
     } else {
-        Edit3->setText(order);
-        Edit3->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(238, 0, 0); }"));
+        kochOrderField->setText(order);
+        kochOrderField->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(238, 0, 0); }"));
     }
     // The characters in training lead the order: show its beginning.
-    Edit3->setCursorPosition(0);
+    kochOrderField->setCursorPosition(0);
 }
 
 void showCharacterSetMode(QLineEdit* characterSet, bool kochMode) {

@@ -2,7 +2,7 @@
 #pragma once
 
 // The Koch controls of the settings tab: "Koch-Methode" (CheckBoxKochMethode), the Koch order
-// field (Edit3) under its label, its level buttons "<" and ">", "Mix" and "Koch Trainer".
+// field (kochOrderField) under its label, its level buttons "<" and ">", "Mix" and "Koch Trainer".
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
 
     QCheckBox* CheckBoxKochMethode;
     QLabel* LabelKochReihenfolge;
-    QLineEdit* Edit3;
+    QLineEdit* kochOrderField;
     QPushButton* ButtonKochRunter; // "<"
     QPushButton* ButtonKochHoch;   // ">"
     QPushButton* ButtonMix;

@@ -17,17 +17,17 @@ namespace dittaro {
 CharacterSetControls::CharacterSetControls(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CharacterSetControls"));
     LabelZeichen = named(new QLabel(QStringLiteral("Zeichen"), this), "LabelZeichen");
-    Edit2 = named(new QLineEdit(this), "Edit2");
+    characterSetField = named(new QLineEdit(this), "characterSetField");
     ButtonAZ = named(new QPushButton(QStringLiteral("a..z"), this), "ButtonAZ");
-    Button09 = named(new QPushButton(QStringLiteral("0..9"), this), "Button09");
+    digitsButton = named(new QPushButton(QStringLiteral("0..9"), this), "digitsButton");
     ButtonSonderzeichen =
         named(new QPushButton(QStringLiteral("+-=,.:?/()'ß@"), this), "ButtonSonderzeichen");
-    LabelZeichen->setBuddy(Edit2);
+    LabelZeichen->setBuddy(characterSetField);
 
     design::place(LabelZeichen, 0, 0, 280, 20);
-    design::place(Edit2, 0, 20, 280, 24);
+    design::place(characterSetField, 0, 20, 280, 24);
     design::place(ButtonAZ, 0, 50, 70, 26);
-    design::place(Button09, 76, 50, 70, 26);
+    design::place(digitsButton, 76, 50, 70, 26);
     design::place(ButtonSonderzeichen, 152, 50, 128, 26);
     setFixedSize(design::size(280, 76));
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The random-group settings of the settings tab: the character set (Edit2) under its label
-// "Zeichen" with the buttons "a..z", "0..9" and "+-=,.:?/()'ß@", and the group length
-// " Zeichen/Gruppe " (items "2" to "5"). The character set is a panel of its own; the
-// group-length radio group is placed by the window.
+// The random-group settings of the settings tab: the character set (characterSetField) under its
+// label "Zeichen" with the buttons "a..z", "0..9" and "+-=,.:?/()'ß@", and the group length "
+// Zeichen/Gruppe " (items "2" to "5"). The character set is a panel of its own; the group-length
+// radio group is placed by the window.
 
 #include <QWidget>
 
@@ -26,9 +26,9 @@ public:
     void setGroupLengthIndex(int index);
 
     QLabel* LabelZeichen;
-    QLineEdit* Edit2;
+    QLineEdit* characterSetField;
     QPushButton* ButtonAZ;
-    QPushButton* Button09;
+    QPushButton* digitsButton;
     QPushButton* ButtonSonderzeichen;
 
     QGroupBox* RadioGroupZeichenProGruppe;

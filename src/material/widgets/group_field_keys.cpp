@@ -87,7 +87,7 @@ void installNumberKeys(QLineEdit* field, UpDown* arrows, FieldKey (*rule)(char),
 } // namespace
 
 void installCharacterSetKeys(CharacterSetControls& controls) {
-    QLineEdit* field = controls.Edit2;
+    QLineEdit* field = controls.characterSetField;
     new FieldKeys(field, characterSetKey, [field] {
         const QString cleaned = fromCp1252(cleanedCharacterSet(toCp1252(field->text())));
         if (cleaned != field->text()) {
@@ -96,7 +96,7 @@ void installCharacterSetKeys(CharacterSetControls& controls) {
     });
     const std::pair<QPushButton*, const char*> buttons[] = {
         {controls.ButtonAZ, kLettersButtonText},
-        {controls.Button09, kDigitsButtonText},
+        {controls.digitsButton, kDigitsButtonText},
         {controls.ButtonSonderzeichen, kSignsButtonText},
     };
     for (const auto& [button, characters] : buttons) {
@@ -108,29 +108,33 @@ void installCharacterSetKeys(CharacterSetControls& controls) {
 }
 
 void installGroupCountKeys(PracticeControls& controls) {
-    installNumberKeys(controls.Edit5, controls.UpDown1, groupCountKey, confirmedGroupCount);
-    installNumberKeys(controls.Edit1, controls.UpDown2, repeatKey, confirmedRepeat);
+    installNumberKeys(controls.groupCountField, controls.groupCountUpDown, groupCountKey,
+                      confirmedGroupCount);
+    installNumberKeys(controls.groupRepeatField, controls.groupRepeatUpDown, repeatKey,
+                      confirmedRepeat);
 }
 
 void installRandomTextCountKeys(PracticeControls& controls) {
-    installNumberKeys(controls.Edit4, controls.UpDown3, groupCountKey, confirmedRandomTextCount);
-    installNumberKeys(controls.Edit6, controls.UpDown4, repeatKey, confirmedRepeat);
+    installNumberKeys(controls.randomTextCountField, controls.randomTextCountUpDown, groupCountKey,
+                      confirmedRandomTextCount);
+    installNumberKeys(controls.wordRepeatField, controls.wordRepeatUpDown, repeatKey,
+                      confirmedRepeat);
 }
 
 int confirmedGroupCountOf(const PracticeControls& controls) {
-    return confirmedGroupCount(toCp1252(controls.Edit5->text()));
+    return confirmedGroupCount(toCp1252(controls.groupCountField->text()));
 }
 
 int confirmedRepeatOf(const PracticeControls& controls) {
-    return confirmedRepeat(toCp1252(controls.Edit1->text()));
+    return confirmedRepeat(toCp1252(controls.groupRepeatField->text()));
 }
 
 int confirmedRandomTextCountOf(const PracticeControls& controls) {
-    return confirmedRandomTextCount(toCp1252(controls.Edit4->text()));
+    return confirmedRandomTextCount(toCp1252(controls.randomTextCountField->text()));
 }
 
 int confirmedWordRepeatOf(const PracticeControls& controls) {
-    return confirmedRepeat(toCp1252(controls.Edit6->text()));
+    return confirmedRepeat(toCp1252(controls.wordRepeatField->text()));
 }
 
 } // namespace dittaro

@@ -28,7 +28,7 @@ UpDown* countUpDown(QWidget* parent, const char* name, int minimum, int maximum)
     return upDown;
 }
 
-QPlainTextEdit* textField(QWidget* parent, const char* name) {
+QPlainTextEdit* plainTextField(QWidget* parent, const char* name) {
     auto* field = named(new QPlainTextEdit(parent), name);
     field->setTabChangesFocus(true);
     return field;
@@ -41,19 +41,19 @@ PracticeControls::PracticeControls(QWidget* parent) {
         named(new QGroupBox(QStringLiteral("Zufallszeichen"), parent), "GroupBoxZufallszeichen");
     QGroupBox* g = GroupBoxZufallszeichen;
     LabelAnzahlGruppen = named(new QLabel(QStringLiteral("Anzahl:"), g), "LabelAnzahlGruppen");
-    Edit5 = countEdit(g, "Edit5", QStringLiteral("5"));
-    UpDown1 = countUpDown(g, "UpDown1", 2, 99);
-    Edit1 = countEdit(g, "Edit1", QStringLiteral("1"));
-    UpDown2 = countUpDown(g, "UpDown2", 1, 3);
+    groupCountField = countEdit(g, "groupCountField", QStringLiteral("5"));
+    groupCountUpDown = countUpDown(g, "groupCountUpDown", 2, 99);
+    groupRepeatField = countEdit(g, "groupRepeatField", QStringLiteral("1"));
+    groupRepeatUpDown = countUpDown(g, "groupRepeatUpDown", 1, 3);
     ButtonZeichenStart =
         named(new QPushButton(QStringLiteral("Zeichen Start"), g), "ButtonZeichenStart");
     ButtonKochRunter2 = named(new QPushButton(QStringLiteral("<"), g), "ButtonKochRunter2");
     ButtonKochHoch2 = named(new QPushButton(QStringLiteral(">"), g), "ButtonKochHoch2");
     design::place(LabelAnzahlGruppen, 12, 26, 96, 22);
-    design::place(Edit5, 110, 24, 40, 24);
-    design::place(UpDown1, 150, 24, 17, 24);
-    design::place(Edit1, 186, 24, 30, 24);
-    design::place(UpDown2, 216, 24, 17, 24);
+    design::place(groupCountField, 110, 24, 40, 24);
+    design::place(groupCountUpDown, 150, 24, 17, 24);
+    design::place(groupRepeatField, 186, 24, 30, 24);
+    design::place(groupRepeatUpDown, 216, 24, 17, 24);
     design::place(ButtonZeichenStart, 12, 56, 160, 28);
     design::place(ButtonKochRunter2, 190, 56, 40, 28);
     design::place(ButtonKochHoch2, 236, 56, 40, 28);
@@ -61,20 +61,20 @@ PracticeControls::PracticeControls(QWidget* parent) {
     GroupBoxZufallstexte =
         named(new QGroupBox(QStringLiteral(" Zufallstexte "), parent), "GroupBoxZufallstexte");
     g = GroupBoxZufallstexte;
-    ComboBox2 = named(new QComboBox(g), "ComboBox2");
+    randomTextTableBox = named(new QComboBox(g), "randomTextTableBox");
     LabelAnzahlTexte = named(new QLabel(QStringLiteral("Anzahl:"), g), "LabelAnzahlTexte");
-    Edit4 = countEdit(g, "Edit4", QStringLiteral("1"));
-    UpDown3 = countUpDown(g, "UpDown3", 1, 40);
-    Edit6 = countEdit(g, "Edit6", QStringLiteral("1"));
-    UpDown4 = countUpDown(g, "UpDown4", 1, 3);
+    randomTextCountField = countEdit(g, "randomTextCountField", QStringLiteral("1"));
+    randomTextCountUpDown = countUpDown(g, "randomTextCountUpDown", 1, 40);
+    wordRepeatField = countEdit(g, "wordRepeatField", QStringLiteral("1"));
+    wordRepeatUpDown = countUpDown(g, "wordRepeatUpDown", 1, 3);
     ButtonZufallstexteStart =
         named(new QPushButton(QStringLiteral("Zufallstexte Start"), g), "ButtonZufallstexteStart");
-    design::place(ComboBox2, 12, 24, 264, 26);
+    design::place(randomTextTableBox, 12, 24, 264, 26);
     design::place(LabelAnzahlTexte, 12, 58, 96, 22);
-    design::place(Edit4, 110, 56, 40, 24);
-    design::place(UpDown3, 150, 56, 17, 24);
-    design::place(Edit6, 186, 56, 30, 24);
-    design::place(UpDown4, 216, 56, 17, 24);
+    design::place(randomTextCountField, 110, 56, 40, 24);
+    design::place(randomTextCountUpDown, 150, 56, 17, 24);
+    design::place(wordRepeatField, 186, 56, 30, 24);
+    design::place(wordRepeatUpDown, 216, 56, 17, 24);
     design::place(ButtonZufallstexteStart, 12, 88, 160, 28);
 
     GroupBoxTextfeld = named(new QGroupBox(QStringLiteral("Textfeld"), parent), "GroupBoxTextfeld");
@@ -85,14 +85,14 @@ PracticeControls::PracticeControls(QWidget* parent) {
     ButtonFehlerAnzeigen =
         named(new QPushButton(QStringLiteral("Fehler anzeigen"), parent), "ButtonFehlerAnzeigen");
 
-    Memo2 = textField(parent, "Memo2");
-    Memo8 = textField(parent, "Memo8");
-    Memo1 = textField(parent, "Memo1");
-    Memo1->setReadOnly(true);
-    Memo3 = textField(parent, "Memo3");
-    Memo3->setReadOnly(true);
-    Memo3->setFocusPolicy(Qt::NoFocus);
-    Memo3->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(mid); }"));
+    textField = plainTextField(parent, "textField");
+    answerField = plainTextField(parent, "answerField");
+    wordDisplay = plainTextField(parent, "wordDisplay");
+    wordDisplay->setReadOnly(true);
+    textCover = plainTextField(parent, "textCover");
+    textCover->setReadOnly(true);
+    textCover->setFocusPolicy(Qt::NoFocus);
+    textCover->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(mid); }"));
     CheckBoxZeichenAnzeigen =
         named(new QCheckBox(QStringLiteral("Wörter/Gruppen anzeigen"), parent),
               "CheckBoxZeichenAnzeigen");

@@ -3,8 +3,8 @@
 
 // The listening-practice controls: the four source groups of the "Hörübung" tab with their
 // start buttons, "Fehler anzeigen", and the text fields of the practice: the text field
-// (Memo2), the answer field (Memo8), the word display (Memo1), the grey cover (Memo3) and
-// "Wörter/Gruppen anzeigen".
+// (textField), the answer field (answerField), the word display (wordDisplay), the grey cover
+// (textCover) and "Wörter/Gruppen anzeigen".
 
 #include <QFont>
 
@@ -28,22 +28,22 @@ public:
     // "Zufallszeichen"
     QGroupBox* GroupBoxZufallszeichen;
     QLabel* LabelAnzahlGruppen;
-    QLineEdit* Edit5; // number of groups
-    UpDown* UpDown1;
-    QLineEdit* Edit1; // times each group is sent
-    UpDown* UpDown2;
+    QLineEdit* groupCountField; // number of groups
+    UpDown* groupCountUpDown;
+    QLineEdit* groupRepeatField; // times each group is sent
+    UpDown* groupRepeatUpDown;
     QPushButton* ButtonZeichenStart;
     QPushButton* ButtonKochRunter2; // "<"
     QPushButton* ButtonKochHoch2;   // ">"
 
     // " Zufallstexte "
     QGroupBox* GroupBoxZufallstexte;
-    QComboBox* ComboBox2;
+    QComboBox* randomTextTableBox;
     QLabel* LabelAnzahlTexte;
-    QLineEdit* Edit4; // number of random texts
-    UpDown* UpDown3;
-    QLineEdit* Edit6; // times each word is sent
-    UpDown* UpDown4;
+    QLineEdit* randomTextCountField; // number of random texts
+    UpDown* randomTextCountUpDown;
+    QLineEdit* wordRepeatField; // times each word is sent
+    UpDown* wordRepeatUpDown;
     QPushButton* ButtonZufallstexteStart;
 
     // "Textfeld"
@@ -52,10 +52,10 @@ public:
 
     QPushButton* ButtonFehlerAnzeigen;
 
-    QPlainTextEdit* Memo2; // the practice text
-    QPlainTextEdit* Memo8; // the answer
-    QPlainTextEdit* Memo1; // the word display
-    QPlainTextEdit* Memo3; // the grey cover over the text
+    QPlainTextEdit* textField;   // the practice text
+    QPlainTextEdit* answerField; // the answer
+    QPlainTextEdit* wordDisplay; // the word display
+    QPlainTextEdit* textCover;   // the grey cover over the text
     QCheckBox* CheckBoxZeichenAnzeigen;
 };
 

@@ -99,11 +99,11 @@ QString RandomTextLibraryFlow::interfaceText(const char* table, int column) cons
 }
 
 std::string RandomTextLibraryFlow::selectedTable() const {
-    return toCp1252(c_.practice.ComboBox2->currentText());
+    return toCp1252(c_.practice.randomTextTableBox->currentText());
 }
 
 void RandomTextLibraryFlow::fillList() {
-    QComboBox* list = c_.practice.ComboBox2;
+    QComboBox* list = c_.practice.randomTextTableBox;
     list->clear();
     std::vector<std::string> names;
     try {
@@ -121,7 +121,7 @@ void RandomTextLibraryFlow::fillList() {
 }
 
 std::optional<GroupExercise> RandomTextLibraryFlow::draw() {
-    if (c_.practice.ComboBox2->count() == 0) {
+    if (c_.practice.randomTextTableBox->count() == 0) {
         return std::nullopt;
     }
     try {
@@ -129,7 +129,7 @@ std::optional<GroupExercise> RandomTextLibraryFlow::draw() {
         return drawRandomTexts(db, selectedTable(), confirmedRandomTextCountOf(c_.practice),
                                confirmedWordRepeatOf(c_.practice));
     } catch (const std::runtime_error& error) {
-        showFailure(error, c_.practice.ComboBox2->currentText());
+        showFailure(error, c_.practice.randomTextTableBox->currentText());
         return std::nullopt;
     }
 }
@@ -165,7 +165,7 @@ void RandomTextLibraryFlow::importFile() {
     }
 
     lock(true);
-    QWidget* textField = c_.practice.Memo2->viewport();
+    QWidget* textField = c_.practice.textField->viewport();
     textFieldCursor_ = textField->cursor();
     textField->setCursor(Qt::WaitCursor);
     c_.progress->setRange(0, 1);
@@ -216,7 +216,7 @@ void RandomTextLibraryFlow::runImport(fs::path file, std::string table) {
 
 void RandomTextLibraryFlow::importEnded(const QString& failure) {
     worker_.join();
-    c_.practice.Memo2->viewport()->setCursor(textFieldCursor_);
+    c_.practice.textField->viewport()->setCursor(textFieldCursor_);
     c_.progress->setValue(0);
     lock(false);
     if (failure.isEmpty()) {
@@ -227,10 +227,10 @@ void RandomTextLibraryFlow::importEnded(const QString& failure) {
 }
 
 void RandomTextLibraryFlow::exportTable() {
-    if (importing() || c_.practice.ComboBox2->count() == 0) {
+    if (importing() || c_.practice.randomTextTableBox->count() == 0) {
         return;
     }
-    const QString name = c_.practice.ComboBox2->currentText();
+    const QString name = c_.practice.randomTextTableBox->currentText();
     if (!c_.dialogs.question(c_.window, interfaceText("texte_06", kExportTitle),
                              interfaceText("texte_06", kExportQuestion) +
                                  QStringLiteral(": \"%1\" ? ").arg(name))) {
@@ -267,10 +267,10 @@ void RandomTextLibraryFlow::writeFile(const fs::path& file, const std::vector<st
 }
 
 void RandomTextLibraryFlow::deleteTable() {
-    if (importing() || c_.practice.ComboBox2->count() == 0) {
+    if (importing() || c_.practice.randomTextTableBox->count() == 0) {
         return;
     }
-    const QString name = c_.practice.ComboBox2->currentText();
+    const QString name = c_.practice.randomTextTableBox->currentText();
     if (!c_.dialogs.question(
             c_.window, interfaceText("texte_06", kDeleteTitle),
             interfaceText("texte_06", kDeleteQuestion) + QStringLiteral(" \"%1\" ").arg(name) +

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/practice_texts.h"
+#include "platform/widgets/practice_texts.h"
 
-#include "app/language.h"
+#include "common/text_row.h"
 #include "platform/widgets/qt_text.h"
 
 namespace dittaro {

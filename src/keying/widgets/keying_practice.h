@@ -7,31 +7,64 @@
 // session, its timer thread, the keyed sidetone and the serial port; decoded text and a lost
 // port reach the widgets as queued calls on the user-interface thread.
 
-#include "app/main_window_parts.h"
-#include "app/shell_state.h"
 #include "engine/keyed_sidetone.h"
 #include "keying/key_mapping.h"
 #include "keying/keying_output.h"
 #include "keying/keying_session.h"
 #include "keying/serial_keying.h"
+#include "platform/serial/serial_devices.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/gui_thread_queue.h"
 
 #include <QObject>
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QAction;
+class QPushButton;
+class QWidget;
 
 namespace dittaro {
 
 class AudioLibrary;
 class Dialogs;
+class KeyingControls;
 struct SoundSettings;
 
+// The menu items of the keying: "Bildschirm Tasten: Modus" and the serial port of "RS232".
+struct KeyingMenuItems {
+    // "normal", "permanent decodieren", "grafische Analyse".
+    std::array<QAction*, 3> modes;
+    QAction* dsr;
+    QAction* cts;
+    QAction* rts;
+    // "COM 1" … "COM 10".
+    std::array<QAction*, kComPorts> ports;
+
+    // 1 normal, 2 decoding, 3 graph.
+    int mode() const;
+};
+
 struct KeyingPracticeContext {
+    // Its key events are the Ctrl keys; it parents the serial port's messages.
+    QWidget* window;
     Dialogs& dialogs;
-    MainWindowParts& parts;
-    ShellState& state;
+    KeyingControls& keying;
+    KeyingMenuItems menu;
+    // A replay runs while its stop button is enabled; the key pictures rest then.
+    QPushButton* replayStopButton;
+    // The settings' serial port number and the straight key's decoder speed kept while the
+    // keyer sets the decoder speed.
+    int& port;
+    int& straightKeyDecoderSpeed;
+    // The timing graph's labels are German in German.
+    std::function<int()> language;
+    std::function<int()> currentTab;
+    // Status field 4 on the keying tab follows the keyer and its speed.
+    std::function<void()> showSpeedField;
     AudioLibrary& audio;
     const SoundSettings& sound;
     SerialPorts& ports;

@@ -7,38 +7,83 @@
 // player and its timer thread; the player's ends reach the widgets through a queue on the
 // user-interface thread.
 
-#include "app/main_window_parts.h"
-#include "app/practice_texts.h"
-#include "app/program_paths.h"
-#include "app/shell_state.h"
 #include "engine/replay_player.h"
 #include "platform/timers/steady_timer_service.h"
 #include "platform/widgets/gui_thread_queue.h"
+#include "platform/widgets/practice_texts.h"
 
 #include <QObject>
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+class QAction;
+class QCheckBox;
+class QPlainTextEdit;
+class QWidget;
 
 namespace dittaro {
 
 class AudioOutput;
 class Dialogs;
-class KeyingPractice;
-class ListeningPractice;
+class ExportItems;
+class KeyingControls;
+class KeyingSession;
+class PlaybackControls;
+class StatusLine;
 class TMorse2;
+struct CurrentTiming;
 struct SoundSettings;
 
+// The menu items the recording uses or locks while a replay runs.
+struct RecordingMenuItems {
+    QAction* importTimingFile;
+    QAction* exportTimingFile;
+    // The submenus "Härte der Tastung", "Verzögerung" and "Bildschirm Tasten: Modus".
+    QAction* hardness;
+    QAction* displayDelay;
+    QAction* keyingMode;
+};
+
 struct RecordingFlowContext {
-    const ProgramPaths& paths;
+    // The parent of the dialogs.
+    QWidget* window;
     Dialogs& dialogs;
-    MainWindowParts& parts;
-    ShellState& state;
+    KeyingControls& keying;
+    // The replay buttons and the speed factor.
+    PlaybackControls& playback;
+    RecordingMenuItems menu;
+    // Disabled while a timing file is written.
+    QWidget* tabs;
+    // "Tastaturmorsen": an import switches it off, a replay's end enables it.
+    QCheckBox* keyboardMorseBox;
+    // The word display, the text field and the answer field, cleared by an import.
+    std::array<QPlainTextEdit*, 3> practiceFields;
+    ExportItems& exportItems;
+    // Fields 1 and 2 and the progress bar.
+    StatusLine& status;
+    CurrentTiming& timing;
+    std::filesystem::path programDirectory;
+    std::filesystem::path dataDatabase;
+    std::function<int()> language;
+    // The keying practice's session, its graph and its transmitter line.
+    KeyingSession& session;
+    std::function<int()> keyingMode;
+    std::function<void()> clearGraph;
+    std::function<void(bool high)> keyTransmitter;
+    // The listening practice's side: whether it began with "Zeichen Start", forgetting its
+    // start button, whether an exam runs, and its export items unlocked.
+    std::function<bool()> groupsPractice;
+    std::function<void()> forgetLastStart;
+    std::function<bool()> examActive;
+    std::function<void()> unlockExportItems;
+    // The practice generator whose lists are replayed without a timing text.
     TMorse2& morse2;
     AudioOutput& audio;
     const SoundSettings& sound;
-    KeyingPractice& keying;
-    ListeningPractice& listening;
+    std::function<int()> currentTab;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
 };

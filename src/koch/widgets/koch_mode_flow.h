@@ -3,26 +3,44 @@
 
 // Koch mode on the main window: "Koch-Methode", the Koch order field with its key rules,
 // both pairs of ">" and "<", "Mix", "Koch 1" and "Koch 2", and "Koch Trainer". The order,
-// the level and the mode live in the settings of the shell state; the rules are those of
-// koch/koch_mode.h.
+// the level and the mode live in the settings; the rules are those of koch/koch_mode.h.
 
-#include "app/main_window_parts.h"
-#include "app/shell_state.h"
 #include "koch/koch_mode.h"
 
 #include <QObject>
 #include <functional>
 
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace dittaro {
 
-class TabEntry;
+class KochControls;
 
 struct KochModeContext {
-    MainWindowParts& parts;
-    ShellState& state;
-    TabEntry& tabEntry;
+    KochControls& koch;
+    // The practice tab's ">" and "<".
+    QPushButton* practiceRaiseButton;
+    QPushButton* practiceLowerButton;
+    // "Zeichen Start": focused after a level step, its keys step the level.
+    QPushButton* groupsStartButton;
+    // The text field: leaving Koch mode clears a leftover of less than 3 characters.
+    QPlainTextEdit* textField;
+    // The character set field shows whether Koch mode draws from it.
+    QLineEdit* characterSetField;
+    QAction* koch1Item;
+    QAction* koch2Item;
+    // The order, level and mode as the settings hold them.
+    std::function<KochState()> load;
+    std::function<void(const KochState&)> store;
     // Loads the exercise set of the mode into the controls.
     std::function<void(bool kochMode)> loadExerciseSet;
+    // The Koch state shown in the status line.
+    std::function<void()> showStatus;
+    std::function<void()> stopSoundTest;
+    std::function<int()> currentTab;
     std::function<void(int tab)> selectTab;
     // Runs the Koch trainer window modally.
     std::function<void()> runTrainer;
@@ -41,8 +59,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KochState kochState() const;
-    void store(const KochState& state);
     void show();
     void raise();
     void lower();
@@ -51,6 +67,7 @@ private:
     bool levelKey(const QString& text);
     bool orderFieldKey(QObject* watched, QEvent* event);
     void leaveOrderField();
+    void storeOrder(std::string order);
 
     KochModeContext c_;
 };

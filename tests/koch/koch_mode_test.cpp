@@ -44,7 +44,8 @@ TEST_F(KochModeTest, SwitchingOnNormalisesTheOrderAndShowsTheLevel) {
     dir.execute("UPDATE voreinstellungen SET KochMethode = 0, KochString = 'FjSlFj', "
                 "KochStufe = 4");
     start();
-    EXPECT_EQ(koch().Edit3->text(), "FjSlFj") << "outside Koch mode the whole order as stored";
+    EXPECT_EQ(koch().kochOrderField->text(), "FjSlFj")
+        << "outside Koch mode the whole order as stored";
     EXPECT_FALSE(koch().ButtonKochHoch->isEnabled());
     EXPECT_FALSE(koch().ButtonMix->isEnabled());
     EXPECT_TRUE(koch().ButtonKochTrainer->isEnabled());
@@ -53,7 +54,7 @@ TEST_F(KochModeTest, SwitchingOnNormalisesTheOrderAndShowsTheLevel) {
     EXPECT_TRUE(v().KochMethode);
     EXPECT_EQ(v().KochString, "FjSl");
     EXPECT_EQ(v().KochStufe, 4);
-    EXPECT_EQ(koch().Edit3->text(), "FjSl  ");
+    EXPECT_EQ(koch().kochOrderField->text(), "FjSl  ");
     EXPECT_EQ(status8(), "Koch 4/4  l");
     EXPECT_FALSE(koch().ButtonKochHoch->isEnabled());
     EXPECT_FALSE(practice().ButtonKochHoch2->isEnabled());
@@ -62,7 +63,7 @@ TEST_F(KochModeTest, SwitchingOnNormalisesTheOrderAndShowsTheLevel) {
     EXPECT_TRUE(koch().ButtonMix->isEnabled());
 
     clickKochMode();
-    EXPECT_EQ(koch().Edit3->text(), "FjSl");
+    EXPECT_EQ(koch().kochOrderField->text(), "FjSl");
     EXPECT_EQ(status8(), "");
     for (QPushButton* button : {koch().ButtonKochHoch, koch().ButtonKochRunter, koch().ButtonMix,
                                 practice().ButtonKochHoch2, practice().ButtonKochRunter2}) {
@@ -96,13 +97,13 @@ TEST_F(KochModeTest, TheLevelButtonsAndKeysStepTheLevel) {
     EXPECT_FALSE(koch().ButtonKochRunter->isEnabled());
     koch().ButtonKochHoch->click();
     EXPECT_EQ(status8(), "Koch 3/41  s");
-    EXPECT_EQ(koch().Edit3->text().left(5), "fjs  ");
+    EXPECT_EQ(koch().kochOrderField->text().left(5), "fjs  ");
     practice().ButtonKochHoch2->click();
     EXPECT_EQ(v().KochStufe, 4);
     QTest::keyClick(koch().CheckBoxKochMethode, '<');
     EXPECT_EQ(v().KochStufe, 3);
-    koch().Edit3->setFocus();
-    QTest::keyClick(koch().Edit3, '>');
+    koch().kochOrderField->setFocus();
+    QTest::keyClick(koch().kochOrderField, '>');
     EXPECT_EQ(v().KochStufe, 4);
     EXPECT_TRUE(v().KochMethode) << "the level keys do not edit the order";
 
@@ -126,7 +127,7 @@ TEST_F(KochModeTest, Koch1InKochModeRestoresLevelTwo) {
     EXPECT_EQ(window().currentTab(), 0);
     EXPECT_EQ(v().KochString, kKoch1);
     EXPECT_EQ(status8(), "Koch 2/41  fj");
-    EXPECT_EQ(koch().Edit3->text().left(4), "fj  ");
+    EXPECT_EQ(koch().kochOrderField->text().left(4), "fj  ");
     window().parts().menu->Koch2->trigger();
     EXPECT_EQ(v().KochString.size(), 47u) << "not normalised until Koch mode is switched on";
 }
@@ -148,7 +149,7 @@ TEST_F(KochModeTest, TypingInTheOrderFieldLeavesKochModeOnTheSameCharacter) {
     dir.execute("UPDATE voreinstellungen SET KochMethode = 1, KochStufe = 3, "
                 "KochString = 'fjsldk'");
     start();
-    QLineEdit* field = koch().Edit3;
+    QLineEdit* field = koch().kochOrderField;
     field->setFocus();
     field->setCursorPosition(6); // "fjs  l|dk"
     QTest::keyClick(field, 'x');
@@ -161,7 +162,7 @@ TEST_F(KochModeTest, TypingInTheOrderFieldLeavesKochModeOnTheSameCharacter) {
 
     koch().CheckBoxKochMethode->setFocus(); // leaving the field
     clickKochMode();
-    EXPECT_EQ(koch().Edit3->text(), "fjs  lxdk");
+    EXPECT_EQ(koch().kochOrderField->text(), "fjs  lxdk");
 }
 
 TEST_F(KochModeTest, TheTrainerNeedsMoreThanThreeCharacters) {
@@ -170,7 +171,7 @@ TEST_F(KochModeTest, TheTrainerNeedsMoreThanThreeCharacters) {
     start();
     koch().ButtonKochTrainer->click();
     EXPECT_EQ(v().KochString, "abc") << "normalised outside Koch mode";
-    EXPECT_EQ(koch().Edit3->text(), "abc");
+    EXPECT_EQ(koch().kochOrderField->text(), "abc");
     EXPECT_TRUE(dialogs.calls().empty()) << "no trainer for three characters";
     EXPECT_FALSE(v().KochMethode);
 }
@@ -201,7 +202,7 @@ TEST_F(KochModeTest, TheTrainerRaisesTheLevelAndKeepsItsValues) {
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(v().KochStufe, 3);
     EXPECT_EQ(status8(), "Koch 3/41  s");
-    EXPECT_EQ(koch().Edit3->text().left(5), "fjs  ");
+    EXPECT_EQ(koch().kochOrderField->text().left(5), "fjs  ");
     finish();
     start();
     EXPECT_EQ(v().KochStufe, 3);

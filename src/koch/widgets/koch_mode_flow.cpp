@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/koch_mode_flow.h"
+#include "koch/widgets/koch_mode_flow.h"
 
-#include "app/main_menu.h"
-#include "app/tab_entry.h"
-#include "engine/widgets/tone_controls.h"
 #include "koch/koch_order.h"
 #include "koch/widgets/koch_controls.h"
-#include "material/widgets/character_set_controls.h"
-#include "material/widgets/practice_controls.h"
 #include "platform/widgets/qt_text.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,115 +12,100 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace dittaro {
 
 KochModeFlow::KochModeFlow(KochModeContext context) : c_(std::move(context)) {
-    KochControls& koch = *c_.parts.koch;
-    PracticeControls& p = *c_.parts.practice;
+    KochControls& koch = c_.koch;
     connect(koch.CheckBoxKochMethode, &QCheckBox::clicked, this,
             [this](bool on) { switchMode(on); });
-    for (QPushButton* button : {koch.ButtonKochHoch, p.ButtonKochHoch2}) {
+    for (QPushButton* button : {koch.ButtonKochHoch, c_.practiceRaiseButton}) {
         connect(button, &QPushButton::clicked, this, [this] { raise(); });
     }
-    for (QPushButton* button : {koch.ButtonKochRunter, p.ButtonKochRunter2}) {
+    for (QPushButton* button : {koch.ButtonKochRunter, c_.practiceLowerButton}) {
         connect(button, &QPushButton::clicked, this, [this] { lower(); });
     }
     connect(koch.ButtonMix, &QPushButton::clicked, this, [this] {
-        KochState state = kochState();
+        KochState state = c_.load();
         mixKochOrder(state);
-        store(state);
+        c_.store(state);
         c_.poolStale(); // the characters in training have changed
         show();
     });
     connect(koch.ButtonKochTrainer, &QPushButton::clicked, this, [this] { openTrainer(); });
-    connect(c_.parts.menu->Koch1, &QAction::triggered, this, [this] { restore(kKoch1); });
-    connect(c_.parts.menu->Koch2, &QAction::triggered, this, [this] { restore(kKoch2); });
-    for (QObject* control : std::initializer_list<QObject*>{koch.Edit3, koch.CheckBoxKochMethode,
-                                                            p.ButtonZeichenStart}) {
+    connect(c_.koch1Item, &QAction::triggered, this, [this] { restore(kKoch1); });
+    connect(c_.koch2Item, &QAction::triggered, this, [this] { restore(kKoch2); });
+    for (QObject* control : std::initializer_list<QObject*>{
+             koch.kochOrderField, koch.CheckBoxKochMethode, c_.groupsStartButton}) {
         control->installEventFilter(this);
     }
 }
 
-KochState KochModeFlow::kochState() const {
-    const Voreinstellungen& v = c_.state.settings.voreinstellungen;
-    return {v.KochString, v.KochStufe, v.KochMethode};
-}
-
-void KochModeFlow::store(const KochState& state) {
-    Voreinstellungen& v = c_.state.settings.voreinstellungen;
-    v.KochString = state.order;
-    v.KochStufe = state.level;
-    v.KochMethode = state.on;
-}
-
 void KochModeFlow::switchMode(bool on) {
-    KochState state = kochState();
+    KochState state = c_.load();
     switchKochMode(state, on);
-    store(state);
-    if (!on && c_.parts.practice->Memo2->toPlainText().size() < 3) {
-        c_.parts.practice->Memo2->clear();
+    c_.store(state);
+    if (!on && c_.textField->toPlainText().size() < 3) {
+        c_.textField->clear();
     }
     c_.loadExerciseSet(on);
     show();
 }
 
 void KochModeFlow::show() {
-    const KochState state = kochState();
-    KochControls& koch = *c_.parts.koch;
-    PracticeControls& p = *c_.parts.practice;
+    const KochState state = c_.load();
+    KochControls& koch = c_.koch;
     koch.CheckBoxKochMethode->setChecked(state.on);
     koch.showOrder(fromCp1252(state.order), state.level, state.on);
-    showCharacterSetMode(c_.parts.characterSet->Edit2, state.on);
+    showCharacterSetMode(c_.characterSetField, state.on);
     const KochButtons buttons = kochButtons(state);
     koch.ButtonKochHoch->setEnabled(buttons.raise);
-    p.ButtonKochHoch2->setEnabled(buttons.raise);
+    c_.practiceRaiseButton->setEnabled(buttons.raise);
     koch.ButtonKochRunter->setEnabled(buttons.lower);
-    p.ButtonKochRunter2->setEnabled(buttons.lower);
+    c_.practiceLowerButton->setEnabled(buttons.lower);
     koch.ButtonMix->setEnabled(buttons.mix);
-    c_.tabEntry.refreshKochField();
+    c_.showStatus();
 }
 
 void KochModeFlow::raise() {
-    KochState state = kochState();
+    KochState state = c_.load();
     if (!raiseKochLevel(state)) {
         return;
     }
-    store(state);
+    c_.store(state);
     show();
-    if (c_.parts.tabs->currentIndex() == kPracticeTab) {
-        c_.parts.practice->ButtonZeichenStart->setFocus();
+    if (c_.currentTab() == kPracticeTab) {
+        c_.groupsStartButton->setFocus();
     }
 }
 
 void KochModeFlow::lower() {
-    KochState state = kochState();
+    KochState state = c_.load();
     if (!lowerKochLevel(state)) {
         return;
     }
-    store(state);
+    c_.store(state);
     show();
-    if (c_.parts.tabs->currentIndex() == kPracticeTab) {
-        c_.parts.practice->ButtonZeichenStart->setFocus();
+    if (c_.currentTab() == kPracticeTab) {
+        c_.groupsStartButton->setFocus();
     }
 }
 
 void KochModeFlow::restore(const char* builtIn) {
-    KochState state = kochState();
+    KochState state = c_.load();
     restoreKochOrder(state, builtIn);
-    store(state);
+    c_.store(state);
     c_.selectTab(kSettingsTab);
     show();
 }
 
 void KochModeFlow::openTrainer() {
-    c_.parts.tone->stopSoundTest();
-    KochState state = kochState();
+    c_.stopSoundTest();
+    KochState state = c_.load();
     if (!state.on) {
         state.order = normalisedKochOrder(state.order);
         state.level = clampedKochLevel(state.level, state.order);
-        store(state);
+        c_.store(state);
         show();
     }
     if (state.order.size() > 3) {
@@ -132,12 +113,12 @@ void KochModeFlow::openTrainer() {
     }
     // The trainer may have raised the level.
     c_.poolStale();
-    switchMode(kochState().on);
+    switchMode(c_.load().on);
 }
 
 bool KochModeFlow::levelKey(const QString& text) {
-    QPushButton* button = text == QLatin1String(">")   ? c_.parts.koch->ButtonKochHoch
-                          : text == QLatin1String("<") ? c_.parts.koch->ButtonKochRunter
+    QPushButton* button = text == QLatin1String(">")   ? c_.koch.ButtonKochHoch
+                          : text == QLatin1String("<") ? c_.koch.ButtonKochRunter
                                                        : nullptr;
     if (button == nullptr) {
         return false;
@@ -149,7 +130,7 @@ bool KochModeFlow::levelKey(const QString& text) {
 }
 
 bool KochModeFlow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == c_.parts.koch->Edit3) {
+    if (watched == c_.koch.kochOrderField) {
         return orderFieldKey(watched, event);
     }
     if (event->type() == QEvent::KeyPress) {
@@ -159,8 +140,8 @@ bool KochModeFlow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool KochModeFlow::orderFieldKey(QObject*, QEvent* event) {
-    QLineEdit* field = c_.parts.koch->Edit3;
-    const bool on = kochState().on;
+    QLineEdit* field = c_.koch.kochOrderField;
+    const bool on = c_.load().on;
     if (event->type() == QEvent::FocusOut) {
         leaveOrderField();
         return false;
@@ -168,7 +149,7 @@ bool KochModeFlow::orderFieldKey(QObject*, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         // Outside Koch mode the field holds the order itself.
         if (!on && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-            c_.state.settings.voreinstellungen.KochString = toCp1252(field->text());
+            storeOrder(toCp1252(field->text()));
         }
         return false;
     }
@@ -193,8 +174,8 @@ bool KochModeFlow::orderFieldKey(QObject*, QEvent* event) {
     }
     if (on) {
         // Editing needs the whole order: Koch mode goes off, the caret stays on its character.
-        const int caret = caretInWholeOrder(field->cursorPosition(), kochState().level);
-        c_.parts.koch->CheckBoxKochMethode->setChecked(false);
+        const int caret = caretInWholeOrder(field->cursorPosition(), c_.load().level);
+        c_.koch.CheckBoxKochMethode->setChecked(false);
         switchMode(false);
         field->setCursorPosition(caret);
     }
@@ -202,15 +183,21 @@ bool KochModeFlow::orderFieldKey(QObject*, QEvent* event) {
 }
 
 void KochModeFlow::leaveOrderField() {
-    if (kochState().on) {
+    if (c_.load().on) {
         return; // the field shows the split order, not one to take over
     }
-    QLineEdit* field = c_.parts.koch->Edit3;
+    QLineEdit* field = c_.koch.kochOrderField;
     const std::string cleaned = cleanedKochOrder(toCp1252(field->text()));
     if (fromCp1252(cleaned) != field->text()) {
         field->setText(fromCp1252(cleaned));
     }
-    c_.state.settings.voreinstellungen.KochString = cleaned;
+    storeOrder(cleaned);
+}
+
+void KochModeFlow::storeOrder(std::string order) {
+    KochState state = c_.load();
+    state.order = std::move(order);
+    c_.store(state);
 }
 
 } // namespace dittaro

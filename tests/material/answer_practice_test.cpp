@@ -6,12 +6,12 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/tab_entry.h"
-#include "app/text_file_menu.h"
 #include "engine/widgets/playback_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "koch/widgets/koch_controls.h"
 #include "material/widgets/error_list_window.h"
 #include "material/widgets/practice_controls.h"
+#include "material/widgets/text_file_menu.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -52,6 +52,7 @@ protected:
 
     PracticeControls& practice() { return *window().parts().practice; }
     ShellState& state() { return window().state(); }
+    PracticeState& practiceState() { return window().practiceState(); }
     MainMenu& menu() { return *window().parts().menu; }
 
     // The messages shown since the last clear().
@@ -68,8 +69,8 @@ protected:
     // "Fehler anzeigen" on the "Hörübung" tab for these texts.
     void mark(const char* reference, const char* answer) {
         window().selectTab(kPracticeTab);
-        practice().Memo2->setPlainText(QString::fromUtf8(reference));
-        practice().Memo8->setPlainText(QString::fromUtf8(answer));
+        practice().textField->setPlainText(QString::fromUtf8(reference));
+        practice().answerField->setPlainText(QString::fromUtf8(answer));
         practice().ButtonFehlerAnzeigen->setEnabled(true);
         dialogs.clear();
         practice().ButtonFehlerAnzeigen->click();
@@ -79,7 +80,7 @@ protected:
     void press(int key, const QString& text = {}, bool autoRepeat = false,
                QWidget* field = nullptr) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
-        QApplication::sendEvent(field ? field : practice().Memo8, &event);
+        QApplication::sendEvent(field ? field : practice().answerField, &event);
     }
 
     void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -255,7 +256,7 @@ const MarkCase kMarkCases[] = {
 TEST_F(AnswerPracticeTest, MarksTheAnswerAgainstTheTextField) {
     for (const MarkCase& c : kMarkCases) {
         SCOPED_TRACE(c.name);
-        state().lastStart = c.lastStart;
+        practiceState().lastStart = c.lastStart;
         state().settings.voreinstellungen.KochMethode = c.kochMode;
         const ErrorList shown = recordErrorList(dialogs);
         mark(c.reference, c.answer);
@@ -278,8 +279,8 @@ TEST_F(AnswerPracticeTest, MarksTheAnswerAgainstTheTextField) {
             EXPECT_EQ(shown.currentColumn, 0);
         }
         EXPECT_EQ(find<QLabel>("LabelErgebnis")->text(), QString::fromUtf8(c.resultLine));
-        EXPECT_EQ(practice().Memo2->toPlainText(), QString::fromUtf8(c.referenceAfter));
-        EXPECT_EQ(practice().Memo8->toPlainText(), QString::fromUtf8(c.answerAfter));
+        EXPECT_EQ(practice().textField->toPlainText(), QString::fromUtf8(c.referenceAfter));
+        EXPECT_EQ(practice().answerField->toPlainText(), QString::fromUtf8(c.answerAfter));
         EXPECT_EQ(window().focusWidget(), c.lastStart == StartButton::Zeichen
                                               ? practice().ButtonZeichenStart
                                               : practice().ButtonTextfeldStart);
@@ -287,7 +288,7 @@ TEST_F(AnswerPracticeTest, MarksTheAnswerAgainstTheTextField) {
 }
 
 TEST_F(AnswerPracticeTest, DifferentWordCountsAreNotMarked) {
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     const ErrorList shown = recordErrorList(dialogs);
     mark("Guten Morgen", "gutenmorgen");
     ASSERT_EQ(messages().size(), 1u);
@@ -295,20 +296,20 @@ TEST_F(AnswerPracticeTest, DifferentWordCountsAreNotMarked) {
         << messages()[0].toStdString();
     EXPECT_FALSE(shown.opened);
     // Left as typed, so the missing words can be filled in.
-    EXPECT_EQ(practice().Memo2->toPlainText(), "Guten Morgen");
-    EXPECT_EQ(practice().Memo8->toPlainText(), "gutenmorgen");
+    EXPECT_EQ(practice().textField->toPlainText(), "Guten Morgen");
+    EXPECT_EQ(practice().answerField->toPlainText(), "gutenmorgen");
 }
 
 TEST_F(AnswerPracticeTest, AnEmptyTextFieldMarksNothing) {
     mark("", "etwas");
     EXPECT_TRUE(dialogs.calls().empty());
-    EXPECT_EQ(practice().Memo8->toPlainText(), "etwas");
+    EXPECT_EQ(practice().answerField->toPlainText(), "etwas");
 }
 
 TEST_F(AnswerPracticeTest, TextsAndSeparatorFollowLanguageAndLocale) {
     window().chooseLanguage(2);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     const ErrorList shown = recordErrorList(dialogs);
     mark("ab cd ef", "ab cx ef");
     EXPECT_EQ(shown.caption, "Error list");
@@ -343,7 +344,7 @@ TEST_F(AnswerPracticeTest, ReplaceTogglesChangeTheMarking) {
         {"Akzente", "Café", "cafe"},
         {"SZ", "Straße", "strasse"},
     };
-    state().lastStart = StartButton::Textfeld;
+    practiceState().lastStart = StartButton::Textfeld;
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.action);
         EXPECT_TRUE(action(t.action)->isChecked());
@@ -383,11 +384,11 @@ const EnterCase kEnterCases[] = {
     {"exam: a line break", "abc", true, true, false, StartButton::Pruefung, kPlaybackTab, "abc\n",
      nullptr, StartButton::Pruefung, 0},
     {"word display: the next groups", "abcdef", true, false, true, StartButton::Zeichen,
-     kPlaybackTab, nullptr, "BitBtn6", StartButton::Zeichen, 1},
+     kPlaybackTab, nullptr, "playButton", StartButton::Zeichen, 1},
     {"word display: the next random texts", "abcdef", true, false, true, StartButton::Zufallstexte,
-     kPlaybackTab, nullptr, "BitBtn6", StartButton::Zufallstexte, 1},
+     kPlaybackTab, nullptr, "playButton", StartButton::Zufallstexte, 1},
     {"word display: the text field is not repeated", "abcdef", true, false, true,
-     StartButton::Textfeld, kPlaybackTab, "abcdef", "BitBtn6", StartButton::Textfeld, 0},
+     StartButton::Textfeld, kPlaybackTab, "abcdef", "playButton", StartButton::Textfeld, 0},
     {"answer to mark", "abcdef", true, false, false, StartButton::Zeichen, kPracticeTab, "abcdef",
      "ButtonFehlerAnzeigen", StartButton::Zeichen, 0},
     {"answer of five characters", "abcde", true, false, false, StartButton::Zeichen, kPracticeTab,
@@ -410,29 +411,29 @@ TEST_F(AnswerPracticeTest, EnterInTheAnswerFieldOnThePlaybackTab) {
         p.GroupBoxZufallstexte->setEnabled(true);
         p.ButtonZufallstexteStart->setEnabled(true);
         p.CheckBoxZeichenAnzeigen->setChecked(c.wordDisplay);
-        state().lastStart = c.lastStart;
+        practiceState().lastStart = c.lastStart;
         window().selectTab(kPlaybackTab);
         if (c.exam) {
-            state().exam.prepare();
+            practiceState().exam.prepare();
         } else {
-            state().exam.cancel();
+            practiceState().exam.cancel();
         }
-        window().parts().playback->BitBtn6->setEnabled(c.playbackIdle);
-        p.Memo8->setPlainText(QString::fromUtf8(c.answer));
-        p.Memo8->moveCursor(QTextCursor::End);
-        p.Memo8->setFocus();
+        window().parts().playback->playButton->setEnabled(c.playbackIdle);
+        p.answerField->setPlainText(QString::fromUtf8(c.answer));
+        p.answerField->moveCursor(QTextCursor::End);
+        p.answerField->setFocus();
 
         press(Qt::Key_Return, QStringLiteral("\r"));
 
         EXPECT_EQ(window().currentTab(), c.tab);
         if (c.answerAfter) {
-            EXPECT_EQ(p.Memo8->toPlainText(), QString::fromUtf8(c.answerAfter));
+            EXPECT_EQ(p.answerField->toPlainText(), QString::fromUtf8(c.answerAfter));
         }
         if (c.focus) {
             const QWidget* focus = window().focusWidget();
             EXPECT_EQ(focus ? focus->objectName() : QString(), c.focus);
         }
-        EXPECT_EQ(state().lastStart, c.lastStartAfter);
+        EXPECT_EQ(practiceState().lastStart, c.lastStartAfter);
         EXPECT_EQ(restarts, c.restarts);
         if (c.tab == kPracticeTab) {
             EXPECT_EQ(p.ButtonFehlerAnzeigen->isEnabled(), std::string(c.answer).size() >= 5);
@@ -447,12 +448,12 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
     QObject::connect(p.ButtonKochHoch2, &QPushButton::clicked, [&raised] { ++raised; });
     QObject::connect(p.ButtonKochRunter2, &QPushButton::clicked, [&lowered] { ++lowered; });
     const auto typeOnPlaybackTab = [&](const QString& key) {
-        state().lastStart = StartButton::Zeichen;
+        practiceState().lastStart = StartButton::Zeichen;
         p.CheckBoxZeichenAnzeigen->setChecked(false);
         window().selectTab(kPlaybackTab);
-        window().parts().playback->BitBtn6->setEnabled(true);
-        p.Memo8->setPlainText(QStringLiteral("abcdef"));
-        p.Memo8->moveCursor(QTextCursor::End);
+        window().parts().playback->playButton->setEnabled(true);
+        p.answerField->setPlainText(QStringLiteral("abcdef"));
+        p.answerField->moveCursor(QTextCursor::End);
         press(key == ">" ? Qt::Key_Greater : Qt::Key_Less, key);
     };
 
@@ -465,7 +466,7 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
     typeOnPlaybackTab(">");
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(window().currentTab(), kPracticeTab);
-    EXPECT_EQ(p.Memo8->toPlainText(), "abcdef");
+    EXPECT_EQ(p.answerField->toPlainText(), "abcdef");
     typeOnPlaybackTab(">"); // the order's end: ">" is disabled and does nothing
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(window().currentTab(), kPracticeTab);
@@ -478,12 +479,12 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
     typeOnPlaybackTab(">");
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(window().currentTab(), kPlaybackTab);
-    EXPECT_EQ(p.Memo8->toPlainText(), "abcdef>");
+    EXPECT_EQ(p.answerField->toPlainText(), "abcdef>");
 }
 
 TEST_F(AnswerPracticeTest, AHeldKeyTypesOneCharacter) {
     window().selectTab(kPracticeTab);
-    for (QPlainTextEdit* field : {practice().Memo2, practice().Memo8}) {
+    for (QPlainTextEdit* field : {practice().textField, practice().answerField}) {
         SCOPED_TRACE(field->objectName().toStdString());
         field->setEnabled(true);
         field->clear();
@@ -522,12 +523,12 @@ TEST_F(TextFileTest, OpenAndSaveKeepWindows1252AndCrLf) {
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].kind, Kind::OpenFile);
     EXPECT_EQ(dialogs.calls()[0].text, "Textdatei (*.txt)|*.txt");
-    EXPECT_EQ(practice().Memo2->toPlainText(), kFieldText);
+    EXPECT_EQ(practice().textField->toPlainText(), kFieldText);
     EXPECT_EQ(statusFileName(), "gruss.txt");
     EXPECT_EQ(window().focusWidget(), practice().ButtonTextfeldStart);
 
     // "Speichern" writes back to the same file without asking.
-    practice().Memo2->appendPlainText(QStringLiteral("Ä"));
+    practice().textField->appendPlainText(QStringLiteral("Ä"));
     dialogs.clear();
     action("Speichern")->trigger();
     EXPECT_TRUE(dialogs.calls().empty());
@@ -545,9 +546,9 @@ TEST_F(TextFileTest, OpenAndSaveKeepWindows1252AndCrLf) {
 
     // Reading the written file gives the field back.
     dialogs.fileAnswers = {inTexte("kopie.txt")};
-    practice().Memo2->clear();
+    practice().textField->clear();
     action("Oeffnen")->trigger();
-    EXPECT_EQ(practice().Memo2->toPlainText(), kFieldText + QStringLiteral("\nÄ"));
+    EXPECT_EQ(practice().textField->toPlainText(), kFieldText + QStringLiteral("\nÄ"));
 }
 
 TEST_F(TextFileTest, NewForgetsTheFileAndEmptyFieldsAreNotWritten) {
@@ -575,10 +576,10 @@ TEST_F(TextFileTest, TheKeyingTabUsesTheKeyingTemplate) {
     dialogs.fileAnswers = {inTexte("vorlage.txt")};
     action("Oeffnen")->trigger();
     EXPECT_EQ(window().currentTab(), kKeyingTab);
-    EXPECT_EQ(window().parts().keying->Memo4->toPlainText(), kFieldText);
-    EXPECT_EQ(practice().Memo2->toPlainText(), "");
+    EXPECT_EQ(window().parts().keying->keyingTemplate->toPlainText(), kFieldText);
+    EXPECT_EQ(practice().textField->toPlainText(), "");
 
-    window().parts().keying->Memo4->setPlainText(QStringLiteral("cq cq"));
+    window().parts().keying->keyingTemplate->setPlainText(QStringLiteral("cq cq"));
     action("Speichern")->trigger();
     EXPECT_EQ(dir.bytes("texte/vorlage.txt"), "cq cq");
 }
@@ -590,15 +591,15 @@ TEST_F(TextFileTest, ImportFillsTheTextFieldAndStartsIt) {
     std::vector<std::pair<bool, QString>> starts;
     QObject::connect(p.ButtonTextfeldStart, &QPushButton::clicked, [&] {
         starts.emplace_back(window().parts().textFiles->importingOnKeyingTab(),
-                            p.Memo2->toPlainText());
+                            p.textField->toPlainText());
     });
     for (const int tab : {kPracticeTab, kKeyingTab}) {
         window().selectTab(tab);
-        p.Memo2->clear();
-        window().parts().keying->Memo5->setPlainText(QStringLiteral("decodiert"));
+        p.textField->clear();
+        window().parts().keying->decoderText->setPlainText(QStringLiteral("decodiert"));
         dialogs.fileAnswers = {inTexte("import.txt")};
         action("ImportTextdatei")->trigger();
-        EXPECT_EQ(window().parts().keying->Memo5->toPlainText(), "");
+        EXPECT_EQ(window().parts().keying->decoderText->toPlainText(), "");
     }
     EXPECT_EQ(starts,
               (std::vector<std::pair<bool, QString>>{{false, kFieldText}, {true, kFieldText}}));
@@ -617,12 +618,12 @@ TEST_F(TextFileTest, ImportFillsTheTextFieldAndStartsIt) {
 
 TEST_F(TextFileTest, AFileThatCannotBeReadIsReported) {
     window().selectTab(kPracticeTab);
-    practice().Memo2->setPlainText(QStringLiteral("bleibt"));
+    practice().textField->setPlainText(QStringLiteral("bleibt"));
     dialogs.fileAnswers = {inTexte("fehlt.txt")};
     action("Oeffnen")->trigger();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].contains("fehlt.txt"));
-    EXPECT_EQ(practice().Memo2->toPlainText(), "bleibt");
+    EXPECT_EQ(practice().textField->toPlainText(), "bleibt");
     EXPECT_TRUE(window().parts().textFiles->currentFile().empty());
 }
 

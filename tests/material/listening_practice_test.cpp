@@ -168,10 +168,10 @@ protected:
 
     // Presses the start button of the "Abspielen" tab and waits for the end of the playback.
     void play() {
-        QPushButton* start = button("BitBtn6");
+        QPushButton* start = button("playButton");
         ASSERT_TRUE(start->isEnabled());
         start->click();
-        EXPECT_TRUE(settles([this] { return button("BitBtn8")->isEnabled(); }));
+        EXPECT_TRUE(settles([this] { return button("stopButton")->isEnabled(); }));
         EXPECT_FALSE(start->isEnabled());
         ASSERT_TRUE(QTest::qWaitFor([start] { return start->isEnabled(); }, 30000))
             << "the playback did not end";
@@ -184,11 +184,11 @@ protected:
     }
 
     void setGroups(const char* characters, int length, int count) {
-        find<QLineEdit>("Edit2")->setText(QString::fromLatin1(characters));
+        find<QLineEdit>("characterSetField")->setText(QString::fromLatin1(characters));
         find<QRadioButton>(
             QStringLiteral("RadioGroupZeichenProGruppeItem%1").arg(length - 2).toLatin1())
             ->setChecked(true);
-        find<QLineEdit>("Edit5")->setText(QString::number(count));
+        find<QLineEdit>("groupCountField")->setText(QString::number(count));
     }
 
     std::array<bool, 3> audioItems() {
@@ -202,10 +202,10 @@ TEST_F(ListeningPracticeTest, ZeichenStartPlaysTheGroupsItShows) {
     setGroups("abcdefghijklmnopqrstuvwxyz", 3, 3);
     button("ButtonZeichenStart")->click();
     EXPECT_EQ(window().currentTab(), 2);
-    const QString practice = field("Memo2")->toPlainText();
+    const QString practice = field("textField")->toPlainText();
     EXPECT_EQ(practice.size(), 3 * 4);
-    EXPECT_TRUE(field("Memo1")->isVisible());
-    EXPECT_TRUE(field("Memo1")->toPlainText().isEmpty());
+    EXPECT_TRUE(field("wordDisplay")->isVisible());
+    EXPECT_TRUE(field("wordDisplay")->toPlainText().isEmpty());
     EXPECT_FALSE(window().parts().status->text(1).isEmpty()) << "the duration";
     QProgressBar* progress = window().parts().status->progressBar();
     // Shared: the window, and so the connection, may outlive this test body on a failure.
@@ -217,8 +217,9 @@ TEST_F(ListeningPracticeTest, ZeichenStartPlaysTheGroupsItShows) {
     EXPECT_GT(*furthest, progress->maximum() / 2) << "progress while it plays";
     EXPECT_EQ(progress->value(), 0) << "and back to 0 at the end";
     // Each group appears a short delay after it was heard, the last one after the end.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field("Memo1")->toPlainText() == practice; }, 3000))
-        << field("Memo1")->toPlainText().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return field("wordDisplay")->toPlainText() == practice; }, 3000))
+        << field("wordDisplay")->toPlainText().toStdString();
     EXPECT_EQ(decodedCapture(), trimmed(practice));
 }
 
@@ -228,12 +229,12 @@ TEST_F(ListeningPracticeTest, ANewPracticeReplacesOneThatIsStillStopping) {
     startCapturing();
     setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);
     button("ButtonZeichenStart")->click();
-    button("BitBtn6")->click();
-    EXPECT_TRUE(settles([this] { return button("BitBtn8")->isEnabled(); }));
+    button("playButton")->click();
+    EXPECT_TRUE(settles([this] { return button("stopButton")->isEnabled(); }));
     window().selectTab(1);
     setGroups("etaoin", 2, 2);
     button("ButtonZeichenStart")->click();
-    const QString practice = field("Memo2")->toPlainText();
+    const QString practice = field("textField")->toPlainText();
     play();
     // On a loaded machine the old practice may sound a little before its stop is heard;
     // what follows must be the new practice, whole.
@@ -247,9 +248,9 @@ TEST_F(ListeningPracticeTest, APracticeLeftWithAShortAnswerCanBeHeardAgain) {
     startCapturing();
     setGroups("etaoin", 2, 2);
     button("ButtonZeichenStart")->click();
-    const QString practice = field("Memo2")->toPlainText();
+    const QString practice = field("textField")->toPlainText();
     find<QCheckBox>("CheckBoxZeichenAnzeigen")->click(); // off, so Enter goes back
-    QTest::keyClick(field("Memo8"), Qt::Key_Return);
+    QTest::keyClick(field("answerField"), Qt::Key_Return);
     ASSERT_EQ(window().currentTab(), 1);
 
     window().selectTab(2);
@@ -274,11 +275,11 @@ class TextFieldStart : public ListeningPracticeTest,
 TEST_P(TextFieldStart, PlaysTheTextField) {
     const TextFieldCase& c = GetParam();
     startCapturing();
-    field("Memo8")->setPlainText(QStringLiteral("old answer"));
-    field("Memo2")->setPlainText(QString::fromLatin1(c.text));
+    field("answerField")->setPlainText(QStringLiteral("old answer"));
+    field("textField")->setPlainText(QString::fromLatin1(c.text));
     button("ButtonTextfeldStart")->click();
     EXPECT_EQ(window().currentTab(), 2);
-    EXPECT_EQ(field("Memo8")->toPlainText().toStdString(), c.answer);
+    EXPECT_EQ(field("answerField")->toPlainText().toStdString(), c.answer);
     play();
     EXPECT_EQ(decodedCapture(), c.heard);
 }
@@ -291,14 +292,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextFieldStart,
 // Tags send no sound of their own, so the word display would not match what is heard.
 TEST_F(ListeningPracticeTest, ATaggedTextBlocksTheWordDisplay) {
     start();
-    field("Memo2")->setPlainText(QStringLiteral("paris <x> test"));
+    field("textField")->setPlainText(QStringLiteral("paris <x> test"));
     button("ButtonTextfeldStart")->click();
     EXPECT_EQ(window().currentTab(), 2);
     EXPECT_FALSE(find<QCheckBox>("CheckBoxZeichenAnzeigen")->isEnabled());
-    EXPECT_EQ(find<QPlainTextEdit>("Memo4")->toPlainText(), QStringLiteral("paris  test"));
+    EXPECT_EQ(find<QPlainTextEdit>("keyingTemplate")->toPlainText(), QStringLiteral("paris  test"));
 
     window().selectTab(1);
-    field("Memo2")->setPlainText(QStringLiteral("paris test"));
+    field("textField")->setPlainText(QStringLiteral("paris test"));
     button("ButtonTextfeldStart")->click();
     EXPECT_TRUE(find<QCheckBox>("CheckBoxZeichenAnzeigen")->isEnabled());
 }
@@ -308,10 +309,10 @@ TEST_F(ListeningPracticeTest, KochModeDrawsFromTheKochLevel) {
     dir.execute("UPDATE voreinstellungen SET KochMethode = 1, KochStufe = 2, KZPG = 3, "
                 "KochString = 'fjsldkahgrueiwoqptzvncmxby6758493021/,=.?'");
     start();
-    find<QLineEdit>("Edit5")->setText(QStringLiteral("4"));
+    find<QLineEdit>("groupCountField")->setText(QStringLiteral("4"));
     button("ButtonZeichenStart")->click();
     const QStringList groups =
-        field("Memo2")->toPlainText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        field("textField")->toPlainText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(groups.size(), 5);
     EXPECT_EQ(groups[0], QStringLiteral("jjjjj"));
     for (const QString& group : groups) {
@@ -324,13 +325,13 @@ TEST_F(ListeningPracticeTest, KochModeDrawsFromTheKochLevel) {
 
 TEST_F(ListeningPracticeTest, TextFieldStartWithoutTextStaysOnThePracticeTab) {
     start();
-    field("Memo2")->clear();
+    field("textField")->clear();
     button("ButtonTextfeldStart")->click();
     EXPECT_EQ(window().currentTab(), 1);
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QLatin1Char('!')));
     EXPECT_GT(dialogs.calls()[0].text.size(), 1);
-    EXPECT_TRUE(field("Memo3")->isHidden()) << "the grey cover";
+    EXPECT_TRUE(field("textCover")->isHidden()) << "the grey cover";
     EXPECT_TRUE(button("ButtonTextfeldStart")->isEnabled());
     EXPECT_TRUE(button("ButtonZeichenStart")->isEnabled());
 }
@@ -339,16 +340,16 @@ TEST_F(ListeningPracticeTest, LeavingThePlaybackTabEndsThePlayback) {
     start();
     setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);
     button("ButtonZeichenStart")->click();
-    QPushButton* startButton = button("BitBtn6");
+    QPushButton* startButton = button("playButton");
     startButton->click();
-    EXPECT_TRUE(settles([&] { return button("BitBtn8")->isEnabled(); }));
+    EXPECT_TRUE(settles([&] { return button("stopButton")->isEnabled(); }));
     EXPECT_FALSE(window().parts().menu->Verzoegerung->menuAction()->isEnabled());
     EXPECT_FALSE(window().parts().menu->HaerteDerTastung->menuAction()->isEnabled());
     window().selectTab(1);
     // Twenty groups of five take half a minute; the stop ends at the next gap.
     window().selectTab(2);
     EXPECT_TRUE(settles([&] { return startButton->isEnabled(); }));
-    EXPECT_FALSE(button("BitBtn8")->isEnabled());
+    EXPECT_FALSE(button("stopButton")->isEnabled());
     EXPECT_TRUE(window().parts().menu->Verzoegerung->menuAction()->isEnabled());
     EXPECT_TRUE(window().parts().menu->HaerteDerTastung->menuAction()->isEnabled());
     EXPECT_EQ(window().parts().status->progressBar()->value(), 0);
@@ -358,8 +359,8 @@ TEST_F(ListeningPracticeTest, KeyboardMorseSwitchedOnWhileAPlaybackDrainsKeepsIt
     start();
     setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);
     button("ButtonZeichenStart")->click();
-    button("BitBtn6")->click();
-    EXPECT_TRUE(settles([&] { return button("BitBtn8")->isEnabled(); }));
+    button("playButton")->click();
+    EXPECT_TRUE(settles([&] { return button("stopButton")->isEnabled(); }));
     // Leaving the tab asks the playback to stop; it ends at its next gap, after the settings
     // tab's button has switched keyboard Morse on.
     window().selectTab(0);
@@ -368,32 +369,34 @@ TEST_F(ListeningPracticeTest, KeyboardMorseSwitchedOnWhileAPlaybackDrainsKeepsIt
     ASSERT_TRUE(keyboardMorse->isChecked());
     ASSERT_TRUE(settles([&] { return keyboardMorse->isEnabled(); })) << "the playback ended";
     QTest::qWait(50);
-    for (const char* name : {"BitBtn6", "BitBtn1", "BitBtn2", "BitBtn7", "BitBtn8"}) {
+    for (const char* name :
+         {"playButton", "wordForwardButton", "wordBackButton", "pauseButton", "stopButton"}) {
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     }
     EXPECT_EQ(audioItems(), (std::array<bool, 3>{false, false, false}));
     EXPECT_FALSE(window().parts().menu->ExportTimingdatei->isEnabled());
     // Unticked, the tab is as on entry: the practice can be heard again.
     keyboardMorse->click();
-    EXPECT_TRUE(button("BitBtn6")->isEnabled());
+    EXPECT_TRUE(button("playButton")->isEnabled());
 }
 
 TEST_F(ListeningPracticeTest, PauseHoldsAndLetsTheWordStepsWork) {
     start();
     setGroups("abcdefghijklmnopqrstuvwxyz", 5, 20);
     button("ButtonZeichenStart")->click();
-    button("BitBtn6")->click();
+    button("playButton")->click();
     QTest::qWait(300);
-    button("BitBtn7")->click();
-    EXPECT_TRUE(settles([&] { return button("BitBtn2")->isEnabled(); })) << "held in a silence";
-    EXPECT_TRUE(button("BitBtn1")->isEnabled());
-    EXPECT_FALSE(button("BitBtn8")->isEnabled()) << "stop waits for the resume";
-    button("BitBtn7")->click();
-    EXPECT_TRUE(settles([&] { return button("BitBtn8")->isEnabled(); }));
-    EXPECT_FALSE(button("BitBtn2")->isEnabled());
-    EXPECT_FALSE(button("BitBtn1")->isEnabled());
-    button("BitBtn8")->click();
-    EXPECT_TRUE(settles([&] { return button("BitBtn6")->isEnabled(); }));
+    button("pauseButton")->click();
+    EXPECT_TRUE(settles([&] { return button("wordBackButton")->isEnabled(); }))
+        << "held in a silence";
+    EXPECT_TRUE(button("wordForwardButton")->isEnabled());
+    EXPECT_FALSE(button("stopButton")->isEnabled()) << "stop waits for the resume";
+    button("pauseButton")->click();
+    EXPECT_TRUE(settles([&] { return button("stopButton")->isEnabled(); }));
+    EXPECT_FALSE(button("wordBackButton")->isEnabled());
+    EXPECT_FALSE(button("wordForwardButton")->isEnabled());
+    button("stopButton")->click();
+    EXPECT_TRUE(settles([&] { return button("playButton")->isEnabled(); }));
 }
 
 // "Gruppenabstand bei Zufallszeichen" lengthens the practice by its gap after every group.
@@ -428,7 +431,7 @@ TEST_F(ListeningPracticeTest, GroupsForTheMorseExamSetTheCharacterSet) {
     start();
     window().parts().menu->FuenfergruppenMorsepruefung->trigger();
     EXPECT_EQ(window().currentTab(), 0);
-    EXPECT_EQ(find<QLineEdit>("Edit2")->text(),
+    EXPECT_EQ(find<QLineEdit>("characterSetField")->text(),
               QStringLiteral(",,..?"
                              "?//abbcdefghhijklmnopqrsstuvwxyz012345566789"));
 }
@@ -451,7 +454,7 @@ TEST_P(GroupFieldKeys, TakeOnlyTheirCharacters) {
     const KeyCase& c = GetParam();
     start();
     activate();
-    window().selectTab(QByteArray(c.fieldName) == "Edit2" ? 0 : 1);
+    window().selectTab(QByteArray(c.fieldName) == "characterSetField" ? 0 : 1);
     auto* edit = find<QLineEdit>(c.fieldName);
     edit->setText(QString::fromUtf8(c.before));
     edit->setFocus();
@@ -462,26 +465,27 @@ TEST_P(GroupFieldKeys, TakeOnlyTheirCharacters) {
     EXPECT_EQ(edit->text().toStdString(), c.confirmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, GroupFieldKeys,
-                         testing::Values(KeyCase{"Edit2", "ab", "c#d_ ß", "abcd_ß", "abcdß"},
-                                         KeyCase{"Edit2", "", "É!?", "É?", "É?"},
-                                         KeyCase{"Edit5", "5", "x1", "51", "51"},
-                                         KeyCase{"Edit5", "", "1", "1", "2"}, // below 2
-                                         KeyCase{"Edit5", "", "", "", "2"},   // empty counts as 2
-                                         KeyCase{"Edit5", "", "100", "100", "99"},
-                                         KeyCase{"Edit1", "", "0429", "2", "2"}, // 1 to 3 only
-                                         KeyCase{"Edit1", "", "", "", "1"},
-                                         KeyCase{"Edit4", "2", "x5", "25", "25"},
-                                         KeyCase{"Edit4", "", "0", "0", "1"}, // below 1
-                                         KeyCase{"Edit4", "", "", "", "1"},
-                                         KeyCase{"Edit4", "", "41", "41", "40"},
-                                         KeyCase{"Edit6", "", "0429", "2", "2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, GroupFieldKeys,
+    testing::Values(KeyCase{"characterSetField", "ab", "c#d_ ß", "abcd_ß", "abcdß"},
+                    KeyCase{"characterSetField", "", "É!?", "É?", "É?"},
+                    KeyCase{"groupCountField", "5", "x1", "51", "51"},
+                    KeyCase{"groupCountField", "", "1", "1", "2"}, // below 2
+                    KeyCase{"groupCountField", "", "", "", "2"},   // empty counts as 2
+                    KeyCase{"groupCountField", "", "100", "100", "99"},
+                    KeyCase{"groupRepeatField", "", "0429", "2", "2"}, // 1 to 3 only
+                    KeyCase{"groupRepeatField", "", "", "", "1"},
+                    KeyCase{"randomTextCountField", "2", "x5", "25", "25"},
+                    KeyCase{"randomTextCountField", "", "0", "0", "1"}, // below 1
+                    KeyCase{"randomTextCountField", "", "", "", "1"},
+                    KeyCase{"randomTextCountField", "", "41", "41", "40"},
+                    KeyCase{"wordRepeatField", "", "0429", "2", "2"}));
 
 // A held key types one character; a held Backspace goes on deleting.
 TEST_F(ListeningPracticeTest, AHeldKeyDoesNotRepeatInTheCharacterSet) {
     start();
     window().selectTab(0);
-    auto* edit = find<QLineEdit>("Edit2");
+    auto* edit = find<QLineEdit>("characterSetField");
     edit->setText(QStringLiteral("abc"));
     edit->end(false);
     const auto hold = [edit](int key, const QString& text) {
@@ -498,7 +502,8 @@ TEST_F(ListeningPracticeTest, AHeldKeyDoesNotRepeatInTheCharacterSet) {
 TEST_F(ListeningPracticeTest, BackspaceEmptiesTheCountFields) {
     start();
     activate();
-    for (const char* name : {"Edit5", "Edit1", "Edit4", "Edit6"}) {
+    for (const char* name :
+         {"groupCountField", "groupRepeatField", "randomTextCountField", "wordRepeatField"}) {
         auto* edit = find<QLineEdit>(name);
         edit->setText(QStringLiteral("3"));
         edit->setFocus();
@@ -506,7 +511,7 @@ TEST_F(ListeningPracticeTest, BackspaceEmptiesTheCountFields) {
         QTest::keyClick(edit, Qt::Key_Backspace);
         EXPECT_TRUE(edit->text().isEmpty()) << name;
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(edit->text(), QByteArray(name) == "Edit5" ? "2" : "1") << name;
+        EXPECT_EQ(edit->text(), QByteArray(name) == "groupCountField" ? "2" : "1") << name;
     }
 }
 
@@ -514,9 +519,9 @@ TEST_F(ListeningPracticeTest, CharacterButtonsAppendTheirCharacters) {
     start();
     activate();
     window().selectTab(0);
-    auto* edit = find<QLineEdit>("Edit2");
+    auto* edit = find<QLineEdit>("characterSetField");
     edit->setText(QStringLiteral("x"));
-    button("Button09")->click();
+    button("digitsButton")->click();
     button("ButtonSonderzeichen")->click();
     EXPECT_EQ(edit->text(), QStringLiteral("x0123456789+-=,.:?/()'ß@"));
     EXPECT_TRUE(edit->hasFocus());
@@ -545,9 +550,9 @@ TEST_F(ListeningPracticeTest, AudioExportItemsFollowThePracticeAndTheTab) {
     setGroups("abc", 2, 2);
     button("ButtonZeichenStart")->click();
     EXPECT_EQ(audioItems(), available);
-    button("BitBtn6")->click();
+    button("playButton")->click();
     EXPECT_TRUE(settles([&] { return audioItems() == none; })) << "while it plays";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("BitBtn6")->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("playButton")->isEnabled(); }, 10000));
     EXPECT_EQ(audioItems(), available) << "after the end";
     const std::pair<int, Items> tabs[] = {{0, none}, {1, none}, {3, available}, {2, available}};
     for (const auto& [tab, items] : tabs) {
@@ -568,7 +573,7 @@ TEST_F(ListeningPracticeTest, WavExportWritesThePractice) {
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral(" (*.wav)|*.wav")));
     const Sound sound = readSound(target);
     EXPECT_EQ(sound.rate, 44100);
-    EXPECT_EQ(decode(sound), trimmed(field("Memo2")->toPlainText()));
+    EXPECT_EQ(decode(sound), trimmed(field("textField")->toPlainText()));
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(window().parts().menu->ExportWav->isEnabled());
 }
@@ -585,7 +590,8 @@ TEST_F(ListeningPracticeTest, Mp3ExportAsksForTagsThroughTheDialogs) {
     button("ButtonZeichenStart")->click();
     dialogs.fileAnswers.push_back(QString::fromStdString((dir.path() / "mp3/p.mp3").string()));
     dialogs.onExec = [](QDialog& form) {
-        form.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("Gruppen"));
+        form.findChild<QLineEdit*>(QStringLiteral("titleField"))
+            ->setText(QStringLiteral("Gruppen"));
         return static_cast<int>(QDialog::Accepted);
     };
     window().parts().menu->ExportMp3->trigger();

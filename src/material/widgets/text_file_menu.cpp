@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/text_file_menu.h"
+#include "material/widgets/text_file_menu.h"
 
-#include "app/main_menu.h"
-#include "app/practice_texts.h"
-#include "app/status_bar.h"
-#include "app/tab_entry.h"
-#include "keying/widgets/keying_controls.h"
 #include "material/practice_text_file.h"
 #include "material/widgets/practice_controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/file_problem.h"
+#include "platform/widgets/practice_texts.h"
 #include "platform/widgets/qt_text.h"
+#include "platform/widgets/status_line.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <QAction>
 #include <QFile>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <stdexcept>
 
 namespace dittaro {
@@ -33,23 +29,22 @@ QString fromPath(const std::filesystem::path& path) {
 
 } // namespace
 
-TextFileMenu::TextFileMenu(MainWindowParts& parts, ShellState& state, Dialogs& dialogs,
-                           ProgramPaths paths, SelectTab selectTab)
-    : parts_(parts), state_(state), dialogs_(dialogs), paths_(std::move(paths)),
-      selectTab_(std::move(selectTab)) {
-    const MainMenu& m = *parts_.menu;
-    connect(m.Oeffnen, &QAction::triggered, this, [this] { open(); });
-    connect(m.Speichern, &QAction::triggered, this, [this] { save(); });
-    connect(m.SpeichernAls, &QAction::triggered, this, [this] { saveAs(); });
-    connect(m.ImportTextdatei, &QAction::triggered, this, [this] { importTextFile(); });
+TextFileMenu::TextFileMenu(TextFileMenuContext context) : c_(std::move(context)) {
+    connect(c_.openItem, &QAction::triggered, this, [this] { open(); });
+    connect(c_.saveItem, &QAction::triggered, this, [this] { save(); });
+    connect(c_.saveAsItem, &QAction::triggered, this, [this] { saveAs(); });
+    connect(c_.importItem, &QAction::triggered, this, [this] { importTextFile(); });
     // "Neu" forgets the text file along with the texts.
-    connect(m.Neu, &QAction::triggered, this, [this] { currentFile_.clear(); });
+    connect(c_.newItem, &QAction::triggered, this, [this] {
+        currentFile_.clear();
+        shownName_.clear();
+    });
 }
 
 void TextFileMenu::open() {
-    const int tab = parts_.tabs->currentIndex();
+    const int tab = c_.currentTab();
     if (tab == kSettingsTab || tab == kPlaybackTab) {
-        selectTab_(kPracticeTab);
+        c_.selectTab(kPracticeTab);
     }
     QPlainTextEdit* field = fieldOfTab();
     const auto file = askFile(Dialog::Open);
@@ -63,8 +58,8 @@ void TextFileMenu::open() {
     currentFile_ = *file;
     showFileName(*file);
     field->setPlainText(*text);
-    if (field == parts_.practice->Memo2) {
-        parts_.practice->ButtonTextfeldStart->setFocus();
+    if (field == c_.practice.textField) {
+        c_.practice.ButtonTextfeldStart->setFocus();
     }
 }
 
@@ -89,7 +84,7 @@ void TextFileMenu::saveAs() {
 }
 
 void TextFileMenu::importTextFile() {
-    const bool onKeyingTab = parts_.tabs->currentIndex() == kKeyingTab;
+    const bool onKeyingTab = c_.currentTab() == kKeyingTab;
     const auto file = askFile(Dialog::Open);
     if (!file) {
         return;
@@ -98,11 +93,11 @@ void TextFileMenu::importTextFile() {
     if (!text) {
         return;
     }
-    parts_.status->set(3, fromPath(file->filename()));
-    parts_.keying->Memo5->clear();
-    PracticeControls& p = *parts_.practice;
-    p.Memo2->setPlainText(*text);
-    if (!p.Memo2->toPlainText().isEmpty()) {
+    c_.status.set(3, fromPath(file->filename()));
+    c_.decodedText->clear();
+    PracticeControls& p = c_.practice;
+    p.textField->setPlainText(*text);
+    if (!p.textField->toPlainText().isEmpty()) {
         importingOnKeyingTab_ = onKeyingTab;
         p.ButtonTextfeldStart->click();
         importingOnKeyingTab_ = false;
@@ -113,9 +108,9 @@ std::optional<std::filesystem::path> TextFileMenu::askFile(Dialog dialog) {
     FileDialogOptions options;
     options.filter = textFileFilter(texts());
     options.defaultSuffix = QStringLiteral("txt");
-    options.directory = fromPath(paths_.directory() / "texte");
-    const auto name = dialog == Dialog::Open ? dialogs_.openFileName(parts_.window, options)
-                                             : dialogs_.saveFileName(parts_.window, options);
+    options.directory = fromPath(c_.programDirectory / "texte");
+    const auto name = dialog == Dialog::Open ? c_.dialogs.openFileName(c_.window, options)
+                                             : c_.dialogs.saveFileName(c_.window, options);
     if (!name) {
         return std::nullopt;
     }
@@ -123,11 +118,11 @@ std::optional<std::filesystem::path> TextFileMenu::askFile(Dialog dialog) {
 }
 
 QPlainTextEdit* TextFileMenu::fieldOfTab() const {
-    switch (parts_.tabs->currentIndex()) {
+    switch (c_.currentTab()) {
     case kPracticeTab:
-        return parts_.practice->Memo2;
+        return c_.practice.textField;
     case kKeyingTab:
-        return parts_.keying->Memo4;
+        return c_.keyingTemplate;
     default:
         return nullptr;
     }
@@ -137,8 +132,8 @@ std::optional<QString> TextFileMenu::read(const std::filesystem::path& file) {
     try {
         return fromCp1252(readPracticeTextFile(file));
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, fileProblemText(error, FileProblem::CannotRead, file,
-                                                            texts().fileMessages));
+        c_.dialogs.information(
+            c_.window, fileProblemText(error, FileProblem::CannotRead, file, texts().fileMessages));
         return std::nullopt;
     }
 }
@@ -150,18 +145,18 @@ void TextFileMenu::write(const std::filesystem::path& file, QPlainTextEdit& fiel
             showFileName(file);
         }
     } catch (const std::runtime_error& error) {
-        dialogs_.information(parts_.window, fileProblemText(error, FileProblem::CannotWrite, file,
-                                                            texts().fileMessages));
+        c_.dialogs.information(c_.window, fileProblemText(error, FileProblem::CannotWrite, file,
+                                                          texts().fileMessages));
     }
 }
 
 PracticeTexts TextFileMenu::texts() const {
-    return readPracticeTexts(paths_.dataDatabase(), state_.settings.voreinstellungen.Sprache);
+    return readPracticeTexts(c_.dataDatabase, c_.language());
 }
 
 void TextFileMenu::showFileName(const std::filesystem::path& file) {
-    state_.textFileName = fromPath(file.filename());
-    parts_.status->set(3, state_.textFileName);
+    shownName_ = fromPath(file.filename());
+    c_.status.set(3, shownName_);
 }
 
 } // namespace dittaro

@@ -31,21 +31,21 @@ TEST_F(ExamMarkingMenuTest, MarkingWindowSpeaksTheInterfaceLanguage) {
         }
         shown = true;
         EXPECT_EQ(marking->windowTitle(), QStringLiteral("Mark a Morse exam"));
-        EXPECT_EQ(marking->BitBtn1->text(), QStringLiteral("&Show errors"));
+        EXPECT_EQ(marking->markButton->text(), QStringLiteral("&Show errors"));
         dialogs.fileAnswers.push_back(QString::fromStdString(result.string()));
         marking->openResultFile();
         EXPECT_EQ(dialogs.fileDialogOptions.back().filter,
                   QStringLiteral("Text file (*.txt)|*.txt|All files (*.*)|*.*"));
         EXPECT_EQ(marking->windowTitle(), QStringLiteral("Mark a VKX Morse exam: r.txt"));
-        EXPECT_EQ(marking->Edit6->text(), QStringLiteral("80 cpm"));
+        EXPECT_EQ(marking->speedField->text(), QStringLiteral("80 cpm"));
         marking->mark();
         EXPECT_EQ(dialogs.calls().back().text.left(29),
                   QStringLiteral("The text and the copy do not "));
-        marking->RichEdit2->setPlainText(QStringLiteral("abc xyz"));
+        marking->typedTextBox->setPlainText(QStringLiteral("abc xyz"));
         marking->mark();
         dialogs.fileAnswers.push_back(
             QString::fromStdString((dir.path() / "texte/r.pdf").string()));
-        marking->CheckBox1->setChecked(false);
+        marking->openPdfBox->setChecked(false);
         marking->saveReport();
         EXPECT_EQ(dialogs.fileDialogOptions.back().filter, QStringLiteral("PDF document|*.pdf"));
         return 0;
@@ -62,8 +62,8 @@ TEST_F(ExamMarkingMenuTest, ImportEntryOpensTheLockedImportWindow) {
         EXPECT_NE(import, nullptr);
         if (import != nullptr) {
             shown = true;
-            EXPECT_FALSE(import->Button2->isEnabled());
-            EXPECT_TRUE(import->Edit1->isEnabled());
+            EXPECT_FALSE(import->importButton->isEnabled());
+            EXPECT_TRUE(import->passwordField->isEnabled());
         }
         return 0;
     };

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/keying_practice.h"
+#include "keying/widgets/keying_practice.h"
 
-#include "app/main_menu.h"
-#include "app/tab_entry.h"
-#include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "keying/key_mapping.h"
 #include "keying/keyer_table.h"
@@ -16,6 +13,7 @@
 #include "platform/widgets/digit_edit.h"
 #include "platform/widgets/qt_text.h"
 #include "platform/widgets/up_down.h"
+#include "platform/widgets/window_tabs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QWindow>
 
 namespace dittaro {
@@ -46,6 +42,10 @@ void showNumber(QLineEdit* field, UpDown* upDown, int value) {
 }
 
 } // namespace
+
+int KeyingMenuItems::mode() const {
+    return modes[1]->isChecked() ? 2 : modes[2]->isChecked() ? 3 : 1;
+}
 
 KeyingPractice::KeyingPractice(KeyingPracticeContext context)
     : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }) {
@@ -75,9 +75,8 @@ KeyingPractice::~KeyingPractice() {
 }
 
 void KeyingPractice::labelPorts() {
-    const MainMenu& m = *c_.parts.menu;
     for (int i = 0; i < kComPorts; ++i) {
-        QAction* item = m.ComItems[static_cast<std::size_t>(i)];
+        QAction* item = c_.menu.ports[static_cast<std::size_t>(i)];
         const std::string device = serial_->device(i + 1);
         item->setText(QStringLiteral("COM %1").arg(i + 1) +
                       (device.empty()
@@ -88,8 +87,8 @@ void KeyingPractice::labelPorts() {
 }
 
 void KeyingPractice::connectControls() {
-    KeyingControls& k = *c_.parts.keying;
-    MainMenu& m = *c_.parts.menu;
+    KeyingControls& k = c_.keying;
+    const KeyingMenuItems& m = c_.menu;
     for (KeyPicture* picture : {k.ImagePaddle, k.ImageHandtaste}) {
         picture->onMouse = [this](MouseButton button, bool pressed) { mouse(button, pressed); };
     }
@@ -98,53 +97,53 @@ void KeyingPractice::connectControls() {
     connect(k.CheckBoxRev, &QCheckBox::toggled, this, [this](bool on) { serial_->setReverse(on); });
     for (QRadioButton* item : k.RadioButtonSpeicher) {
         connect(item, &QRadioButton::toggled, this, [this] {
-            session_->setMemoryMode(static_cast<MemoryMode>(c_.parts.keying->memoryMode()));
+            session_->setMemoryMode(static_cast<MemoryMode>(c_.keying.memoryMode()));
         });
     }
-    k.Edit11->onConfirm = [this] {
+    k.keyerSpeedField->onConfirm = [this] {
         keyerSpeedConfirmed(
-            confirmedSpeed(c_.parts.keying->Edit11->text().toStdString(), kKeyerSpeedField));
+            confirmedSpeed(c_.keying.keyerSpeedField->text().toStdString(), kKeyerSpeedField));
     };
-    k.UpDown9->onStep = [this](int position) {
-        c_.parts.keying->Edit11->setFocus();
+    k.keyerSpeedUpDown->onStep = [this](int position) {
+        c_.keying.keyerSpeedField->setFocus();
         keyerSpeedConfirmed(position);
     };
-    k.Edit7->onConfirm = [this] {
+    k.decoderSpeedField->onConfirm = [this] {
         decoderSpeedConfirmed(
-            confirmedSpeed(c_.parts.keying->Edit7->text().toStdString(), kDecoderSpeedField));
+            confirmedSpeed(c_.keying.decoderSpeedField->text().toStdString(), kDecoderSpeedField));
     };
-    k.UpDown5->onStep = [this](int position) {
-        c_.parts.keying->Edit7->setFocus();
+    k.decoderSpeedUpDown->onStep = [this](int position) {
+        c_.keying.decoderSpeedField->setFocus();
         decoderSpeedConfirmed(position);
     };
     k.PaintBoxGraph->shownSlots = [this](int lastSlot) { return session_->graphShown(lastSlot); };
-    k.PaintBoxGraph->german = [this] { return c_.state.settings.voreinstellungen.Sprache == 1; };
+    k.PaintBoxGraph->german = [this] { return c_.language() == 1; };
     connect(k.PaintBoxGraph->clearItem(), &QAction::triggered, this, [this] { clearGraph(); });
     connect(k.ScrollBarGraph, &QScrollBar::valueChanged, this,
-            [this](int value) { c_.parts.keying->PaintBoxGraph->setLastSlot(value); });
-    connect(m.ModusNormal, &QAction::triggered, this, [this] { modeChosen(1); });
-    connect(m.ModusDecodieren, &QAction::triggered, this, [this] { modeChosen(2); });
-    connect(m.ModusGrafik, &QAction::triggered, this, [this] { modeChosen(3); });
-    connect(m.DSR, &QAction::triggered, this,
+            [this](int value) { c_.keying.PaintBoxGraph->setLastSlot(value); });
+    for (int mode = 1; mode <= 3; ++mode) {
+        connect(m.modes[static_cast<std::size_t>(mode - 1)], &QAction::triggered, this,
+                [this, mode] { modeChosen(mode); });
+    }
+    connect(m.dsr, &QAction::triggered, this,
             [this](bool on) { lineOptionToggled(SerialLine::Dsr, on); });
-    connect(m.CTS, &QAction::triggered, this,
+    connect(m.cts, &QAction::triggered, this,
             [this](bool on) { lineOptionToggled(SerialLine::Cts, on); });
-    connect(m.RTS, &QAction::triggered, this,
+    connect(m.rts, &QAction::triggered, this,
             [this](bool on) { lineOptionToggled(SerialLine::Rts, on); });
     for (int i = 0; i < kComPorts; ++i) {
-        connect(m.ComItems[static_cast<std::size_t>(i)], &QAction::triggered, this,
+        connect(m.ports[static_cast<std::size_t>(i)], &QAction::triggered, this,
                 [this, i] { portChosen(i + 1); });
     }
 }
 
 void KeyingPractice::start() {
-    const MainMenu& m = *c_.parts.menu;
-    const KeyingControls& k = *c_.parts.keying;
+    const KeyingMenuItems& m = c_.menu;
+    const KeyingControls& k = c_.keying;
     serial_->setReverse(k.CheckBoxRev->isChecked());
-    session_->setMode(static_cast<KeyingMode>(m.keyingMode()));
+    session_->setMode(static_cast<KeyingMode>(m.mode()));
     const std::string error =
-        serial_->start(c_.state.settings.voreinstellungen.COM, m.DSR->isChecked(),
-                       m.CTS->isChecked(), m.RTS->isChecked());
+        serial_->start(c_.port, m.dsr->isChecked(), m.cts->isChecked(), m.rts->isChecked());
     syncLineOptions();
     if (!error.empty()) {
         showSerialMessage(error);
@@ -152,20 +151,20 @@ void KeyingPractice::start() {
 }
 
 KeyingSettings KeyingPractice::currentSettings() const {
-    const KeyingControls& k = *c_.parts.keying;
+    const KeyingControls& k = c_.keying;
     KeyingSettings settings;
     settings.softwareKeyer = k.CheckBoxSoftwareKeyer->isChecked();
     k.PaintBoxGraph->setStraightKey(!settings.softwareKeyer);
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
-    settings.keyerSpeedId = keyerIdFromBpm(k.UpDown9->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    settings.keyerSpeedId = keyerIdFromBpm(k.keyerSpeedUpDown->position());
     settings.memoryMode = static_cast<MemoryMode>(k.memoryMode());
-    settings.decoderBpm = k.UpDown5->position();
-    settings.mode = static_cast<KeyingMode>(c_.parts.menu->keyingMode());
+    settings.decoderBpm = k.decoderSpeedUpDown->position();
+    settings.mode = static_cast<KeyingMode>(c_.menu.mode());
     return settings;
 }
 
 bool KeyingPractice::keyingTabShown() const {
-    return c_.parts.tabs->currentIndex() == kKeyingTab;
+    return c_.currentTab() == kKeyingTab;
 }
 
 void KeyingPractice::tabEntered(int tab) {
@@ -195,60 +194,61 @@ void KeyingPractice::soundChanged() {
 }
 
 void KeyingPractice::softwareKeyerChanged(bool on) {
-    KeyingControls& k = *c_.parts.keying;
-    int& decoderSpeed = c_.state.settings.voreinstellungen.DecodierSpeed;
+    KeyingControls& k = c_.keying;
+    int& decoderSpeed = c_.straightKeyDecoderSpeed;
     k.showKey(on);
     k.ImagePaddle->showHint();
     k.ImageHandtaste->showHint();
     // The straight key's decoder speed waits while the keyer sets the decoder speed.
     if (on) {
-        decoderSpeed = k.UpDown5->position();
-        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
+        decoderSpeed = k.decoderSpeedUpDown->position();
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, k.keyerSpeedUpDown->position());
     } else {
-        showNumber(k.Edit7, k.UpDown5, decoderSpeed);
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, decoderSpeed);
     }
-    k.Edit7->setEnabled(!on);
-    k.UpDown5->setEnabled(!on);
+    k.decoderSpeedField->setEnabled(!on);
+    k.decoderSpeedUpDown->setEnabled(!on);
     k.PaintBoxGraph->setStraightKey(!on);
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
     k.CheckBoxRev->setEnabled(on);
-    for (QWidget* widget : std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed,
-                                                           k.Edit11, k.UpDown9, k.LabelBpMKeyer}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{k.RadioGroupSpeicher, k.LabelSpeed, k.keyerSpeedField,
+                                         k.keyerSpeedUpDown, k.LabelBpMKeyer}) {
         widget->setEnabled(on);
     }
-    session_->setDecoderSpeed(k.UpDown5->position());
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
     session_->setSoftwareKeyer(on);
-    showKeyingSpeedField(c_.parts, c_.state);
+    c_.showSpeedField();
     if (keyingTabShown()) {
         serial_->registerTriggers(true, on);
     }
 }
 
 void KeyingPractice::keyerSpeedConfirmed(int bpm) {
-    KeyingControls& k = *c_.parts.keying;
-    showNumber(k.Edit11, k.UpDown9, bpm);
-    session_->setKeyerSpeedId(keyerIdFromBpm(k.UpDown9->position()));
+    KeyingControls& k = c_.keying;
+    showNumber(k.keyerSpeedField, k.keyerSpeedUpDown, bpm);
+    session_->setKeyerSpeedId(keyerIdFromBpm(k.keyerSpeedUpDown->position()));
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
-        showNumber(k.Edit7, k.UpDown5, k.UpDown9->position());
-        session_->setDecoderSpeed(k.UpDown5->position());
+        showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, k.keyerSpeedUpDown->position());
+        session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
     }
-    showKeyingSpeedField(c_.parts, c_.state);
+    c_.showSpeedField();
 }
 
 void KeyingPractice::decoderSpeedConfirmed(int bpm) {
-    KeyingControls& k = *c_.parts.keying;
-    showNumber(k.Edit7, k.UpDown5, bpm);
-    session_->setDecoderSpeed(k.UpDown5->position());
-    k.PaintBoxGraph->setDecoderSpeed(k.UpDown5->position());
+    KeyingControls& k = c_.keying;
+    showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, bpm);
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
     // The bars drawn so far were measured against the old speed.
-    if (keyingTabShown() && c_.parts.menu->keyingMode() == 3) {
+    if (keyingTabShown() && c_.menu.mode() == 3) {
         clearGraph();
         showGraph(true);
     }
 }
 
 void KeyingPractice::clearGraph() {
-    KeyingControls& k = *c_.parts.keying;
+    KeyingControls& k = c_.keying;
     session_->clearGraph(false);
     k.ScrollBarGraph->setRange(TimingGraph::kShown, TimingGraph::kShown);
     k.ScrollBarGraph->setValue(TimingGraph::kShown);
@@ -256,17 +256,17 @@ void KeyingPractice::clearGraph() {
 }
 
 void KeyingPractice::showGraph(bool shown) {
-    KeyingControls& k = *c_.parts.keying;
-    k.Memo5->setVisible(!shown);
+    KeyingControls& k = c_.keying;
+    k.decoderText->setVisible(!shown);
     k.PaintBoxGraph->setVisible(shown);
     k.ScrollBarGraph->setVisible(shown);
 }
 
 void KeyingPractice::modeChosen(int mode) {
-    KeyingControls& k = *c_.parts.keying;
+    KeyingControls& k = c_.keying;
     const bool shown = keyingTabShown();
     if (mode == 1 || (mode == 2 && shown)) {
-        k.Memo5->clear();
+        k.decoderText->clear();
         showGraph(false);
     } else if (mode == 3 && shown) {
         session_->clearGraph(true);
@@ -286,29 +286,28 @@ void KeyingPractice::lineOptionToggled(SerialLine line, bool on) {
 }
 
 void KeyingPractice::portChosen(int number) {
-    c_.parts.menu->ComItems[static_cast<std::size_t>(number - 1)]->setChecked(true);
-    c_.state.settings.voreinstellungen.COM = number;
+    c_.menu.ports[static_cast<std::size_t>(number - 1)]->setChecked(true);
+    c_.port = number;
     serial_->choosePort(number);
     syncLineOptions();
 }
 
 void KeyingPractice::syncLineOptions() {
-    const MainMenu& m = *c_.parts.menu;
-    m.DSR->setChecked(serial_->option(SerialLine::Dsr));
-    m.CTS->setChecked(serial_->option(SerialLine::Cts));
-    m.RTS->setChecked(serial_->option(SerialLine::Rts));
+    c_.menu.dsr->setChecked(serial_->option(SerialLine::Dsr));
+    c_.menu.cts->setChecked(serial_->option(SerialLine::Cts));
+    c_.menu.rts->setChecked(serial_->option(SerialLine::Rts));
 }
 
 void KeyingPractice::showSerialMessage(const std::string& message) {
-    c_.dialogs.information(c_.parts.window, QString::fromStdString(message));
+    c_.dialogs.information(c_.window, QString::fromStdString(message));
 }
 
 void KeyingPractice::mouse(MouseButton button, bool pressed) {
     // The key pictures rest while a replay runs (its stop button is enabled then).
-    if (c_.parts.playback->BitBtn4->isEnabled()) {
+    if (c_.replayStopButton->isEnabled()) {
         return;
     }
-    const KeyingControls& k = *c_.parts.keying;
+    const KeyingControls& k = c_.keying;
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
         if (const auto paddle = paddleForMouse(button, k.CheckBoxRev->isChecked())) {
             session_->paddle(*paddle, pressed);
@@ -325,7 +324,7 @@ void KeyingPractice::ctrlKey(bool left, bool pressed) {
         return;
     }
     state = pressed;
-    const KeyingControls& k = *c_.parts.keying;
+    const KeyingControls& k = c_.keying;
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
         session_->paddle(paddleForCtrl(left, k.CheckBoxRev->isChecked()), pressed);
     } else {
@@ -336,7 +335,7 @@ void KeyingPractice::ctrlKey(bool left, bool pressed) {
 bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
     // Key events reach the window's own QWindow first, whichever widget has the focus. Other
     // objects' events are not even looked at: some are posted from other threads.
-    if (watched == nullptr || watched != c_.parts.window->windowHandle()) {
+    if (watched == nullptr || watched != c_.window->windowHandle()) {
         return false;
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -344,9 +343,9 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
         const bool pressed = event->type() == QEvent::KeyPress;
         // The Ctrl keys key whichever control has the focus, but the keying template keeps
         // them for its shortcuts while it is edited; a key let go there is let go all the same.
-        const bool editingTemplate = QApplication::focusWidget() == c_.parts.keying->Memo4;
+        const bool editingTemplate = QApplication::focusWidget() == c_.keying.keyingTemplate;
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
-            (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.parts.window) {
+            (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.window) {
             ctrlKey(key->nativeVirtualKey() != kRightControlSymbol, pressed);
         }
     }
@@ -359,7 +358,7 @@ void KeyingPractice::keyTransmitter(bool down) {
 
 void KeyingPractice::decoded(std::string_view text) {
     guiThread_.post([this, text = fromCp1252(text)] {
-        QPlainTextEdit* field = c_.parts.keying->Memo5;
+        QPlainTextEdit* field = c_.keying.decoderText;
         QTextCursor end = field->textCursor();
         end.movePosition(QTextCursor::End);
         end.insertText(text);
@@ -368,11 +367,11 @@ void KeyingPractice::decoded(std::string_view text) {
 
 void KeyingPractice::straightKeyWentDown() {
     guiThread_.post([this] {
-        KeyingControls& k = *c_.parts.keying;
-        const int mode = c_.parts.menu->keyingMode();
+        KeyingControls& k = c_.keying;
+        const int mode = c_.menu.mode();
         if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
             k.ButtonDecodieren->setEnabled(false);
-            k.Memo5->clear();
+            k.decoderText->clear();
             if (mode == 3) {
                 showGraph(true);
             }
@@ -382,7 +381,7 @@ void KeyingPractice::straightKeyWentDown() {
 
 void KeyingPractice::graphChanged(bool grown) {
     guiThread_.post([this, grown] {
-        KeyingControls& k = *c_.parts.keying;
+        KeyingControls& k = c_.keying;
         if (grown) {
             const int length = session_->graphLength();
             k.ScrollBarGraph->setMaximum(length);
