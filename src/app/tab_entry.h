@@ -9,14 +9,7 @@
 #include "common/program_version.h"
 #include "platform/widgets/window_tabs.h"
 
-#include <string_view>
-
 namespace dittaro {
-
-inline constexpr const char* kWindowTitle = "ZKT Dittaro - 4.0.09";
-static_assert(std::string_view(kWindowTitle).starts_with(kProgramName) &&
-                  std::string_view(kWindowTitle).ends_with(kProgramVersion),
-              "the window's title names the program and its version");
 
 // Status field 4 while "Gebeübung" shows: the keyer speed with "Software Keyer", otherwise
 // nothing. Elsewhere it is left alone.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/tab_entry.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "common/cp1252.h"
 #include "common/file_error.h"
 #include "common/printable_text.h"
+#include "common/program_version.h"
 #include "common/safe_file_writer.h"
 #include "common/text_row.h"
 #include "exam/exam_marking.h"
