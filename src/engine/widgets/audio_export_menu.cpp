@@ -17,7 +17,7 @@
 namespace dittaro {
 
 AudioExportMenu::AudioExportMenu(AudioExportMenuContext context)
-    : c_(std::move(context)), form_(std::make_unique<TForm3>(c_.window)),
+    : c_(std::move(context)), form_(std::make_unique<ExportTagForm>(c_.window)),
       exporter_(c_.programDirectory, locateEncoders(c_.programDirectory), *this, *this, launcher_),
       items_(c_.items, {true, true, exporter_.available(AudioFormat::Mp3),
                         exporter_.available(AudioFormat::Ogg)}) {

@@ -2,12 +2,12 @@
 #pragma once
 
 // The menu items "Audiodatei (*.wav)", "(*.mp3)" and "(*.ogg)": the audio export of the current
-// practice with the window's save dialog, the tag form TForm3 and the progress bar; every modal
+// practice with the window's save dialog, the tag form and the progress bar; every modal
 // window goes through the dialog seam. It keeps which export items the practice allows.
 
 #include "engine/audio_export.h"
 #include "engine/widgets/export_items.h"
-#include "engine/widgets/tform3.h"
+#include "engine/widgets/export_tag_form.h"
 #include "platform/encoders/encoder_process.h"
 
 #include <QObject>
@@ -68,7 +68,7 @@ private:
 
     AudioExportMenuContext c_;
     int language_ = 1;
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<ExportTagForm> form_;
     DetachedEncoderLauncher launcher_;
     AudioExporter exporter_;
     ExportItems items_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// TForm3, the tag form ("ID3-Tags") of the MP3 and Ogg export: artist and title.
+// The tag form ("ID3-Tags") of the MP3 and Ogg export: artist and title.
 
 #include "engine/audio_export.h"
 
@@ -13,9 +13,9 @@ class QPushButton;
 
 namespace dittaro {
 
-class TForm3 : public QDialog, public TagDialog {
+class ExportTagForm : public QDialog, public TagDialog {
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit ExportTagForm(QWidget* parent = nullptr);
 
     // Interface language 1 (German) gives German labels, every other English ones.
     void setLanguage(int language);

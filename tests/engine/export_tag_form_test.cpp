@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/widgets/tform3.h"
+#include "engine/widgets/export_tag_form.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 namespace dittaro {
 namespace {
 
-class TForm3Test : public ::testing::Test {
+class ExportTagFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -31,10 +31,10 @@ protected:
         return form.ask(shown);
     }
 
-    TForm3 form;
+    ExportTagForm form;
 };
 
-TEST_F(TForm3Test, CaptionControlsAndLimits) {
+TEST_F(ExportTagFormTest, CaptionControlsAndLimits) {
     EXPECT_EQ(form.windowTitle(), "ID3-Tags");
     EXPECT_EQ(form.artistField->objectName(), "artistField");
     EXPECT_EQ(form.titleField->objectName(), "titleField");
@@ -45,7 +45,7 @@ TEST_F(TForm3Test, CaptionControlsAndLimits) {
     }
 }
 
-TEST_F(TForm3Test, LabelsAreGermanForGermanAndEnglishOtherwise) {
+TEST_F(ExportTagFormTest, LabelsAreGermanForGermanAndEnglishOtherwise) {
     const struct {
         int language;
         const char* artist;
@@ -60,7 +60,7 @@ TEST_F(TForm3Test, LabelsAreGermanForGermanAndEnglishOtherwise) {
     }
 }
 
-TEST_F(TForm3Test, EnterInTheArtistFieldMovesOnAndEnterInTheTitleFieldAccepts) {
+TEST_F(ExportTagFormTest, EnterInTheArtistFieldMovesOnAndEnterInTheTitleFieldAccepts) {
     const auto result = askWith({}, [this] {
         QTest::keyClicks(form.artistField, "DL1ABC J");
         form.artistField->insert(QString::fromUtf8("örg")); // QTest types ASCII only
@@ -76,7 +76,7 @@ TEST_F(TForm3Test, EnterInTheArtistFieldMovesOnAndEnterInTheTitleFieldAccepts) {
                              "bung");
 }
 
-TEST_F(TForm3Test, ShowsTheLastTagsAndOkAcceptsThemAsTheyAre) {
+TEST_F(ExportTagFormTest, ShowsTheLastTagsAndOkAcceptsThemAsTheyAre) {
     const auto result = askWith({"DL1ABC", "Lektion 7"}, [this] {
         EXPECT_EQ(form.artistField->text(), "DL1ABC");
         EXPECT_EQ(form.titleField->text(), "Lektion 7");
@@ -87,7 +87,7 @@ TEST_F(TForm3Test, ShowsTheLastTagsAndOkAcceptsThemAsTheyAre) {
     EXPECT_EQ(result->title, "Lektion 7");
 }
 
-TEST_F(TForm3Test, TypingStopsAtThirtyCharacters) {
+TEST_F(ExportTagFormTest, TypingStopsAtThirtyCharacters) {
     const auto result = askWith({}, [this] {
         QTest::keyClicks(form.artistField, QString(40, QLatin1Char('x')));
         QTest::mouseClick(form.okButton, Qt::LeftButton);
@@ -96,7 +96,7 @@ TEST_F(TForm3Test, TypingStopsAtThirtyCharacters) {
     EXPECT_EQ(result->artist, std::string(30, 'x'));
 }
 
-TEST_F(TForm3Test, ClosingWithoutOkGivesNoTags) {
+TEST_F(ExportTagFormTest, ClosingWithoutOkGivesNoTags) {
     const auto result = askWith({"A", "B"}, [this] {
         QTest::keyClicks(form.artistField, "changed");
         QTest::keyClick(&form, Qt::Key_Escape);

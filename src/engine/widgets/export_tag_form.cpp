@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/widgets/tform3.h"
+#include "engine/widgets/export_tag_form.h"
 
 #include "common/cp1252.h"
 
@@ -33,8 +33,8 @@ QLineEdit* tagEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm3"));
+ExportTagForm::ExportTagForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ExportTagForm"));
     setWindowTitle(QStringLiteral("ID3-Tags"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -71,7 +71,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setLanguage(1);
 }
 
-void TForm3::setLanguage(int language) {
+void ExportTagForm::setLanguage(int language) {
     if (language == 1) {
         artistLabel->setText(QStringLiteral("Rufzeichen, Name, Club, Schule ..."));
         titleLabel->setText(QStringLiteral("Titel, Thema, Beschreibung ..."));
@@ -81,17 +81,17 @@ void TForm3::setLanguage(int language) {
     }
 }
 
-void TForm3::showFields(const TagFields& fields) {
+void ExportTagForm::showFields(const TagFields& fields) {
     artistField->setText(fromCp1252(fields.artist));
     titleField->setText(fromCp1252(fields.title));
     artistField->setFocus();
 }
 
-TagFields TForm3::fields() const {
+TagFields ExportTagForm::fields() const {
     return {toCp1252(artistField->text()), toCp1252(titleField->text())};
 }
 
-std::optional<TagFields> TForm3::ask(const TagFields& shown) {
+std::optional<TagFields> ExportTagForm::ask(const TagFields& shown) {
     showFields(shown);
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<TagFields> TForm3::ask(const TagFields& shown) {
     return fields();
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void ExportTagForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
         move(desktop->availableGeometry().center() - rect().center());
