@@ -98,7 +98,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildWindow() {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     parts_.window = this;
 
@@ -111,7 +111,7 @@ void MainWindow::buildWindow() {
     central->setObjectName(QStringLiteral("Client"));
     setCentralWidget(central);
 
-    parts_.tabs = named(new QTabBar(central), "TabControl1");
+    parts_.tabs = named(new QTabBar(central), "tabBar");
     for (const char* caption : {"&Einstellungen", "Sta&rt", "&Abspielen", "&Gebeübung"}) {
         parts_.tabs->addTab(QString::fromUtf8(caption));
     }

@@ -320,7 +320,7 @@ TEST_F(AnswerPracticeTest, TextsAndSeparatorFollowLanguageAndLocale) {
 }
 
 TEST_F(AnswerPracticeTest, EnterInTheGridOrOkClosesTheErrorList) {
-    auto& list = *find<ErrorListWindow>("Form4");
+    auto& list = *find<ErrorListWindow>("errorListWindow");
     for (const bool byEnter : {true, false}) {
         list.setResult(QDialog::Rejected);
         if (byEnter) {

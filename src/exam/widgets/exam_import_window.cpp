@@ -37,7 +37,7 @@ ExamImportWindow::ExamImportWindow(const ExamImportSetup& setup, Dialogs& dialog
 }
 
 void ExamImportWindow::buildWindow() {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("examImportWindow"));
     setWindowTitle(QStringLiteral("Import von Prüfungstexten"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 

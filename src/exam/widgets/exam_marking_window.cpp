@@ -88,7 +88,7 @@ ExamMarkingWindow::ExamMarkingWindow(ExamMarkingSetup setup, Dialogs& dialogs, Q
 }
 
 void ExamMarkingWindow::buildWindow() {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(QStringLiteral("examMarkingWindow"));
     const MarkingTexts& t = setup_.texts;
     const auto caption = [&](QLabel* text, MarkingText column) {
         text->setText(fromCp1252(t[column]));

@@ -22,7 +22,7 @@ QLineEdit* field(QWidget* parent, const char* name) {
 } // namespace
 
 PersonalDataDialog::PersonalDataDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form7"));
+    setObjectName(QStringLiteral("personalDataDialog"));
     setWindowTitle(QStringLiteral("Persönliche Daten"));
     firstNameLabel = named(new QLabel(QStringLiteral("Vorname"), this), "firstNameLabel");
     lastNameLabel = named(new QLabel(QStringLiteral("Nachname"), this), "lastNameLabel");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The personal-data dialog (TForm7): the candidate confirms first name, last name and call
+// The personal-data dialog: the candidate confirms first name, last name and call
 // sign right before an exam result is saved. Created once with the main window and reused.
 
 #include "exam/personal_data.h"

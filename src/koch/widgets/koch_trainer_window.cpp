@@ -67,7 +67,7 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
                                      KochTrainerSettingsDialog& settings, Dialogs& dialogs,
                                      AudioOutput& audio, TimerService& timers, QWidget* parent)
     : QDialog(parent), texts_(texts), settings_(settings), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("Form8"));
+    setObjectName(QStringLiteral("kochTrainerWindow"));
     // Closed by its own button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Koch Trainer"));

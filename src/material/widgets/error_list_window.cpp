@@ -21,7 +21,7 @@ constexpr int kTypedRow = 1;
 } // namespace
 
 ErrorListWindow::ErrorListWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("errorListWindow"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Fehlerliste"));
