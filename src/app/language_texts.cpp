@@ -66,7 +66,7 @@ void applyTexte01(const Row& t, MainWindowParts& parts) {
     m.ExportTimingdatei->setText(t[11]);
     m.ImportZufallstextdatei->setText(t[12]);
     m.ExportZufallstextdatei->setText(t[12]);
-    m.Pruefungstextdatei1->setText(t[13]);
+    m.examTextFileItem->setText(t[13]);
     hint({p.groupCountUpDown}, t[14]);
     m.ExportWav->setText(t[15] + QStringLiteral(" (*.wav)"));
     m.ExportMp3->setText(t[15] + QStringLiteral(" (*.mp3)"));
@@ -123,8 +123,8 @@ void applyTexte04(const Row& t, MainWindowParts& parts) {
     parts.menu->Ersetze->setTitle(t[17]);
     parts.exam->examStartButton->setText(t[19]);
     hint({p.ButtonTextfeldStart}, t[20]);
-    hint({koch.ButtonKochHoch, p.ButtonKochHoch2}, t[22]);
-    hint({koch.ButtonKochRunter, p.ButtonKochRunter2}, t[23]);
+    hint({koch.ButtonKochHoch, p.practiceKochRaiseButton}, t[22]);
+    hint({koch.ButtonKochRunter, p.practiceKochLowerButton}, t[23]);
     hint({koch.ButtonMix}, t[24]);
 }
 
@@ -167,7 +167,7 @@ void applyTexte02(const Row& t, MainWindowParts& parts) {
     m.VerzoegerungMittel->setText(t[8]);
     m.Lang->setText(t[9]);
     m.ZufallstexttabelleLoeschen->setText(t[14]);
-    m.Koch1->setText(t[15]);
+    m.kochOneItem->setText(t[15]);
     m.FuenfergruppenMorsepruefung->setText(t[16]);
     m.pruefung_korrigieren->setText(t[17]);
     m.Sprache->setTitle(t[18]);
@@ -178,7 +178,7 @@ void applyTexte02(const Row& t, MainWindowParts& parts) {
     m.BildschirmTasten->setTitle(t[22]);
     m.ModusDecodieren->setText(t[23]);
     m.ModusGrafik->setText(t[24]);
-    m.Koch2->setText(t[25]);
+    m.kochTwoItem->setText(t[25]);
 }
 
 void applyTexte06(const Row& t, MainWindowParts& parts) {

@@ -46,8 +46,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     ImportZufallstextdatei =
         item(Import, "ImportZufallstextdatei", QStringLiteral("Zufallstextdatei (*.txt)"));
     ImportTimingdatei = item(Import, "ImportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
-    Pruefungstextdatei1 =
-        item(Import, "Pruefungstextdatei1", QStringLiteral("Prüfungstextdatei (*.txt)"));
+    examTextFileItem =
+        item(Import, "examTextFileItem", QStringLiteral("Prüfungstextdatei (*.txt)"));
 
     Export = named(bar->addMenu(QStringLiteral("Export")), "Export");
     ExportTimingdatei = item(Export, "ExportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
@@ -129,8 +129,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     RTS = item(Steuer, "RTS", QStringLiteral("RTS"), true);
 
     Extras->addSeparator();
-    Koch1 = item(Extras, "Koch1", QStringLiteral("Koch 1"));
-    Koch2 = item(Extras, "Koch2", QStringLiteral("Koch 2"));
+    kochOneItem = item(Extras, "kochOneItem", QStringLiteral("Koch 1"));
+    kochTwoItem = item(Extras, "kochTwoItem", QStringLiteral("Koch 2"));
     FuenfergruppenMorsepruefung =
         item(Extras, "FuenfergruppenMorsepruefung", QStringLiteral("Gruppen für Morseprüfung"));
     pruefung_korrigieren =

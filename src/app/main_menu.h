@@ -28,7 +28,7 @@ public:
     QAction* ImportTextdatei;
     QAction* ImportZufallstextdatei;
     QAction* ImportTimingdatei;
-    QAction* Pruefungstextdatei1;
+    QAction* examTextFileItem;
 
     QMenu* Export;
     QAction* ExportTimingdatei;
@@ -67,8 +67,8 @@ public:
     QAction* DSR;
     QAction* CTS;
     QAction* RTS;
-    QAction* Koch1;
-    QAction* Koch2;
+    QAction* kochOneItem;
+    QAction* kochTwoItem;
     QAction* FuenfergruppenMorsepruefung;
     QAction* pruefung_korrigieren;
     QMenu* Sprache;

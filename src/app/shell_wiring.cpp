@@ -39,7 +39,7 @@ namespace dittaro {
 void MainWindow::createWindowFlows() {
     const auto select = [this](int tab) { selectTab(tab); };
     const MainMenu& m = *menu_;
-    connectExamMarkingMenus({this, dialogs_, m.pruefung_korrigieren, m.Pruefungstextdatei1,
+    connectExamMarkingMenus({this, dialogs_, m.pruefung_korrigieren, m.examTextFileItem,
                              paths_.directory(), paths_.dataDatabase(),
                              [this] { return state_.settings.voreinstellungen.Sprache; },
                              [this] { return state_.speedUnit; }});
@@ -57,9 +57,9 @@ void MainWindow::createWindowFlows() {
         [this] { return currentTab(); }, select});
     parts_.textFiles = textFiles_.get();
     kochMode_ = std::make_unique<KochModeFlow>(KochModeContext{
-        *parts_.koch, practice_->ButtonKochHoch2, practice_->ButtonKochRunter2,
+        *parts_.koch, practice_->practiceKochRaiseButton, practice_->practiceKochLowerButton,
         practice_->ButtonZeichenStart, practice_->textField, parts_.characterSet->characterSetField,
-        m.Koch1, m.Koch2,
+        m.kochOneItem, m.kochTwoItem,
         [this] {
             const Voreinstellungen& v = state_.settings.voreinstellungen;
             return KochState{v.KochString, v.KochStufe, v.KochMethode};
@@ -156,8 +156,8 @@ void MainWindow::createPracticeFlows() {
                                m.WortabstandItems,
                                {m.Kurz, m.VerzoegerungMittel, m.Lang},
                                m.FuenfergruppenMorsepruefung,
-                               m.Koch1,
-                               m.Koch2,
+                               m.kochOneItem,
+                               m.kochTwoItem,
                                hardness,
                                displayDelay,
                                keyingMode,

@@ -23,9 +23,9 @@ constexpr int kStretch[] = {0, 5, 7, 7, 0, 0, 0, 0, 0};
 StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
     bar_->setSizeGripEnabled(false);
     progressField_ = new QWidget(bar_);
-    progressField_->setObjectName(QStringLiteral("StatusField0"));
+    progressField_->setObjectName(QStringLiteral("progressField"));
     progress_ = new QProgressBar(progressField_);
-    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setObjectName(QStringLiteral("progressBar"));
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progress_->setTextVisible(false);

@@ -88,7 +88,7 @@ const TextUse kTextUses[] = {
     {"texte_01", 11, "ExportTimingdatei"},
     {"texte_01", 12, "ImportZufallstextdatei"},
     {"texte_01", 12, "ExportZufallstextdatei"},
-    {"texte_01", 13, "Pruefungstextdatei1"},
+    {"texte_01", 13, "examTextFileItem"},
     {"texte_01", 14, "groupCountUpDown", Shows::Hint},
     {"texte_01", 15, "ExportWav", Shows::Text, "", " (*.wav)"},
     {"texte_01", 15, "ExportMp3", Shows::Text, "", " (*.mp3)"},
@@ -131,9 +131,9 @@ const TextUse kTextUses[] = {
     {"texte_04", 19, "examStartButton"},
     {"texte_04", 20, "ButtonTextfeldStart", Shows::Hint},
     {"texte_04", 22, "ButtonKochHoch", Shows::Hint},
-    {"texte_04", 22, "ButtonKochHoch2", Shows::Hint},
+    {"texte_04", 22, "practiceKochRaiseButton", Shows::Hint},
     {"texte_04", 23, "ButtonKochRunter", Shows::Hint},
-    {"texte_04", 23, "ButtonKochRunter2", Shows::Hint},
+    {"texte_04", 23, "practiceKochLowerButton", Shows::Hint},
     {"texte_04", 24, "ButtonMix", Shows::Hint},
 
     {"texte_03", 2, "LabelLautstaerke"},
@@ -163,7 +163,7 @@ const TextUse kTextUses[] = {
     {"texte_02", 8, "VerzoegerungMittel"},
     {"texte_02", 9, "Lang"},
     {"texte_02", 14, "ZufallstexttabelleLoeschen"},
-    {"texte_02", 15, "Koch1"},
+    {"texte_02", 15, "kochOneItem"},
     {"texte_02", 16, "FuenfergruppenMorsepruefung"},
     {"texte_02", 17, "pruefung_korrigieren"},
     {"texte_02", 18, "Sprache"},
@@ -174,13 +174,13 @@ const TextUse kTextUses[] = {
     {"texte_02", 22, "BildschirmTasten"},
     {"texte_02", 23, "ModusDecodieren"},
     {"texte_02", 24, "ModusGrafik"},
-    {"texte_02", 25, "Koch2"},
+    {"texte_02", 25, "kochTwoItem"},
 
     {"texte_06", 2, "RadioGroupSpeicher"},
-    {"texte_06", 3, "RadioGroupSpeicherItem0"},
-    {"texte_06", 5, "RadioGroupSpeicherItem1"},
-    {"texte_06", 4, "RadioGroupSpeicherItem2"},
-    {"texte_06", 6, "RadioGroupSpeicherItem3"},
+    {"texte_06", 3, "dotDashMemoryItem0"},
+    {"texte_06", 5, "dotDashMemoryItem1"},
+    {"texte_06", 4, "dotDashMemoryItem2"},
+    {"texte_06", 6, "dotDashMemoryItem3"},
     {"texte_06", 7, "CheckBoxRev", Shows::Hint},
     {"texte_06", 8, "ImagePaddle", Shows::Hint},
     {"texte_06", 8, "ImageHandtaste", Shows::Hint},
@@ -262,10 +262,10 @@ TEST_F(LanguageTest, TheGermanTablesReplaceTheDesignCaptions) {
 TEST_F(LanguageTest, TheDotDashMemoryKeepsItsSelection) {
     dir.execute("UPDATE voreinstellungen SET IambicMode = 2");
     start();
-    EXPECT_TRUE(find<QRadioButton>("RadioGroupSpeicherItem2")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("dotDashMemoryItem2")->isChecked());
     window().chooseLanguage(2);
-    EXPECT_TRUE(find<QRadioButton>("RadioGroupSpeicherItem2")->isChecked());
-    EXPECT_EQ(widgetText("RadioGroupSpeicherItem2"), cell("texte_06", 4, 2));
+    EXPECT_TRUE(find<QRadioButton>("dotDashMemoryItem2")->isChecked());
+    EXPECT_EQ(widgetText("dotDashMemoryItem2"), cell("texte_06", 4, 2));
 }
 
 TEST_F(LanguageTest, ALanguageWithoutRowsLeavesTheTextsAsTheyWere) {

@@ -95,7 +95,7 @@ const LoadCase kLoadCases[] = {
     {"decoder speed 305 keeps 40", "Handtaste = 1, DecodierSpeed = 305", "voreinstellungen",
      CHECK(EXPECT_EQ(t.text("decoderSpeedField"), "40"))},
     {"memory and reverse", "IambicMode = 2, Reverse = 1", "voreinstellungen", CHECK({
-         EXPECT_TRUE(t.checked("RadioGroupSpeicherItem2"));
+         EXPECT_TRUE(t.checked("dotDashMemoryItem2"));
          EXPECT_TRUE(t.checked("CheckBoxRev"));
      })},
     {"counts", "Gruppen = 17, GruppenWiederholungID = 3, Zeilen = 12, WortWiederholungID = 2",

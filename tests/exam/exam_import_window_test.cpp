@@ -79,13 +79,13 @@ protected:
 
     // Import into the grid row, answering Yes and choosing the file.
     void importRow(int row, const fs::path& chosen) {
-        window_->StringGrid1->setCurrentCell(row, 1);
+        window_->categoryTextsGrid->setCurrentCell(row, 1);
         dialogs_.questionAnswers.push_back(true);
         dialogs_.fileAnswers.push_back(QString::fromStdString(chosen.string()));
         window_->importButton->click();
     }
 
-    QString count(int row) const { return window_->StringGrid1->item(row, 1)->text(); }
+    QString count(int row) const { return window_->categoryTextsGrid->item(row, 1)->text(); }
 
     struct Row {
         std::string plain;
@@ -114,13 +114,13 @@ protected:
 TEST_F(ExamImportWindowTest, LockedUntilTheRightPassword) {
     ExamImportWindow& w = *window_;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Import von Prüfungstexten"));
-    EXPECT_EQ(w.StringGrid1->item(0, 1)->text(), QStringLiteral("Texte"));
-    EXPECT_EQ(w.StringGrid1->item(4, 0)->text(), QStringLiteral("Technische Texte"));
+    EXPECT_EQ(w.categoryTextsGrid->item(0, 1)->text(), QStringLiteral("Texte"));
+    EXPECT_EQ(w.categoryTextsGrid->item(4, 0)->text(), QStringLiteral("Technische Texte"));
     EXPECT_EQ(w.passwordField->maxLength(), 20);
     for (const QString& wrong : {QString(), QStringLiteral("Geheim"), QStringLiteral("x")}) {
         enter(wrong);
         EXPECT_TRUE(w.passwordField->text().isEmpty());
-        EXPECT_FALSE(w.StringGrid1->isEnabled());
+        EXPECT_FALSE(w.categoryTextsGrid->isEnabled());
         EXPECT_FALSE(w.importButton->isEnabled());
         EXPECT_TRUE(w.passwordCheckButton->isEnabled());
         EXPECT_TRUE(count(1).isEmpty());
@@ -131,7 +131,7 @@ TEST_F(ExamImportWindowTest, LockedUntilTheRightPassword) {
     w.passwordField->setText(QStringLiteral("geheim"));
     emit w.passwordField->returnPressed();
     EXPECT_TRUE(w.passwordField->text().isEmpty());
-    EXPECT_TRUE(w.StringGrid1->isEnabled());
+    EXPECT_TRUE(w.categoryTextsGrid->isEnabled());
     EXPECT_TRUE(w.importButton->isEnabled());
     EXPECT_FALSE(w.passwordCheckButton->isEnabled());
     EXPECT_FALSE(w.passwordField->isEnabled());
@@ -181,7 +181,7 @@ TEST_F(ExamImportWindowTest, ImportsFilesOfAHundredLinesAndShowsTheirCount) {
 
 TEST_F(ExamImportWindowTest, DeclinedQuestionOrCancelledDialogChangeNothing) {
     enter(QStringLiteral("geheim"));
-    window_->StringGrid1->setCurrentCell(2, 1);
+    window_->categoryTextsGrid->setCurrentCell(2, 1);
     dialogs_.questionAnswers.push_back(false);
     window_->importButton->click();
     EXPECT_TRUE(dialogs_.fileDialogOptions.empty());

@@ -67,8 +67,8 @@ TEST_F(ExamMarkingMenuTest, ImportEntryOpensTheLockedImportWindow) {
         }
         return 0;
     };
-    ASSERT_TRUE(action("Pruefungstextdatei1")->isEnabled());
-    action("Pruefungstextdatei1")->trigger();
+    ASSERT_TRUE(action("examTextFileItem")->isEnabled());
+    action("examTextFileItem")->trigger();
     EXPECT_TRUE(shown);
 }
 

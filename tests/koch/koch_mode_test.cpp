@@ -57,16 +57,17 @@ TEST_F(KochModeTest, SwitchingOnNormalisesTheOrderAndShowsTheLevel) {
     EXPECT_EQ(koch().kochOrderField->text(), "FjSl  ");
     EXPECT_EQ(status8(), "Koch 4/4  l");
     EXPECT_FALSE(koch().ButtonKochHoch->isEnabled());
-    EXPECT_FALSE(practice().ButtonKochHoch2->isEnabled());
+    EXPECT_FALSE(practice().practiceKochRaiseButton->isEnabled());
     EXPECT_TRUE(koch().ButtonKochRunter->isEnabled());
-    EXPECT_TRUE(practice().ButtonKochRunter2->isEnabled());
+    EXPECT_TRUE(practice().practiceKochLowerButton->isEnabled());
     EXPECT_TRUE(koch().ButtonMix->isEnabled());
 
     clickKochMode();
     EXPECT_EQ(koch().kochOrderField->text(), "FjSl");
     EXPECT_EQ(status8(), "");
-    for (QPushButton* button : {koch().ButtonKochHoch, koch().ButtonKochRunter, koch().ButtonMix,
-                                practice().ButtonKochHoch2, practice().ButtonKochRunter2}) {
+    for (QPushButton* button :
+         {koch().ButtonKochHoch, koch().ButtonKochRunter, koch().ButtonMix,
+          practice().practiceKochRaiseButton, practice().practiceKochLowerButton}) {
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     }
 }
@@ -98,7 +99,7 @@ TEST_F(KochModeTest, TheLevelButtonsAndKeysStepTheLevel) {
     koch().ButtonKochHoch->click();
     EXPECT_EQ(status8(), "Koch 3/41  s");
     EXPECT_EQ(koch().kochOrderField->text().left(5), "fjs  ");
-    practice().ButtonKochHoch2->click();
+    practice().practiceKochRaiseButton->click();
     EXPECT_EQ(v().KochStufe, 4);
     QTest::keyClick(koch().CheckBoxKochMethode, '<');
     EXPECT_EQ(v().KochStufe, 3);
@@ -123,12 +124,12 @@ TEST_F(KochModeTest, Koch1InKochModeRestoresLevelTwo) {
     dir.execute("UPDATE voreinstellungen SET KochMethode = 1, KochStufe = 7, "
                 "KochString = 'abcdefghij', TabIndex = 1");
     start();
-    window().parts().menu->Koch1->trigger();
+    window().parts().menu->kochOneItem->trigger();
     EXPECT_EQ(window().currentTab(), 0);
     EXPECT_EQ(v().KochString, kKoch1);
     EXPECT_EQ(status8(), "Koch 2/41  fj");
     EXPECT_EQ(koch().kochOrderField->text().left(4), "fj  ");
-    window().parts().menu->Koch2->trigger();
+    window().parts().menu->kochTwoItem->trigger();
     EXPECT_EQ(v().KochString.size(), 47u) << "not normalised until Koch mode is switched on";
 }
 

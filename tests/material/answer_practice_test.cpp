@@ -111,7 +111,7 @@ ErrorList recordErrorList(ScriptedDialogs& dialogs) {
         shown.caption = list.windowTitle();
         shown.label = list.LabelFehler->text();
         shown.resultLine = list.LabelErgebnis->text();
-        const QTableWidget& grid = *list.StringGrid1;
+        const QTableWidget& grid = *list.errorGrid;
         shown.sizedToWords = grid.rowCount() == 2;
         for (int column = 0; column < grid.columnCount(); ++column) {
             const QString sent = grid.item(0, column)->text();
@@ -325,7 +325,7 @@ TEST_F(AnswerPracticeTest, EnterInTheGridOrOkClosesTheErrorList) {
         list.setResult(QDialog::Rejected);
         if (byEnter) {
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-            QApplication::sendEvent(list.StringGrid1, &enter);
+            QApplication::sendEvent(list.errorGrid, &enter);
         } else {
             list.ButtonOK->click();
         }
@@ -445,8 +445,8 @@ TEST_F(AnswerPracticeTest, KochKeysStepTheLevelAndActAsEnter) {
     PracticeControls& p = practice();
     int raised = 0;
     int lowered = 0;
-    QObject::connect(p.ButtonKochHoch2, &QPushButton::clicked, [&raised] { ++raised; });
-    QObject::connect(p.ButtonKochRunter2, &QPushButton::clicked, [&lowered] { ++lowered; });
+    QObject::connect(p.practiceKochRaiseButton, &QPushButton::clicked, [&raised] { ++raised; });
+    QObject::connect(p.practiceKochLowerButton, &QPushButton::clicked, [&lowered] { ++lowered; });
     const auto typeOnPlaybackTab = [&](const QString& key) {
         practiceState().lastStart = StartButton::Zeichen;
         p.CheckBoxZeichenAnzeigen->setChecked(false);

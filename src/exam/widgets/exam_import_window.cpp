@@ -52,27 +52,27 @@ void ExamImportWindow::buildWindow() {
     passwordCheckButton->setObjectName(QStringLiteral("passwordCheckButton"));
     tableLabel = new QLabel(QStringLiteral("Select Table"), this);
 
-    StringGrid1 = new QTableWidget(kGridRows, 2, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setItem(0, 0, fixedCell({}));
-    StringGrid1->setItem(0, 1, fixedCell(QStringLiteral("Texte")));
+    categoryTextsGrid = new QTableWidget(kGridRows, 2, this);
+    categoryTextsGrid->setObjectName(QStringLiteral("categoryTextsGrid"));
+    categoryTextsGrid->horizontalHeader()->hide();
+    categoryTextsGrid->verticalHeader()->hide();
+    categoryTextsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    categoryTextsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    categoryTextsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    categoryTextsGrid->setItem(0, 0, fixedCell({}));
+    categoryTextsGrid->setItem(0, 1, fixedCell(QStringLiteral("Texte")));
     for (int row = 1; row < kGridRows; ++row) {
-        StringGrid1->setItem(row, 0, fixedCell(fromCp1252(kExamCategories[row - 1].caption)));
-        StringGrid1->setItem(row, 1, new QTableWidgetItem);
+        categoryTextsGrid->setItem(row, 0, fixedCell(fromCp1252(kExamCategories[row - 1].caption)));
+        categoryTextsGrid->setItem(row, 1, new QTableWidgetItem);
     }
     // All nine rows in view, as the grid of the design shows them.
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setFixedHeight(kGridRows * 24 + 2 * StringGrid1->frameWidth());
-    StringGrid1->setMinimumWidth(340);
-    StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() * 26 / 44);
-    StringGrid1->setColumnWidth(1, StringGrid1->viewport()->width() * 18 / 44);
+    categoryTextsGrid->verticalHeader()->setDefaultSectionSize(24);
+    categoryTextsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    categoryTextsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    categoryTextsGrid->setFixedHeight(kGridRows * 24 + 2 * categoryTextsGrid->frameWidth());
+    categoryTextsGrid->setMinimumWidth(340);
+    categoryTextsGrid->setColumnWidth(0, categoryTextsGrid->viewport()->width() * 26 / 44);
+    categoryTextsGrid->setColumnWidth(1, categoryTextsGrid->viewport()->width() * 18 / 44);
 
     importButton = new QPushButton(QStringLiteral("&Import Table"), this);
     importButton->setObjectName(QStringLiteral("importButton"));
@@ -90,7 +90,7 @@ void ExamImportWindow::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(password);
     layout->addWidget(tableLabel);
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(categoryTextsGrid, 1);
     layout->addLayout(buttons);
 
     connect(passwordCheckButton, &QPushButton::clicked, this, [this] { checkPassword(); });
@@ -102,14 +102,14 @@ void ExamImportWindow::buildWindow() {
     }
 
     importButton->setEnabled(false);
-    StringGrid1->setEnabled(false);
-    StringGrid1->setCurrentCell(1, 1);
+    categoryTextsGrid->setEnabled(false);
+    categoryTextsGrid->setCurrentCell(1, 1);
 }
 
 void ExamImportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    StringGrid1->setColumnWidth(0, StringGrid1->viewport()->width() - 90);
-    StringGrid1->setColumnWidth(1, 90);
+    categoryTextsGrid->setColumnWidth(0, categoryTextsGrid->viewport()->width() - 90);
+    categoryTextsGrid->setColumnWidth(1, 90);
 }
 
 void ExamImportWindow::checkPassword() {
@@ -128,18 +128,18 @@ void ExamImportWindow::checkPassword() {
     if (!counts) {
         return;
     }
-    StringGrid1->setEnabled(true);
+    categoryTextsGrid->setEnabled(true);
     for (int row = 1; row < kGridRows; ++row) {
-        StringGrid1->item(row, 1)->setText(QString::number((*counts)[row - 1]));
+        categoryTextsGrid->item(row, 1)->setText(QString::number((*counts)[row - 1]));
     }
     importButton->setEnabled(true);
     passwordCheckButton->setEnabled(false);
     passwordField->setEnabled(false);
-    StringGrid1->setFocus();
+    categoryTextsGrid->setFocus();
 }
 
 void ExamImportWindow::importTable() {
-    const int row = StringGrid1->currentRow();
+    const int row = categoryTextsGrid->currentRow();
     if (!session_.unlocked() || row < 1 || row >= kGridRows) {
         return;
     }
@@ -163,7 +163,7 @@ void ExamImportWindow::importTable() {
         const std::optional<std::size_t> lines = session_.importFile(
             static_cast<std::size_t>(row - 1), std::filesystem::path(chosen->toStdString()));
         if (lines) {
-            StringGrid1->item(row, 1)->setText(QString::number(*lines));
+            categoryTextsGrid->item(row, 1)->setText(QString::number(*lines));
         }
     } catch (const std::exception& error) {
         reportFailure(error);

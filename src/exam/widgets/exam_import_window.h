@@ -37,7 +37,7 @@ public:
     QLineEdit* passwordField;
     QPushButton* passwordCheckButton;
     QLabel* tableLabel;
-    QTableWidget* StringGrid1;
+    QTableWidget* categoryTextsGrid;
     QPushButton* importButton;
     QPushButton* closeButton;
 

@@ -53,7 +53,7 @@ KeyingControls::KeyingControls(QWidget* parent) {
     for (int i = 0; i < 4; ++i) {
         RadioButtonSpeicher[i] =
             new QRadioButton(QString::fromLatin1(items[i]), RadioGroupSpeicher);
-        RadioButtonSpeicher[i]->setObjectName(QStringLiteral("RadioGroupSpeicherItem%1").arg(i));
+        RadioButtonSpeicher[i]->setObjectName(QStringLiteral("dotDashMemoryItem%1").arg(i));
         memoryButtons_->addButton(RadioButtonSpeicher[i], i);
         design::place(RadioButtonSpeicher[i], 12 + (i % 2) * 100, 24 + (i / 2) * 24, 98, 22);
     }

@@ -76,7 +76,8 @@ bool AnswerPractice::answerKey(int key, const QString& text) {
     const bool kochStep = text == QLatin1String(">") || text == QLatin1String("<");
     if (kochStep && c_.kochMode()) {
         // A disabled button does nothing, as the level is at its end.
-        (text == QLatin1String(">") ? p.ButtonKochHoch2 : p.ButtonKochRunter2)->click();
+        (text == QLatin1String(">") ? p.practiceKochRaiseButton : p.practiceKochLowerButton)
+            ->click();
     } else if (!isEnter(key)) {
         return false;
     }

@@ -30,14 +30,14 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QDialog(parent) {
     QFont bold = LabelErgebnis->font();
     bold.setBold(true);
     LabelErgebnis->setFont(bold);
-    StringGrid1 = named(new QTableWidget(2, 0, this), "StringGrid1");
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setTabKeyNavigation(false);
-    StringGrid1->installEventFilter(this);
+    errorGrid = named(new QTableWidget(2, 0, this), "errorGrid");
+    errorGrid->horizontalHeader()->hide();
+    errorGrid->verticalHeader()->hide();
+    errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    errorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    errorGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    errorGrid->setTabKeyNavigation(false);
+    errorGrid->installEventFilter(this);
     ButtonOK = named(new QPushButton(QStringLiteral("OK"), this), "ButtonOK");
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -46,7 +46,7 @@ ErrorListWindow::ErrorListWindow(QWidget* parent) : QDialog(parent) {
     setFixedSize(design::size(612, 176));
     design::place(LabelFehler, 16, 16, 120, 22);
     design::place(LabelErgebnis, 140, 16, 456, 22);
-    design::place(StringGrid1, 16, 48, 580, 76);
+    design::place(errorGrid, 16, 48, 580, 76);
     design::place(ButtonOK, 256, 136, 100, 30);
 }
 
@@ -56,25 +56,25 @@ void ErrorListWindow::setTexts(const QString& caption, const QString& label) {
 }
 
 void ErrorListWindow::showErrors(const std::vector<WordPair>& wrongWords) {
-    StringGrid1->clearContents();
-    StringGrid1->setColumnCount(static_cast<int>(wrongWords.size()));
+    errorGrid->clearContents();
+    errorGrid->setColumnCount(static_cast<int>(wrongWords.size()));
     // The grid scales with the window: a character is 13/612 of its width, a row 4/102.
     const int windowWidth = width();
-    for (int column = 0; column < StringGrid1->columnCount(); ++column) {
+    for (int column = 0; column < errorGrid->columnCount(); ++column) {
         const WordPair& pair = wrongWords[static_cast<std::size_t>(column)];
-        StringGrid1->setItem(kSentRow, column, new QTableWidgetItem(fromCp1252(pair.sent)));
-        StringGrid1->setItem(kTypedRow, column, new QTableWidgetItem(fromCp1252(pair.typed)));
+        errorGrid->setItem(kSentRow, column, new QTableWidgetItem(fromCp1252(pair.sent)));
+        errorGrid->setItem(kTypedRow, column, new QTableWidgetItem(fromCp1252(pair.typed)));
         const auto longer = static_cast<int>(std::max(pair.sent.size(), pair.typed.size()));
-        StringGrid1->setColumnWidth(column, (longer + 1) * windowWidth * 13 / 612);
+        errorGrid->setColumnWidth(column, (longer + 1) * windowWidth * 13 / 612);
     }
     for (int row : {kSentRow, kTypedRow}) {
-        StringGrid1->setRowHeight(row, windowWidth * 4 / 102);
+        errorGrid->setRowHeight(row, windowWidth * 4 / 102);
     }
-    StringGrid1->setCurrentCell(kTypedRow, 0);
+    errorGrid->setCurrentCell(kTypedRow, 0);
 }
 
 bool ErrorListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == errorGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             accept();
@@ -86,7 +86,7 @@ bool ErrorListWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ErrorListWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    StringGrid1->setFocus();
+    errorGrid->setFocus();
 }
 
 } // namespace dittaro

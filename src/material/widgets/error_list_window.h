@@ -27,7 +27,7 @@ public:
 
     QLabel* LabelFehler;
     QLabel* LabelErgebnis; // the result line
-    QTableWidget* StringGrid1;
+    QTableWidget* errorGrid;
     QPushButton* ButtonOK;
 
 protected:

@@ -105,8 +105,8 @@ void ListeningPractice::connectControls() {
     connect(characterSet.characterSetField, &QLineEdit::textChanged, this,
             [this] { pool_.empty(); });
     connect(c_.kochModeBox, &QCheckBox::toggled, this, [this] { pool_.empty(); });
-    for (QPushButton* level :
-         {c_.kochRaiseButton, c_.kochLowerButton, p.ButtonKochHoch2, p.ButtonKochRunter2}) {
+    for (QPushButton* level : {c_.kochRaiseButton, c_.kochLowerButton, p.practiceKochRaiseButton,
+                               p.practiceKochLowerButton}) {
         connect(level, &QPushButton::clicked, this, [this] { pool_.empty(); });
     }
     for (QAction* order : {m.koch1, m.koch2}) {

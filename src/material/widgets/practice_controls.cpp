@@ -47,16 +47,18 @@ PracticeControls::PracticeControls(QWidget* parent) {
     groupRepeatUpDown = countUpDown(g, "groupRepeatUpDown", 1, 3);
     ButtonZeichenStart =
         named(new QPushButton(QStringLiteral("Zeichen Start"), g), "ButtonZeichenStart");
-    ButtonKochRunter2 = named(new QPushButton(QStringLiteral("<"), g), "ButtonKochRunter2");
-    ButtonKochHoch2 = named(new QPushButton(QStringLiteral(">"), g), "ButtonKochHoch2");
+    practiceKochLowerButton =
+        named(new QPushButton(QStringLiteral("<"), g), "practiceKochLowerButton");
+    practiceKochRaiseButton =
+        named(new QPushButton(QStringLiteral(">"), g), "practiceKochRaiseButton");
     design::place(LabelAnzahlGruppen, 12, 26, 96, 22);
     design::place(groupCountField, 110, 24, 40, 24);
     design::place(groupCountUpDown, 150, 24, 17, 24);
     design::place(groupRepeatField, 186, 24, 30, 24);
     design::place(groupRepeatUpDown, 216, 24, 17, 24);
     design::place(ButtonZeichenStart, 12, 56, 160, 28);
-    design::place(ButtonKochRunter2, 190, 56, 40, 28);
-    design::place(ButtonKochHoch2, 236, 56, 40, 28);
+    design::place(practiceKochLowerButton, 190, 56, 40, 28);
+    design::place(practiceKochRaiseButton, 236, 56, 40, 28);
 
     GroupBoxZufallstexte =
         named(new QGroupBox(QStringLiteral(" Zufallstexte "), parent), "GroupBoxZufallstexte");

@@ -33,8 +33,8 @@ public:
     QLineEdit* groupRepeatField; // times each group is sent
     UpDown* groupRepeatUpDown;
     QPushButton* ButtonZeichenStart;
-    QPushButton* ButtonKochRunter2; // "<"
-    QPushButton* ButtonKochHoch2;   // ">"
+    QPushButton* practiceKochLowerButton; // "<"
+    QPushButton* practiceKochRaiseButton; // ">"
 
     // " Zufallstexte "
     QGroupBox* GroupBoxZufallstexte;
