@@ -51,10 +51,20 @@ void labelledWithin(TPrintPDF& pdf, const std::string& label, const std::string&
     const int smaller = std::max(kSmallestValueSize, static_cast<int>(room / widthAtOne));
     std::string shown = value;
     if (pdf::helveticaWidth(value, true, smaller) > room) {
-        while (!shown.empty() && pdf::helveticaWidth(shown + kEllipsis, true, smaller) > room) {
-            shown.pop_back();
+        // The longest start that fits with the ellipsis, measured in one pass (a result file
+        // may hold a name of any length).
+        const double ellipsisUnits = pdf::helveticaWidth(kEllipsis, true, 1000);
+        double units = 0;
+        std::size_t fits = 0;
+        for (; fits < value.size(); ++fits) {
+            const double next =
+                units + pdf::helveticaWidth(std::string_view(value).substr(fits, 1), true, 1000);
+            if ((next + ellipsisUnits) * smaller / 1000.0 > room) {
+                break;
+            }
+            units = next;
         }
-        shown += kEllipsis;
+        shown = value.substr(0, fits) + kEllipsis;
     }
     pdf.font.number = kHelvetica;
     pdf.color.setFillColorSet(TPDFColorSet::poBlack);
