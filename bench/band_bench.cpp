@@ -10,6 +10,7 @@
 #include "engine/wav_file.h"
 #include "engine/wav_render.h"
 #include "platform/timers/manual_timer_service.h"
+#include "ten_minute_practice.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -46,29 +47,11 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace dittaro;
+using dittaro::bench::tenMinutePractice;
 using namespace dittaro::testing;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kPracticeSeconds = 600;
-
-// Ten minutes of plain text at 60 characters per minute.
-const std::string& tenMinutePractice() {
-    static const std::string timing = [] {
-        TMorse morse;
-        morse.setSpeedFromBpm(60);
-        morse.setFarnsworth(false);
-        morse.setText("cq cq de dl1abc dl1abc pse k = r tnx fer call 599 5nn es 73");
-        morse.convert();
-        std::string text;
-        long long ms = 0;
-        while (ms < 600000) {
-            text += morse.timingText();
-            ms += timingTextTotalMs(morse.timingText());
-        }
-        return text;
-    }();
-    return timing;
-}
 
 // Every effect at once, at its hardest.
 BandConditions everything() {

@@ -14,6 +14,7 @@
 #include "platform/audio/audio_library.h"
 #include "platform/audio/portaudio_device.h"
 #include "platform/private_pulse_server.h"
+#include "ten_minute_practice.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,27 +34,9 @@
 namespace {
 
 using namespace dittaro;
+using dittaro::bench::tenMinutePractice;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Ten minutes of plain text at 60 characters per minute.
-const std::string& tenMinutePractice() {
-    static const std::string timing = [] {
-        TMorse morse;
-        morse.setSpeedFromBpm(60);
-        morse.setFarnsworth(false);
-        morse.setText("cq cq de dl1abc dl1abc pse k = r tnx fer call 599 5nn es 73");
-        morse.convert();
-        std::string text;
-        long long ms = 0;
-        while (ms < 600000) {
-            text += morse.timingText();
-            ms += timingTextTotalMs(morse.timingText());
-        }
-        return text;
-    }();
-    return timing;
-}
 
 constexpr double kPracticeSeconds = 600;
 
