@@ -100,6 +100,9 @@ private:
     void labelPorts();
     KeyingSettings currentSettings() const;
     bool keyingTabShown() const;
+    void focusKeyAfterEntry(QWidget* field);
+    bool typing() const;
+    void speedFieldFocused(QWidget* field, Qt::FocusReason reason);
     void softwareKeyerChanged(bool on);
     void keyerSpeedConfirmed(int bpm);
     void decoderSpeedConfirmed(int bpm);
@@ -125,6 +128,8 @@ private:
     SteadyTimerService timers_;
     KeyedSidetone sidetone_;
     bool lowLatency_ = false;
+    // The speed field the learner is typing into, if any.
+    const QWidget* typedSpeedField_ = nullptr;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;
     // Last: destroyed first, so no timer or watcher calls into the members above once they go.
