@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keying/widgets/audio_input_controls.h"
+
+#include "keying/widgets/level_meter.h"
+#include "platform/widgets/design_units.h"
+#include "platform/widgets/named.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+
+namespace dittaro {
+
+using design::place;
+
+AudioInputControls::AudioInputControls(QWidget* parent) {
+    audioInputPanel = named(new QFrame(parent), "audioInputPanel");
+    audioInputPanel->setFrameShape(QFrame::StyledPanel);
+    audioInputBox =
+        named(new QCheckBox(QStringLiteral("Audio-Eingang"), audioInputPanel), "audioInputBox");
+    levelMeter = named(new LevelMeter(audioInputPanel), "levelMeter");
+    holdPitchBox =
+        named(new QCheckBox(QStringLiteral("Tonhöhe halten"), audioInputPanel), "holdPitchBox");
+    pitchLabel = named(new QLabel(audioInputPanel), "pitchLabel");
+    holdSpeedBox =
+        named(new QCheckBox(QStringLiteral("Tempo halten"), audioInputPanel), "holdSpeedBox");
+    speedLabel = named(new QLabel(audioInputPanel), "speedLabel");
+    audioInputMessage = named(new QLabel(audioInputPanel), "audioInputMessage");
+    audioInputMessage->setStyleSheet(QStringLiteral("color: #b00000;"));
+    audioInputMessage->hide();
+    noInputText = QStringLiteral(
+        "Kein Audio-Eingang: keine Tonquelle gefunden, oder der Zugriff ist nicht erlaubt.");
+}
+
+void AudioInputControls::layOut() {
+    place(audioInputBox, 6, 2, 110, 24);
+    place(levelMeter, 120, 7, 100, 14);
+    place(holdPitchBox, 230, 2, 115, 24);
+    place(pitchLabel, 347, 2, 52, 24);
+    place(holdSpeedBox, 405, 2, 115, 24);
+    place(speedLabel, 522, 2, 68, 24);
+    place(audioInputMessage, 120, 2, 470, 24);
+}
+
+void AudioInputControls::showMessage(const QString& message) {
+    const bool shown = !message.isEmpty();
+    audioInputMessage->setText(message);
+    audioInputMessage->setToolTip(message);
+    audioInputMessage->setVisible(shown);
+    for (QWidget* widget : std::initializer_list<QWidget*>{levelMeter, holdPitchBox, pitchLabel,
+                                                           holdSpeedBox, speedLabel}) {
+        widget->setVisible(!shown);
+    }
+}
+
+} // namespace dittaro
