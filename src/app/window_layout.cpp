@@ -119,7 +119,7 @@ void layOutKeyingTab(MainWindowParts& parts) {
           upperHeight);
     // The sound input's strip, between the key and the decoder's field.
     constexpr int audioTop = kTop + upperHeight + 8;
-    constexpr int audioHeight = 30;
+    constexpr int audioHeight = 52;
     place(parts.audioInput->audioInputPanel, 12, audioTop, columnLeft - 26, audioHeight);
     parts.audioInput->layOut();
     constexpr int lowerTop = audioTop + audioHeight + 6;

@@ -33,13 +33,15 @@ AudioInputControls::AudioInputControls(QWidget* parent) {
 }
 
 void AudioInputControls::layOut() {
-    place(audioInputBox, 6, 2, 110, 24);
-    place(levelMeter, 120, 7, 100, 14);
-    place(holdPitchBox, 230, 2, 115, 24);
-    place(pitchLabel, 347, 2, 52, 24);
-    place(holdSpeedBox, 405, 2, 115, 24);
-    place(speedLabel, 522, 2, 68, 24);
-    place(audioInputMessage, 120, 2, 470, 24);
+    // Above: the box and the meter (or why no input opened); below: the values and their
+    // holds.
+    place(audioInputBox, 6, 2, 150, 24);
+    place(levelMeter, 160, 7, 300, 14);
+    place(audioInputMessage, 160, 2, 420, 24);
+    place(holdPitchBox, 6, 26, 150, 24);
+    place(pitchLabel, 160, 26, 80, 24);
+    place(holdSpeedBox, 250, 26, 150, 24);
+    place(speedLabel, 404, 26, 120, 24);
 }
 
 void AudioInputControls::showMessage(const QString& message) {
@@ -47,10 +49,7 @@ void AudioInputControls::showMessage(const QString& message) {
     audioInputMessage->setText(message);
     audioInputMessage->setToolTip(message);
     audioInputMessage->setVisible(shown);
-    for (QWidget* widget : std::initializer_list<QWidget*>{levelMeter, holdPitchBox, pitchLabel,
-                                                           holdSpeedBox, speedLabel}) {
-        widget->setVisible(!shown);
-    }
+    levelMeter->setVisible(!shown);
 }
 
 } // namespace dittaro

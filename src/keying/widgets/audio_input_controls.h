@@ -22,7 +22,7 @@ public:
 
     // Places the strip's controls inside its frame, which the window has placed.
     void layOut();
-    // The message instead of the meter and the values, or the meter again (empty message).
+    // The message instead of the meter, or the meter again (empty message).
     void showMessage(const QString& message);
 
     QFrame* audioInputPanel;

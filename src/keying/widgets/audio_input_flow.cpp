@@ -60,10 +60,12 @@ void AudioInputFlow::update() {
         k.showMessage({});
         timer_->start();
         refresh();
+        c_.openChanged();
     } else if (!wanted && decoder_->running()) {
         timer_->stop();
         decoder_->stop();
         clearShown();
+        c_.openChanged();
     }
 }
 

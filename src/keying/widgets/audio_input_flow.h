@@ -38,6 +38,8 @@ struct AudioInputContext {
     std::function<void(double wpm)> speedHeard;
     // The unit speeds are shown in, as the window names characters per minute.
     std::function<QString()> speedUnit;
+    // The input opened or closed.
+    std::function<void()> openChanged;
 };
 
 class AudioInputFlow : public QObject, private AudioDecoderListener {

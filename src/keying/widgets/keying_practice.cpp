@@ -62,11 +62,11 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
                                                      showSerialMessage(message);
                                                  });
                                              });
-    audioInput_ = std::make_unique<AudioInputFlow>(
-        AudioInputContext{c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
-                          [this](int ms) { session_->heardTone(ms); },
-                          [this](const HeardEdit& edit) { showHeardText(edit); },
-                          [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit});
+    audioInput_ = std::make_unique<AudioInputFlow>(AudioInputContext{
+        c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
+        [this](int ms) { session_->heardTone(ms); },
+        [this](const HeardEdit& edit) { showHeardText(edit); },
+        [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit, [this] { applyLatency(); }});
     sidetone_.prepare();
     labelPorts();
     connectControls();
@@ -190,14 +190,23 @@ void KeyingPractice::tabEntered(int tab) {
     audioInput_->setActive(keying);
     // The sidetone is what the operator hears while keying: the low latency of the device
     // while the tab shows, the normal buffer again when it is left.
-    if (keying && !lowLatency_) {
-        c_.audio.setKeyingLatency(true);
+    if (keying && !sidetoneActive_) {
         sidetone_.activate();
-    } else if (!keying && lowLatency_) {
+    } else if (!keying && sidetoneActive_) {
         sidetone_.deactivate();
-        c_.audio.setKeyingLatency(false);
     }
-    lowLatency_ = keying;
+    sidetoneActive_ = keying;
+    applyLatency();
+}
+
+// Keying into the sound input, the operator hears the key's own tone: the device keeps its
+// large period, which spares the processor and keeps the input whole on a busy machine.
+void KeyingPractice::applyLatency() {
+    const bool low = sidetoneActive_ && !audioInput_->running();
+    if (low != lowLatency_) {
+        c_.audio.setKeyingLatency(low);
+        lowLatency_ = low;
+    }
 }
 
 void KeyingPractice::soundChanged() {

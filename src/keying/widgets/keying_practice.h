@@ -132,12 +132,14 @@ private:
     void graphChanged(bool grown) override;
     void showGraph(bool shown);
     void showHeardText(const HeardEdit& edit);
+    void applyLatency();
 
     KeyingPracticeContext c_;
     // Before the timer thread and the serial watcher, which post to it, so that it outlives them.
     GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;
     KeyedSidetone sidetone_;
+    bool sidetoneActive_ = false;
     bool lowLatency_ = false;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;
