@@ -22,11 +22,12 @@ constexpr int kHeardLengthTolerance = 10;
 struct PlayedMorse {
     std::filesystem::path file;
     std::string timing; // as sent, with its leading and trailing pause
+    std::string text;
 };
 
 inline PlayedMorse writePlayedMorse(const std::filesystem::path& file, const std::string& text,
                                     int wpm, int rate = 48000) {
-    PlayedMorse played{file, machineTiming(text, wpm)};
+    PlayedMorse played{file, machineTiming(text, wpm), text};
     ReferenceWavFile wav(file.string(), rate);
     ReferenceSound sound;
     sound.sampleRate = rate;
