@@ -205,26 +205,41 @@ void live(const dittaro::test::PlayedMorse& played, bool smallestPeriod) {
     double worstShare = 0;
     double worstMs = 0;
     int late = 0;
+    int timed = 0;
+    double start = 0;
     const double allowance = 3 * 1.2 / kWpm + 0.050;
+    // The first characters wait for the speed to settle and come out together: they count as
+    // the start, not as delay.
+    const double firstArrival = arrivals.empty() ? 0 : static_cast<double>(arrivals.front());
     for (std::size_t i = 0; i < std::min(ends.size(), arrivals.size()); ++i) {
         const double endNs = static_cast<double>(input.firstToneNs()) + ends[i] * 1e9;
+        if (i == 0) {
+            start = (firstArrival - endNs) * 1e-9;
+        }
+        if (endNs <= firstArrival) {
+            continue;
+        }
         const double delay = (static_cast<double>(arrivals[i]) - endNs) * 1e-9;
+        ++timed;
         worstMs = std::max(worstMs, delay * 1000);
         worstShare = std::max(worstShare, delay / allowance);
         late += delay > allowance ? 1 : 0;
     }
-    std::cout << std::fixed << std::setprecision(1) << "  period " << (device ? device->period : 0)
-              << " frames: text " << (text == played.text ? "right" : "WRONG") << ", lengths "
+    std::cout << std::fixed << std::setprecision(1) << "  "
+              << (smallestPeriod ? "smallest period asked for" : "large period (the keying tab's)")
+              << ", " << (device ? device->period : 0) << " frames at the end: text "
+              << (text == played.text ? "right" : "WRONG") << ", lengths "
               << (differences.empty() ? "within 10 ms" : "OFF") << ", CPU " << 100 * cpu / wall
               << " % of a core (target 5), largest delay " << worstMs
               << " ms = " << 100 * worstShare << " % of letter gap + 50 ms, " << late << " late of "
-              << arrivals.size() << " characters, " << decoder.status().droppedSamples
+              << timed << " characters (the first came " << start
+              << " s after its end, when the speed settled), " << decoder.status().droppedSamples
               << " samples lost\n";
     if (text != played.text) {
         std::cout << "  heard: " << text.substr(0, 200) << "\n";
     }
     if (!differences.empty()) {
-        std::cout << "  " << differences.substr(0, 400);
+        std::cout << "  " << differences.substr(0, 400) << "\n";
     }
 }
 
@@ -239,7 +254,9 @@ void fileDecoding(const fs::path& file, double seconds, int argc, char** argv) {
                      [&] { longestWaitMs = std::max(longestWaitMs, sinceTick.restart()); });
     std::size_t characters = 0;
     const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     double elapsed = 0;
+    double cpu = 0;
     std::unique_ptr<dittaro::SoundFileJob> job;
     QTimer::singleShot(0, [&] {
         sinceTick.start();
@@ -253,6 +270,7 @@ void fileDecoding(const fs::path& file, double seconds, int argc, char** argv) {
                 [&](const dittaro::SoundFileEnd&) {
                     queue.post([&] {
                         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                        cpu = processCpuSeconds() - cpuStart;
                         app.quit();
                     });
                 }});
@@ -261,7 +279,8 @@ void fileDecoding(const fs::path& file, double seconds, int argc, char** argv) {
     job.reset();
     std::cout << std::fixed << std::setprecision(0) << "  " << seconds << " s of sound in "
               << std::setprecision(2) << elapsed << " s: " << std::setprecision(0)
-              << seconds / elapsed << "x real time (target 200x), " << characters
+              << seconds / elapsed << "x real time, " << seconds / cpu
+              << "x on the processor time it took (target 200x), " << characters
               << " characters; the event loop waited at most " << longestWaitMs << " ms\n";
 }
 
