@@ -29,8 +29,8 @@ bool LiveAudioDecoder::start() {
         return true;
     }
     ring_.clear();
-    unwoken_ = 0;
-    wakeSamples_ = 0;
+    unwoken_.store(0, std::memory_order_relaxed);
+    wakeSamples_.store(0, std::memory_order_relaxed);
     stopping_.store(false, std::memory_order_relaxed);
     const int rate = capture_.startCapture(&LiveAudioDecoder::captured, this);
     if (rate < kAudioDecoderLowestRate) {
@@ -95,10 +95,12 @@ void LiveAudioDecoder::captured(const float* samples, std::uint32_t count, std::
     self.ring_.write({samples, count});
     // A sound server running at a small period calls every millisecond or so: the worker is
     // woken for a few milliseconds of sound at a time, which costs no delay worth counting.
-    self.unwoken_ += count;
-    if (self.unwoken_ >= self.wakeSamples_) {
-        self.unwoken_ = 0;
+    const std::uint32_t unwoken = self.unwoken_.load(std::memory_order_relaxed) + count;
+    if (unwoken >= self.wakeSamples_.load(std::memory_order_relaxed)) {
+        self.unwoken_.store(0, std::memory_order_relaxed);
         self.wake_.release();
+    } else {
+        self.unwoken_.store(unwoken, std::memory_order_relaxed);
     }
 }
 

@@ -83,8 +83,8 @@ private:
     std::atomic<bool> stopping_{false};
     int inputRate_ = 0;
     int factor_ = 1; // samples averaged into one for the decoder
-    // The input's thread's own: samples since it last woke the worker.
-    std::uint32_t unwoken_ = 0;
+    // Samples since the input's thread last woke the worker (its own, but reset at a start).
+    std::atomic<std::uint32_t> unwoken_{0};
     std::atomic<std::uint32_t> wakeSamples_{0};
 
     // The worker's own.

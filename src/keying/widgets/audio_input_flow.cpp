@@ -77,7 +77,7 @@ void AudioInputFlow::holdChanged() {
 void AudioInputFlow::refresh() {
     AudioInputControls& k = c_.controls;
     const LiveAudioStatus status = decoder_->status();
-    k.levelMeter->show(status.inputDb, status.keyDown);
+    k.levelMeter->showLevel(status.inputDb, status.keyDown);
     k.pitchLabel->setText(status.pitchHz ? QStringLiteral("%1 Hz").arg(std::lround(*status.pitchHz))
                                          : QString());
     k.holdPitchBox->setEnabled(status.pitchHz || k.holdPitchBox->isChecked());

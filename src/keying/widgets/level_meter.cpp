@@ -19,7 +19,7 @@ LevelMeter::LevelMeter(QWidget* parent) : QFrame(parent) {
     setFrameShadow(QFrame::Sunken);
 }
 
-void LevelMeter::show(double levelDb, bool keyDown) {
+void LevelMeter::showLevel(double levelDb, bool keyDown) {
     const double level = std::clamp(levelDb, kFloorDb, 0.0);
     // Repainted only when the bar moves by a pixel or the key changes.
     const int before = static_cast<int>(std::lround((levelDb_ - kFloorDb) / -kFloorDb * width()));
@@ -33,7 +33,7 @@ void LevelMeter::show(double levelDb, bool keyDown) {
 }
 
 void LevelMeter::clear() {
-    show(kFloorDb, false);
+    showLevel(kFloorDb, false);
 }
 
 void LevelMeter::paintEvent(QPaintEvent* event) {

@@ -14,7 +14,7 @@ public:
 
     explicit LevelMeter(QWidget* parent);
 
-    void show(double levelDb, bool keyDown);
+    void showLevel(double levelDb, bool keyDown);
     // Nothing to show: the input is closed.
     void clear();
 
