@@ -33,14 +33,14 @@ public:
         ++stops;
     }
 
-    // Hands the samples over in blocks of a sound server's period, four times faster than
-    // they would come.
-    void play(const std::vector<float>& samples) {
+    // Hands the samples over in blocks of a sound server's period of 10 ms, `faster` times
+    // faster than they would come.
+    void play(const std::vector<float>& samples, int faster = 4) {
         const std::size_t period = static_cast<std::size_t>(rate_) / 100;
         for (std::size_t at = 0; at < samples.size() && proc_ != nullptr; at += period) {
             const std::size_t n = std::min(period, samples.size() - at);
             proc_(samples.data() + at, static_cast<std::uint32_t>(n), 0, user_);
-            std::this_thread::sleep_for(2500us);
+            std::this_thread::sleep_for(10000us / faster);
         }
     }
 
@@ -122,7 +122,8 @@ TEST(LiveAudioDecoder, DecodesWhatTheInputHandsOverAtItsRate) {
         ASSERT_TRUE(decoder.start());
         EXPECT_TRUE(decoder.running());
         EXPECT_EQ(decoder.inputRate(), rate);
-        input.play(render(timing, rate));
+        // At its own pace: a decoder slowed down by a sanitizer keeps up with it.
+        input.play(render(timing, rate), rate > kAudioDecoderHighestRate ? 1 : 4);
         EXPECT_TRUE(waitFor(decoder, [](const LiveAudioStatus& s) { return s.wpm.has_value(); }));
         decoder.stop();
         EXPECT_FALSE(decoder.running());
