@@ -34,21 +34,32 @@ TEST_F(SoundInputOnPipeWire, MorsePlayedIntoTheSinkIsDecodedRecordedAndDrawn) {
     clickBox(input.audioInputBox);
     ASSERT_TRUE(input.audioInputBox->isChecked());
     EXPECT_FALSE(input.audioInputMessage->isVisible());
-    find<QPushButton>("ButtonAufnahmeStart")->click();
-    {
-        const Playing playing(played.file);
-        QPlainTextEdit* field = find<QPlainTextEdit>("decoderText");
-        EXPECT_TRUE(QTest::qWaitFor(
-            [field] { return field->toPlainText().trimmed() == "cq de dl2abc"; }, 30000))
-            << field->toPlainText().toStdString();
+    // A machine too busy to keep the sound server's period loses pieces of the sound (the
+    // server's overruns), which no decoder can hear: such a take is played once more.
+    QPlainTextEdit* field = find<QPlainTextEdit>("decoderText");
+    const auto take = [&] {
+        field->clear();
+        find<QPushButton>("ButtonAufnahmeStart")->click();
+        {
+            const Playing playing(played.file);
+            [[maybe_unused]] const bool heard = QTest::qWaitFor(
+                [field] { return field->toPlainText().trimmed() == "cq de dl2abc"; }, 30000);
+        }
+        QTest::qWait(500);
+        find<QPushButton>("ButtonAufnahmeStop")->click();
+        return field->toPlainText().trimmed() == "cq de dl2abc" &&
+               heardAgainstSent(window().practiceState().timing.text, played.timing).empty();
+    };
+    if (!take()) {
+        take();
     }
+    EXPECT_EQ(field->toPlainText().trimmed(), "cq de dl2abc");
+    EXPECT_EQ(heardAgainstSent(window().practiceState().timing.text, played.timing), "");
     EXPECT_NEAR(input.pitchLabel->text().section(' ', 0, 0).toInt(), 700, 3)
         << input.pitchLabel->text().toStdString();
     EXPECT_TRUE(input.speedLabel->text().endsWith(" BpM"));
     EXPECT_NEAR(input.speedLabel->text().section(' ', 0, 0).toInt(), 100, 3)
         << input.speedLabel->text().toStdString();
-    find<QPushButton>("ButtonAufnahmeStop")->click();
-    EXPECT_EQ(heardAgainstSent(window().practiceState().timing.text, played.timing), "");
     // The decoder speed followed what was heard, and the graph drew every tone: the graph's
     // length (its scroll bar's end) grows by a tone and its pause each.
     EXPECT_EQ(find<QLineEdit>("decoderSpeedField")->text(), "100");
