@@ -22,6 +22,7 @@ struct MainWindowTexts {
     std::optional<TextRow> texte_03;
     std::optional<TextRow> texte_02;
     std::optional<TextRow> texte_06;
+    std::optional<TextRow> texte_10;
     std::optional<TextRow> form4_texte;
 };
 

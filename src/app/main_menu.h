@@ -29,6 +29,7 @@ public:
     QAction* ImportZufallstextdatei;
     QAction* ImportTimingdatei;
     QAction* examTextFileItem;
+    QAction* decodeSoundFileItem;
 
     QMenu* Export;
     QAction* ExportTimingdatei;

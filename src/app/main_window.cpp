@@ -23,11 +23,13 @@
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/exam_flow.h"
+#include "keying/widgets/audio_input_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keyboard_morse_mode.h"
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/keying_practice.h"
 #include "keying/widgets/recording_flow.h"
+#include "keying/widgets/sound_file_flow.h"
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
@@ -158,6 +160,8 @@ void MainWindow::buildWindow() {
     parts_.playback = playback_.get();
     keying_ = std::make_unique<KeyingControls>(central);
     parts_.keying = keying_.get();
+    audioInput_ = std::make_unique<AudioInputControls>(central);
+    parts_.audioInput = audioInput_.get();
     keyboard_ = std::make_unique<KeyboardMorseControls>(central);
     parts_.keyboard = keyboard_.get();
 
@@ -177,6 +181,7 @@ void MainWindow::buildWindow() {
     setHelpContext(practice_->randomTextTableBox, 300);
     setHelpContext(practice_->groupCountField, 240);
     setHelpContext(keying_->keyingTemplate, 600);
+    setHelpContext(audioInput_->audioInputPanel, 480);
     setHelpContext(practice_->CheckBoxZeichenAnzeigen, 260);
     setHelpContext(parts_.tone->CheckBoxObertoene, 680);
 
@@ -505,6 +510,7 @@ void MainWindow::shutDown() {
         return;
     }
     shutDown_ = true;
+    soundFile_.reset();
     recording_.reset();
     keyboardMorse_.reset();
     keyingPractice_.reset();

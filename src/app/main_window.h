@@ -26,6 +26,7 @@
 namespace dittaro {
 
 class AnswerPractice;
+class AudioInputControls;
 class AudioExportMenu;
 class KeyboardMorseMode;
 class KeyingPractice;
@@ -37,6 +38,7 @@ class ListeningPractice;
 class RandomTextLibraryFlow;
 class RecordingFlow;
 class Sidetone;
+class SoundFileFlow;
 class SoundNotices;
 class SoundTest;
 class TextFileMenu;
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<ExamControls> exam_;
     std::unique_ptr<PlaybackControls> playback_;
     std::unique_ptr<KeyingControls> keying_;
+    std::unique_ptr<AudioInputControls> audioInput_;
     std::unique_ptr<KeyboardMorseControls> keyboard_;
     std::unique_ptr<AnswerPractice> answer_;
     std::unique_ptr<TextFileMenu> textFiles_;
@@ -154,6 +157,8 @@ private:
     std::unique_ptr<KeyingPractice> keyingPractice_;
     std::unique_ptr<RecordingFlow> recording_;
     std::unique_ptr<KeyboardMorseMode> keyboardMorse_;
+    // Last: it calls on the keying and the recording.
+    std::unique_ptr<SoundFileFlow> soundFile_;
 
     bool shown_ = false;
     bool shutDown_ = false;

@@ -17,6 +17,7 @@
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/keying_practice.h"
 #include "keying/widgets/recording_flow.h"
+#include "keying/widgets/sound_file_flow.h"
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "material/widgets/answer_practice.h"
@@ -215,12 +216,12 @@ void MainWindow::createPracticeFlows() {
         practiceState_.lastStart);
 
     keyingPractice_ = std::make_unique<KeyingPractice>(KeyingPracticeContext{
-        this, dialogs_, *keying_,
+        this, dialogs_, *keying_, *audioInput_,
         KeyingMenuItems{
             {m.ModusNormal, m.ModusDecodieren, m.ModusGrafik}, m.DSR, m.CTS, m.RTS, m.ComItems},
         playback_->replayStopButton, v.COM, v.DecodierSpeed, language, tab,
-        [this] { showKeyingSpeedField(parts_, state_); }, audio_, sound_, *serialPorts_,
-        serialDevices_ ? *serialDevices_ : findSerialDevices()});
+        [this] { showKeyingSpeedField(parts_, state_); }, [this] { return state_.speedUnit; },
+        audio_, sound_, *serialPorts_, serialDevices_ ? *serialDevices_ : findSerialDevices()});
     keyingPractice_->start();
 
     recording_ = std::make_unique<RecordingFlow>(
@@ -252,6 +253,17 @@ void MainWindow::createPracticeFlows() {
                              sound_,
                              tab,
                              select});
+
+    soundFile_ = std::make_unique<SoundFileFlow>(SoundFileFlowContext{
+        this, dialogs_, m.decodeSoundFileItem, status_->cancelButton(), *status_, *keying_,
+        paths_.directory(), paths_.dataDatabase(), language, tab, select,
+        [this](bool decoding) { keyingPractice_->pauseSoundInput(decoding); },
+        [this] { return keyingPractice_->session().recording(); },
+        [this] { recording_->stopRecording(); },
+        [this](const std::string& timingText, const std::filesystem::path& file) {
+            recording_->takeHeardTiming(timingText, file);
+        },
+        [this](double wpm) { keyingPractice_->followHeardSpeed(wpm); }});
 
     keyboardMorse_ = std::make_unique<KeyboardMorseMode>(KeyboardMorseContext{
         *keyboard_, parts_.ButtonTastaturmorsen, practice_->textField, practice_->answerField,

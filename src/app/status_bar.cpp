@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +32,10 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
     progress_->setValue(0);
     progress_->setTextVisible(false);
     bar_->addWidget(progressField_);
+    cancel_ = new QPushButton(QStringLiteral("Abbrechen"), bar_);
+    cancel_->setObjectName(QStringLiteral("statusCancelButton"));
+    cancel_->hide();
+    bar_->addWidget(cancel_);
     for (int i = 1; i < kFieldCount; ++i) {
         auto* field = new QLabel(bar_);
         field->setObjectName(QStringLiteral("StatusField%1").arg(i));
@@ -116,6 +121,7 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     const int reference = design::px(kReferenceWidth);
     progressField_->setFixedSize(reference / kDivisors[0], design::px(22));
     progress_->setGeometry(0, 2, reference / kDivisors[0], reference / 46);
+    cancel_->setFixedHeight(design::px(20));
     // The widest text of each field with a fixed kind of content (a duration, a speed, the
     // ratio, the Koch state): such a field is widened to show it whole, as the interface
     // font or the language's speed unit may need.

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QTimer;
 class QWidget;
@@ -37,6 +38,8 @@ public:
     void sizeFields(const QString& speedUnit);
 
     QProgressBar* progressBar() const override { return progress_; }
+    // Beside the progress bar, hidden until work that can be cancelled shows it.
+    QPushButton* cancelButton() const { return cancel_; }
 
     // The interface language's form of a duration: "%1" the minutes, "%2" the seconds. The
     // duration shown is shown again in the new form.
@@ -56,6 +59,7 @@ private:
     QStatusBar* bar_;
     QWidget* progressField_;
     QProgressBar* progress_;
+    QPushButton* cancel_;
     std::array<QLabel*, kFieldCount> fields_{};
     QLabel* notice_;
     QTimer* noticeTimer_;

@@ -4,7 +4,7 @@
 #include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "keying/audio_decoder.h"
-#include "keying/keying_recording.h"
+#include "keying/heard_transcript.h"
 #include "platform/encoders/audio_file_source.h"
 
 #include <algorithm>
@@ -29,35 +29,6 @@ cannot be read as sound.
 
 constexpr int kLowestPitch = 200;
 constexpr int kHighestPitch = 3000;
-
-// What the decoder hears: the text, and the timing text as a recording would hold it.
-class Transcript : public AudioDecoderListener {
-public:
-    Transcript() { recording_.start(); }
-
-    void keyDown(int pauseMs) override { recording_.append('-', pauseMs); }
-    void keyUp(int toneMs) override {
-        recording_.append('+', toneMs);
-        heard_ = true;
-    }
-    void decoded(std::string_view text) override { text_ += text; }
-
-    bool heard() const { return heard_; }
-    std::string timingText() { return recording_.stop(); }
-    // Lower case (the live decoders' form), without blanks at either end.
-    std::string text() const {
-        const std::size_t first = text_.find_first_not_of(' ');
-        if (first == std::string::npos) {
-            return {};
-        }
-        return text_.substr(first, text_.find_last_not_of(' ') - first + 1);
-    }
-
-private:
-    KeyingRecording recording_;
-    std::string text_;
-    bool heard_ = false;
-};
 
 } // namespace
 
@@ -90,7 +61,7 @@ int runAudioDecode(const std::vector<std::string>& args, std::ostream& out) {
             throw UsageError("--pitch must lie well below half the sample rate of " + file + " (" +
                              std::to_string(settings.sampleRate) + " per second)");
         }
-        Transcript transcript;
+        HeardTranscript transcript;
         AudioDecoder decoder(settings, transcript);
         std::vector<float> block(8192);
         while (const std::size_t n = source.read(block)) {

@@ -8,5 +8,7 @@
 namespace dittaro::cli {
 
 std::filesystem::path programDirectory();
+// Where the audio library is: beside the executable, or where an installation keeps it.
+std::filesystem::path audioLibraryDirectory();
 
 } // namespace dittaro::cli

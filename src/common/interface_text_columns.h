@@ -21,7 +21,7 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
     InterfaceTextTable{"form2_texte", 19}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
-    InterfaceTextTable{"texte_11", 3},
+    InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
 };
 
 struct InterfaceTextColumn {
@@ -295,6 +295,27 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form8_texte", 9, "settings: group of the tone range"},
     InterfaceTextColumn{"form8_texte", 10, "settings: save button"},
     InterfaceTextColumn{"form8_texte", 11, "settings: cancel button"},
+
+    // Morse from sound: the sound input of tab 3 and "Audiodatei dekodieren …".
+    InterfaceTextColumn{"texte_10", 1, "check box \"Audio-Eingang\" of tab 3"},
+    InterfaceTextColumn{"texte_10", 2, "check box \"Tonhöhe halten\""},
+    InterfaceTextColumn{"texte_10", 3, "check box \"Tempo halten\""},
+    InterfaceTextColumn{"texte_10", 4, "hint of \"Audio-Eingang\""},
+    InterfaceTextColumn{"texte_10", 5, "hint of the sound input's level meter"},
+    InterfaceTextColumn{"texte_10", 6, "message on tab 3: no sound input opens"},
+    InterfaceTextColumn{"texte_10", 7, "import item \"Audiodatei dekodieren …\""},
+    InterfaceTextColumn{"texte_10", 8, "status bar: the button that cancels the decoding"},
+    InterfaceTextColumn{"texte_10", 9,
+                        "open dialog of a sound file: the word for sound files, before "
+                        "\" (*.wav *.mp3 *.ogg)\""},
+    InterfaceTextColumn{"texte_10", 10, "message: not a sound file (%1 the file)"},
+    InterfaceTextColumn{"texte_10", 11,
+                        "message: a sound file in a form that is not read (%1 the file)"},
+    InterfaceTextColumn{"texte_10", 12,
+                        "message: the decoder program is missing (%1 the file, %2 the program)"},
+    InterfaceTextColumn{"texte_10", 13,
+                        "message: the decoder program failed (%1 the file, %2 the program)"},
+    InterfaceTextColumn{"texte_10", 14, "message: no Morse heard in the file (%1 the file)"},
 };
 
 } // namespace dittaro

@@ -93,6 +93,13 @@ TEST(CliManualPage, FitsAnEightyColumnTerminal) {
             EXPECT_LE(columns, 80) << page << " line " << number << ": " << line;
         }
     }
+    // The forms of a command with a help of their own.
+    for (const char* form : {"decode --audio", "decode --live"}) {
+        const auto help = runCli(std::string(form) + " --help");
+        ASSERT_EQ(help.status, 0) << form;
+        EXPECT_TRUE(containsBlock(page, lines(help.out))) << form << ":\n" << help.out;
+        EXPECT_TRUE(containsBlock(page, {form})) << "no heading for " << form;
+    }
 }
 
 TEST(CliManualPage, BothPagesFormatWithoutWarnings) {

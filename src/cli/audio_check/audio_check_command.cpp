@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/user_program_directory.h"
 #include "cli/audio_check/key_to_sound.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "platform/audio/audio_library.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 namespace dittaro::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kHelp =
@@ -29,17 +27,6 @@ it: the median, the 99th percentile and the largest over N keyings of the sideto
   --backend NAME     pipewire or portaudio instead of the window's choice
 If the sidetone lags: see the help on the keying practice tab.
 )";
-
-// The audio library beside the executable, or where an installation keeps it.
-fs::path libraryDirectory() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    const fs::path directory = error ? fs::current_path() : executable.parent_path();
-    if (const auto installed = findInstalledLayout(directory)) {
-        return installed->libraryDirectory;
-    }
-    return directory;
-}
 
 std::string ms(double value) {
     char text[32];
@@ -83,7 +70,7 @@ int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
     const bool chosen = std::getenv("DITTARO_AUDIO") != nullptr;
 
     AudioLibrary library;
-    if (!library.load(libraryDirectory())) {
+    if (!library.load(audioLibraryDirectory())) {
         std::cerr << "dittaro-cli audio-check: the audio library does not load: " << library.error()
                   << '\n';
         return 1;

@@ -48,11 +48,13 @@ Decoder decoderFor(SoundFileKind kind) {
     return kind == SoundFileKind::Mp3 ? Decoder{"MP3", "lame"} : Decoder{"Ogg", "oggdec"};
 }
 
-std::vector<std::string> decoderArguments(SoundFileKind kind, const std::string& file) {
+// The programs read the file from their standard input, which shares its read position with
+// ours: how far they have read is the progress.
+std::vector<std::string> decoderArguments(SoundFileKind kind) {
     if (kind == SoundFileKind::Mp3) {
-        return {"lame", "--decode", "--silent", file, "-"};
+        return {"lame", "--decode", "--mp3input", "--silent", "-", "-"};
     }
-    return {"oggdec", "--quiet", "-o", "-", file};
+    return {"oggdec", "--quiet", "-o", "-", "-"};
 }
 
 } // namespace
@@ -139,16 +141,25 @@ private:
 AudioFileSource::AudioFileSource(const std::filesystem::path& file,
                                  const std::filesystem::path& programDirectory)
     : file_(file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    open_.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (open_.fd < 0) {
         fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        fail(AudioFileError::Kind::Unreadable, std::strerror(EISDIR));
+    if (::fstat(open_.fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            fail(AudioFileError::Kind::Unreadable, std::strerror(EISDIR));
+        }
+        if (S_ISREG(info.st_mode)) {
+            fileSize_ = static_cast<std::uint64_t>(info.st_size);
+        }
     }
-    auto direct = std::make_unique<Input>(fd, 0);
+    // A second descriptor of the same open file: it moves the position ours reports.
+    const int readFd = ::fcntl(open_.fd, F_DUPFD_CLOEXEC, 0);
+    if (readFd < 0) {
+        fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
+    }
+    auto direct = std::make_unique<Input>(readFd, 0);
     std::array<std::uint8_t, kSoundFileKindBytes> head{};
     std::size_t headSize = 0;
     try {
@@ -177,16 +188,15 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
                      ", which is neither beside the program nor on PATH");
         }
         int pipeEnds[2];
-        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        if (::lseek(open_.fd, 0, SEEK_SET) != 0 || ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
             fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, open_.fd, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> arguments =
-            decoderArguments(kind_, std::filesystem::absolute(file).string());
+        std::vector<std::string> arguments = decoderArguments(kind_);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -223,6 +233,23 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
 
 AudioFileSource::~AudioFileSource() = default;
 
+AudioFileSource::OpenFile::~OpenFile() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+std::optional<double> AudioFileSource::progress() const {
+    if (fileSize_ == 0) {
+        return std::nullopt;
+    }
+    const off_t position = ::lseek(open_.fd, 0, SEEK_CUR);
+    if (position < 0) {
+        return std::nullopt;
+    }
+    return std::min(1.0, static_cast<double>(position) / static_cast<double>(fileSize_));
+}
+
 std::size_t AudioFileSource::read(std::span<float> out) {
     std::size_t n = 0;
     try {
@@ -239,7 +266,12 @@ std::size_t AudioFileSource::read(std::span<float> out) {
 }
 
 void AudioFileSource::fail(AudioFileError::Kind kind, const std::string& detail) const {
-    throw AudioFileError(kind, file_, detail);
+    AudioFileError error(kind, file_, detail);
+    if (kind == AudioFileError::Kind::DecoderMissing ||
+        kind == AudioFileError::Kind::DecoderFailed) {
+        error.program = decoderFor(kind_).program;
+    }
+    throw error;
 }
 
 // The program's own failure outweighs what its output looked like.
