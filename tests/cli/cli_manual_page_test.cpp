@@ -68,8 +68,9 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
     for (const std::string& name : names) {
         helps.push_back(name + " --help");
     }
-    // The help of a mode of its own, which the command's help points to.
+    // The forms of a command with a help of their own, which the command's help points to.
     helps.push_back("decode --audio --help");
+    helps.push_back("decode --live --help");
     for (const std::string& arguments : helps) {
         const auto help = runCli(arguments);
         ASSERT_EQ(help.status, 0) << arguments;
@@ -92,13 +93,6 @@ TEST(CliManualPage, FitsAnEightyColumnTerminal) {
             });
             EXPECT_LE(columns, 80) << page << " line " << number << ": " << line;
         }
-    }
-    // The forms of a command with a help of their own.
-    for (const char* form : {"decode --audio", "decode --live"}) {
-        const auto help = runCli(std::string(form) + " --help");
-        ASSERT_EQ(help.status, 0) << form;
-        EXPECT_TRUE(containsBlock(page, lines(help.out))) << form << ":\n" << help.out;
-        EXPECT_TRUE(containsBlock(page, {form})) << "no heading for " << form;
     }
 }
 

@@ -5,8 +5,12 @@
 #include "platform/audio/audio_library.h"
 
 #include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace dittaro {
 namespace {
@@ -44,6 +48,33 @@ TEST_F(AudioLibraryTest, LoadsFromTheProgramDirectoryWithInterfaceVersion24) {
     EXPECT_TRUE(library.loaded());
     EXPECT_EQ(library.version() >> 16, 0x0204u);
     EXPECT_TRUE(library.versionMatches());
+}
+
+// The program resolves the library's entry points by their own names; nothing else leaves
+// the library (no C++ template instances, no names of the closed library it stands in for),
+// and the compilers' version notes are stripped.
+TEST_F(AudioLibraryTest, ExportsOnlyItsEntryPointsUnderItsOwnPrefix) {
+    const fs::path file = kProgramDirectory / AudioLibrary::kFileName;
+    const auto run = [](const std::string& command) {
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        char chunk[512];
+        while (pipe != nullptr && fgets(chunk, sizeof chunk, pipe) != nullptr) {
+            output += chunk;
+        }
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        return std::make_pair(status, output);
+    };
+    const auto [status, symbols] =
+        run("nm -D --defined-only --format=just-symbols '" + file.string() + "'");
+    ASSERT_EQ(status, 0);
+    std::istringstream lines(symbols);
+    int count = 0;
+    for (std::string symbol; std::getline(lines, symbol); ++count) {
+        EXPECT_EQ(symbol.rfind("dittaro_audio_", 0), 0U) << symbol;
+    }
+    EXPECT_EQ(count, 15) << symbols;
+    EXPECT_EQ(run("readelf -S '" + file.string() + "'").second.find(".comment"), std::string::npos);
 }
 
 TEST(AudioLibraryMissing, IsReportedAndEveryCallFailsQuietly) {

@@ -35,7 +35,7 @@ struct Library {
     std::atomic<bool> ready{false};
     bool lowLatency = false;
     std::string error;
-    // What DITTARO_GetDeviceInfo last handed out; its names point into it.
+    // What dittaro_audio_get_device_info last handed out; its names point into it.
     DeviceInfo info;
 };
 
@@ -147,11 +147,11 @@ using dittaro::audio::library;
 
 extern "C" {
 
-uint32_t BASS_GetVersion(void) {
+uint32_t dittaro_audio_get_version(void) {
     return dittaro::audio::kVersion;
 }
 
-int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
+int dittaro_audio_init(int device, uint32_t freq, uint32_t /*flags*/) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -166,14 +166,14 @@ int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
     return lib.ready ? 1 : 0;
 }
 
-int BASS_SetConfig(uint32_t option, uint32_t value) {
+int dittaro_audio_set_config(uint32_t option, uint32_t value) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);
     switch (option) {
-    case BASS_CONFIG_BUFFER:
+    case DITTARO_CONFIG_BUFFER:
         dittaro::audio::setLowLatency(lib, std::min<uint32_t>(value, 5000) <
                                                dittaro::audio::kNormalBufferMs);
         return 1;
@@ -188,8 +188,8 @@ int BASS_SetConfig(uint32_t option, uint32_t value) {
     }
 }
 
-HSTREAM BASS_StreamCreate(uint32_t freq, uint32_t chans, uint32_t flags, STREAMPROC proc,
-                          void* user) {
+DITTARO_HSTREAM dittaro_audio_stream_create(uint32_t freq, uint32_t chans, uint32_t flags,
+                                            DITTARO_STREAMPROC proc, void* user) {
     auto& lib = library();
     if (freq != dittaro::audio::kStreamRate || chans != 1 || flags != 0) {
         return 0;
@@ -200,23 +200,23 @@ HSTREAM BASS_StreamCreate(uint32_t freq, uint32_t chans, uint32_t flags, STREAMP
     return lib.mixer.create(proc, user);
 }
 
-int BASS_ChannelPlay(uint32_t handle, int restart) {
+int dittaro_audio_channel_play(uint32_t handle, int restart) {
     return library().mixer.play(handle, restart != 0) ? 1 : 0;
 }
 
-int BASS_ChannelStop(uint32_t handle) {
+int dittaro_audio_channel_stop(uint32_t handle) {
     return library().mixer.stop(handle) ? 1 : 0;
 }
 
-int BASS_ChannelPause(uint32_t handle) {
+int dittaro_audio_channel_pause(uint32_t handle) {
     return library().mixer.pause(handle) ? 1 : 0;
 }
 
-uint32_t BASS_ChannelIsActive(uint32_t handle) {
+uint32_t dittaro_audio_channel_is_active(uint32_t handle) {
     return library().mixer.activity(handle);
 }
 
-int BASS_Free(void) {
+int dittaro_audio_free(void) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -232,7 +232,7 @@ int BASS_Free(void) {
     return 1;
 }
 
-int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
+int dittaro_audio_get_device_info(DITTARO_DEVICEINFO* info) {
     auto& lib = library();
     if (info == nullptr || lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -250,13 +250,13 @@ int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
     return 1;
 }
 
-const char* DITTARO_GetErrorText(void) {
+const char* dittaro_audio_get_error_text(void) {
     auto& lib = library();
     std::lock_guard lock(lib.api);
     return lib.error.c_str();
 }
 
-uint32_t DITTARO_GetOutputTime(int64_t* ns) {
+uint32_t dittaro_audio_get_output_time(int64_t* ns) {
     const dittaro::audio::OutputTime time = library().mixer.outputTime();
     if (ns != nullptr) {
         *ns = time.ns;
@@ -264,11 +264,11 @@ uint32_t DITTARO_GetOutputTime(int64_t* ns) {
     return time.kind;
 }
 
-void DITTARO_SetNoticeProc(DITTARO_NOTICEPROC proc, void* user) {
+void dittaro_audio_set_notice_proc(DITTARO_NOTICEPROC proc, void* user) {
     library().notices.setProc(proc, user);
 }
 
-uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc, void* user) {
+uint32_t dittaro_audio_record_start(uint32_t source, DITTARO_RECORDPROC proc, void* user) {
     auto& lib = library();
     if (proc == nullptr || lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -281,7 +281,7 @@ uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc, void* use
     return lib.capture ? static_cast<uint32_t>(lib.capture->rate()) : 0;
 }
 
-int DITTARO_RecordStop(void) {
+int dittaro_audio_record_stop(void) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
