@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kReferenceWidth = 818;
 constexpr int kDurationField = 1;
+constexpr int kBandField = 6;
 constexpr int kDivisors[] = {10, 7, 5, 5, 12, 11, 21, 18};
 // Fields 1 to 3 (durations and file names) share what the others leave, in the proportions
 // R/7 : R/5 : R/5.
@@ -96,11 +97,13 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     for (int i = 1; i < kFieldCount; ++i) {
         QLabel* field = fields_[static_cast<std::size_t>(i)];
         const int design = i < kFieldCount - 1 ? reference / kDivisors[i] : 0;
-        const int needed =
-            widest[static_cast<std::size_t>(i)].isEmpty()
-                ? 0
-                : field->fontMetrics().horizontalAdvance(widest[static_cast<std::size_t>(i)]) +
-                      2 * field->frameWidth() + design::px(8);
+        const QStringList candidates =
+            i == kBandField ? bandTexts_ : QStringList{widest[static_cast<std::size_t>(i)]};
+        int text = 0;
+        for (const QString& candidate : candidates) {
+            text = std::max(text, field->fontMetrics().horizontalAdvance(candidate));
+        }
+        const int needed = text == 0 ? 0 : text + 2 * field->frameWidth() + design::px(8);
         if (kStretch[i] > 0) {
             field->setMinimumWidth(std::max(design::px(40), needed));
         } else {

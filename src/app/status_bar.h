@@ -2,11 +2,12 @@
 #pragma once
 
 // The status bar's nine fields: 0 progress bar, 1 duration, 2 timing or exported file,
-// 3 text file, 4 speed, 5 Farnsworth, 6 empty, 7 dash : dot ratio, 8 Koch state.
+// 3 text file, 4 speed, 5 Farnsworth, 6 band conditions, 7 dash : dot ratio, 8 Koch state.
 
 #include "platform/widgets/status_line.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QLabel;
@@ -34,6 +35,8 @@ public:
     // for characters per minute); fields 1 to 3 share the rest in their proportions. The
     // progress bar sits in field 0 at its top left, R/10 wide and R/46 high.
     void sizeFields(const QString& speedUnit);
+    // What field 6 may show in the interface language: it is widened for the widest.
+    void setBandTexts(const QStringList& texts) { bandTexts_ = texts; }
 
     QProgressBar* progressBar() const override { return progress_; }
 
@@ -50,6 +53,8 @@ private:
     std::array<QLabel*, kFieldCount> fields_{};
     QString durationFormat_ = QStringLiteral("%1 Min %2 Sek");
     QString duration_; // field 1 as the engine wrote it
+    QStringList bandTexts_{QStringLiteral("Band: schlecht"), QStringLiteral("Band: Contest"),
+                           QStringLiteral("Band: eigene")};
 };
 
 } // namespace dittaro

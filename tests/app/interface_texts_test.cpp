@@ -196,7 +196,7 @@ bool endsWith(const std::string& text, std::string_view tail) {
 
 // --- The sources ---------------------------------------------------------------------------
 
-TEST(InterfaceTextSources, TheTextFolderHoldsExactlyTheTenTables) {
+TEST(InterfaceTextSources, TheTextFolderHoldsExactlyTheListedTables) {
     std::set<std::string> expected;
     for (const auto& table : kInterfaceTextTables) {
         expected.insert(std::string(table.name) + ".tsv");

@@ -290,12 +290,18 @@ void ListeningPractice::prepareStartedPractice() {
     }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
+    // Each practice its own band: played again or exported, it sounds the same.
+    bandSeed_.reset();
+    playedBand_.reset();
     if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
-        // A text imported on the "Gebeübung" tab is practised there.
+        // A text imported on the "Gebeübung" tab is practised there, replayed clean.
         b.replayButton->setEnabled(true);
         c_.selectTab(kKeyingTab);
         b.replayButton->setFocus();
     } else {
+        if (lastStart_ != StartButton::Pruefung) {
+            bandSeed_ = newBandSeed();
+        }
         c_.selectTab(kPlaybackTab);
         b.playButton->setEnabled(true);
         b.playButton->setFocus();
@@ -368,6 +374,11 @@ void ListeningPractice::startPlayback() {
     wordDisplayBlocked_ = c_.examActive();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
     player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay()));
+    // Conditions changed since the last start apply from this one on.
+    const PracticeBand band =
+        bandSeed_ ? PracticeBand{c_.bandConditions(), *bandSeed_} : PracticeBand{};
+    player_->setBandConditions(band.conditions, band.seed);
+    playedBand_ = band;
     playing_ = true;
     player_->start();
 }
@@ -422,6 +433,25 @@ void ListeningPractice::unlockExportItems() {
     if ((tab == kPlaybackTab || tab == kKeyingTab) && !c_.keyboardMorseBox->isChecked()) {
         c_.exportItems.enableAllowed();
     }
+}
+
+void ListeningPractice::practiceReplaced() {
+    bandSeed_.reset();
+    playedBand_.reset();
+}
+
+std::optional<PracticeBand> ListeningPractice::heardBand() const {
+    if (!playedBand_ || !playedBand_->conditions.active()) {
+        return std::nullopt;
+    }
+    return playedBand_;
+}
+
+PracticeBand ListeningPractice::exportBand() const {
+    if (!bandSeed_) {
+        return {};
+    }
+    return playedBand_ ? *playedBand_ : PracticeBand{c_.bandConditions(), *bandSeed_};
 }
 
 void ListeningPractice::onButtons(const ListeningButtons& buttons) {
