@@ -225,14 +225,7 @@ void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, 
         applyTexte06(Row(*texts.texte_06), parts);
     }
     if (texts.texte_08) {
-        const Row t(*texts.texte_08);
-        parts.menu->Bandbedingungen->setText(t[1]);
-        // Column 30 is the status field's form, columns 4 to 9 the presets and "eigene".
-        QStringList band;
-        for (int preset = 4; preset <= 9; ++preset) {
-            band << t[30].arg(t[preset]);
-        }
-        parts.status->setBandTexts(band);
+        parts.menu->Bandbedingungen->setText(Row(*texts.texte_08)[1]);
     }
     // The error list window takes form4_texte when it opens; the band conditions dialog takes
     // the rest of texte_08.

@@ -7,7 +7,6 @@
 #include "platform/widgets/status_line.h"
 
 #include <QString>
-#include <QStringList>
 #include <array>
 
 class QLabel;
@@ -34,9 +33,9 @@ public:
     // the Koch state are widened to show their widest text whole (with the language's word
     // for characters per minute); fields 1 to 3 share the rest in their proportions. The
     // progress bar sits in field 0 at its top left, R/10 wide and R/46 high.
+    // Field 6, the band conditions, is as wide as its text (at least its design width): it
+    // holds a short text now and then, and the fields that share the rest keep it otherwise.
     void sizeFields(const QString& speedUnit);
-    // What field 6 may show in the interface language: it is widened for the widest.
-    void setBandTexts(const QStringList& texts) { bandTexts_ = texts; }
 
     QProgressBar* progressBar() const override { return progress_; }
 
@@ -46,6 +45,9 @@ public:
 
 private:
     QString shownDuration(const QString& duration) const;
+    // The width a field needs to show `text` whole, 0 for no text.
+    static int neededWidth(const QLabel* field, const QString& text);
+    void sizeBandField();
 
     QStatusBar* bar_;
     QWidget* progressField_;
@@ -53,8 +55,6 @@ private:
     std::array<QLabel*, kFieldCount> fields_{};
     QString durationFormat_ = QStringLiteral("%1 Min %2 Sek");
     QString duration_; // field 1 as the engine wrote it
-    QStringList bandTexts_{QStringLiteral("Band: schlecht"), QStringLiteral("Band: Contest"),
-                           QStringLiteral("Band: eigene")};
 };
 
 } // namespace dittaro

@@ -220,6 +220,8 @@ TEST_F(BandConditionsWindowTest, ThePresetsFillTheDialogOkKeepsItAndCancelDoesNo
         SCOPED_TRACE(escape ? "Escape" : "Abbrechen");
         openDialog([escape](BandConditionsDialog& d) {
             EXPECT_EQ(d.presetBox->currentText(), "schlecht") << "opens with what is in force";
+            EXPECT_EQ(d.focusWidget(), d.presetBox) << "and from the top";
+            d.snrField->setFocus();
             QTest::keyClick(d.presetBox, Qt::Key_Up);
             EXPECT_EQ(d.presetBox->currentText(), "mittel");
             d.show();

@@ -62,6 +62,8 @@ QString BandConditionsFlow::presetCaption(const std::vector<QString>& texts,
 void BandConditionsFlow::open() {
     dialog_->setTexts(texts());
     dialog_->setConditions(c_.conditions);
+    // Each time from the top, whatever had the focus when it last closed.
+    dialog_->presetBox->setFocus();
     const int result = c_.dialogs.exec(*dialog_);
     preview_.stop();
     if (result != QDialog::Accepted) {
