@@ -351,6 +351,8 @@ void ListeningPractice::preparePlayback() {
     }
     player_->setWords(wordDisplayList_);
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
+    // The band is built now, so that "Abspielen" starts as fast as without it.
+    setPlayerBand();
     // Without new material (the start button forgotten) the practice loaded before stays
     // playable as it was.
     const bool startable = loaded || (!freshPractice_ && buttons_.start);
@@ -375,10 +377,7 @@ void ListeningPractice::startPlayback() {
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
     player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay()));
     // Conditions changed since the last start apply from this one on.
-    const PracticeBand band =
-        bandSeed_ ? PracticeBand{c_.bandConditions(), *bandSeed_} : PracticeBand{};
-    player_->setBandConditions(band.conditions, band.seed);
-    playedBand_ = band;
+    playedBand_ = setPlayerBand();
     playing_ = true;
     player_->start();
 }
@@ -433,6 +432,13 @@ void ListeningPractice::unlockExportItems() {
     if ((tab == kPlaybackTab || tab == kKeyingTab) && !c_.keyboardMorseBox->isChecked()) {
         c_.exportItems.enableAllowed();
     }
+}
+
+PracticeBand ListeningPractice::setPlayerBand() {
+    const PracticeBand band =
+        bandSeed_ ? PracticeBand{c_.bandConditions(), *bandSeed_} : PracticeBand{};
+    player_->setBandConditions(band.conditions, band.seed);
+    return band;
 }
 
 void ListeningPractice::practiceReplaced() {

@@ -173,6 +173,8 @@ private:
     void prepareStartedPractice();
     void preparePlayback();
     void startPlayback();
+    // The band the practice plays on now: the conditions in force with its seed, or clean.
+    PracticeBand setPlayerBand();
     void applyButtons();
     void examGroups();
 
