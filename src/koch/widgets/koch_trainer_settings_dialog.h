@@ -3,8 +3,8 @@
 
 // The Koch trainer's settings dialog: the dot : dash ratio, one box per speed and per tone
 // (the lowest and highest ticked count), overtones, the band conditions and the keying
-// hardness. It is created
-// with the main window and lives as long; the trainer window presets it and clears it.
+// hardness. It is created with the main window and lives as long; the trainer window presets
+// it and clears it.
 
 #include "koch/koch_trainer_boxes.h"
 
