@@ -24,6 +24,7 @@ struct MainWindowTexts {
     std::optional<TextRow> texte_06;
     std::optional<TextRow> texte_10;
     std::optional<TextRow> form4_texte;
+    std::optional<TextRow> texte_08;
 };
 
 MainWindowTexts readMainWindowTexts(const std::filesystem::path& database, int language);

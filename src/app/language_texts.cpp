@@ -244,7 +244,11 @@ void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, 
     if (texts.texte_10) {
         applyTexte10(Row(*texts.texte_10), parts);
     }
-    // The error list window takes form4_texte when it opens.
+    if (texts.texte_08) {
+        parts.menu->Bandbedingungen->setText(Row(*texts.texte_08)[1]);
+    }
+    // The error list window takes form4_texte when it opens; the band conditions dialog takes
+    // the rest of texte_08.
 
     QTabBar& tabs = *parts.tabs;
     if (texts.texte_03) {

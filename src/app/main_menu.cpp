@@ -66,6 +66,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
     Mittel = item(HaerteDerTastung, "Mittel", QStringLiteral("&mittel"));
     Weich = item(HaerteDerTastung, "Weich", QStringLiteral("&weich"));
     exclusive(HaerteDerTastung, {Hart, Mittel, Weich});
+    Bandbedingungen = item(Extras, "Bandbedingungen", QStringLiteral("Bandbedingungen …"));
 
     Verzoegerung =
         submenu(Extras, "Verzoegerung", QStringLiteral("Verzögerung (Wörter/Gruppen anzeigen)"));

@@ -43,6 +43,7 @@ public:
     QAction* Hart;
     QAction* Mittel;
     QAction* Weich;
+    QAction* Bandbedingungen;
     QMenu* Verzoegerung;
     QAction* Kurz;
     QAction* VerzoegerungMittel;

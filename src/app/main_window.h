@@ -28,6 +28,7 @@ namespace dittaro {
 class AnswerPractice;
 class AudioInputControls;
 class AudioExportMenu;
+class BandConditionsFlow;
 class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
@@ -106,6 +107,7 @@ private:
     // The flows of the menus, the answer marking and Koch mode, with the window.
     void createWindowFlows();
     void createExportMenu();
+    void createBandConditionsFlow();
     // The listening, keying, recording and keyboard Morse flows, once the sound has started.
     void createPracticeFlows();
     // The status fields of the timing while keyboard Morse is on, of the Koch state after.
@@ -145,6 +147,9 @@ private:
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;
     std::unique_ptr<AudioExportMenu> exportMenu_;
+    std::unique_ptr<BandConditionsFlow> band_;
+    // What loading found wrong in the stored band conditions, told once the window shows.
+    BandSettingsCheck bandCheck_;
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     // Before the listening practice, which hands it the exam's material and end; it connects

@@ -210,11 +210,11 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
         tags = TagFields{tagOption(options, "--artist"), tagOption(options, "--title")};
     }
     Practice practice = practiceOf(options);
+    if (bandOptionGiven(options) && options.value("--source", "text") == "exam") {
+        throw UsageError("band conditions never apply to --source exam");
+    }
     const BandChoice band = bandChoiceOf(options);
     if (band.conditions.active()) {
-        if (options.value("--source", "text") == "exam") {
-            throw UsageError("band conditions never apply to --source exam");
-        }
         sound.band = band.conditions;
         sound.bandSeed = band.seed;
         if (!band.seedGiven) {

@@ -21,7 +21,8 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
     InterfaceTextTable{"form2_texte", 19}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
-    InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
+    InterfaceTextTable{"texte_08", 33},    InterfaceTextTable{"texte_10", 15},
+    InterfaceTextTable{"texte_11", 3},
 };
 
 struct InterfaceTextColumn {
@@ -316,6 +317,48 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_10", 13,
                         "message: the decoder program failed (%1 the file, %2 the program)"},
     InterfaceTextColumn{"texte_10", 14, "message: no Morse heard in the file (%1 the file)"},
+
+    // Band conditions: their dialog, menu item, status field and messages.
+    InterfaceTextColumn{"texte_08", 1, "menu item of \"Extras\" that opens the band conditions"},
+    InterfaceTextColumn{"texte_08", 2, "band conditions: window caption"},
+    InterfaceTextColumn{"texte_08", 3, "band conditions: label of the preset box"},
+    InterfaceTextColumn{"texte_08", 4, "band conditions: preset \"ideal\" (everything off)"},
+    InterfaceTextColumn{"texte_08", 5, "band conditions: preset \"gut\""},
+    InterfaceTextColumn{"texte_08", 6, "band conditions: preset \"mittel\""},
+    InterfaceTextColumn{"texte_08", 7, "band conditions: preset \"schlecht\""},
+    InterfaceTextColumn{"texte_08", 8, "band conditions: preset \"Contest\""},
+    InterfaceTextColumn{"texte_08", 9, "band conditions: values of their own, no preset"},
+    InterfaceTextColumn{"texte_08", 10,
+                        "band conditions: label of the receiver's filter bandwidth"},
+    InterfaceTextColumn{"texte_08", 11,
+                        "band conditions: group of the noise, ticked when there is noise"},
+    InterfaceTextColumn{"texte_08", 12, "band conditions: label of the signal-to-noise ratio"},
+    InterfaceTextColumn{"texte_08", 13, "band conditions: group of the fading"},
+    InterfaceTextColumn{"texte_08", 14, "band conditions: label of the fading depth"},
+    InterfaceTextColumn{"texte_08", 15, "band conditions: label of the fading period"},
+    InterfaceTextColumn{"texte_08", 16, "band conditions: group of the other stations"},
+    InterfaceTextColumn{"texte_08", 17, "band conditions: label of the number of other stations"},
+    InterfaceTextColumn{"texte_08", 18, "band conditions: label of the other stations' level"},
+    InterfaceTextColumn{"texte_08", 19, "band conditions: group of the static crashes"},
+    InterfaceTextColumn{"texte_08", 20, "band conditions: label of the crashes per minute"},
+    InterfaceTextColumn{"texte_08", 21, "band conditions: label of the crashes' level"},
+    InterfaceTextColumn{"texte_08", 22, "band conditions: group of the sender's fist"},
+    InterfaceTextColumn{"texte_08", 23, "band conditions: label of the spread of lengths"},
+    InterfaceTextColumn{"texte_08", 24, "band conditions: label of the dash weighting"},
+    InterfaceTextColumn{"texte_08", 25, "band conditions: button that plays the preview"},
+    InterfaceTextColumn{"texte_08", 26, "band conditions: hint of the preview button"},
+    InterfaceTextColumn{"texte_08", 27, "band conditions: OK button"},
+    InterfaceTextColumn{"texte_08", 28, "band conditions: cancel button"},
+    InterfaceTextColumn{
+        "texte_08", 29,
+        "Koch trainer settings: check box that plays the trainer under the band conditions"},
+    InterfaceTextColumn{"texte_08", 30,
+                        "status bar while band conditions are on; %1 the preset or \"eigene\""},
+    InterfaceTextColumn{
+        "texte_08", 31,
+        "message: a stored value out of range; %1 the columns, %2 the preset whose values apply"},
+    InterfaceTextColumn{"texte_08", 32,
+                        "message: the band conditions could not be saved; %1 the reason"},
 };
 
 } // namespace dittaro

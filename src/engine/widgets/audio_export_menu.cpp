@@ -37,7 +37,10 @@ void AudioExportMenu::run(AudioFormat format) {
     if (std::string word = c_.audioFileWord(); !word.empty()) {
         exporter_.setAudioFileWord(std::move(word));
     }
-    const ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
+    ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
+    const PracticeBand band = c_.practiceBand();
+    sound.band = band.conditions;
+    sound.bandSeed = band.seed;
     exporter_.run(format, c_.timingText, c_.morse2.timingList(), sound);
 }
 

@@ -48,6 +48,8 @@ struct AudioExportMenuContext {
     std::string& timingText;
     const TMorse2& morse2;
     const SoundSettings& sound;
+    // The band the practice exported plays on, with its seed (ideal: the clean tone).
+    std::function<PracticeBand()> practiceBand;
 };
 
 class AudioExportMenu : public QObject, private ExportView, private TagDialog {

@@ -295,12 +295,18 @@ void ListeningPractice::prepareStartedPractice() {
     freshPractice_ = true;
     // A drawn practice; the text field's own text was there to read before its start.
     unheard_ = lastStart_ != StartButton::Textfeld;
+    // Each practice its own band: played again or exported, it sounds the same.
+    bandSeed_.reset();
+    playedBand_.reset();
     if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
-        // A text imported on the "Gebeübung" tab is practised there.
+        // A text imported on the "Gebeübung" tab is practised there, replayed clean.
         b.replayButton->setEnabled(true);
         c_.selectTab(kKeyingTab);
         b.replayButton->setFocus();
     } else {
+        if (lastStart_ != StartButton::Pruefung) {
+            bandSeed_ = newBandSeed();
+        }
         c_.selectTab(kPlaybackTab);
         b.playButton->setEnabled(true);
         b.playButton->setFocus();
@@ -355,6 +361,8 @@ void ListeningPractice::preparePlayback() {
     }
     player_->setWords(wordDisplayList_);
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
+    // The band is built now, so that "Abspielen" starts as fast as without it.
+    setPlayerBand();
     // Without new material (the start button forgotten) the practice loaded before stays
     // playable as it was.
     const bool startable = loaded || (!freshPractice_ && buttons_.start);
@@ -378,6 +386,8 @@ void ListeningPractice::startPlayback() {
     wordDisplayBlocked_ = c_.examActive();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
     player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay()));
+    // Conditions changed since the last start apply from this one on.
+    playedBand_ = setPlayerBand();
     playing_ = true;
     player_->start();
 }
@@ -432,6 +442,32 @@ void ListeningPractice::unlockExportItems() {
     if ((tab == kPlaybackTab || tab == kKeyingTab) && !c_.keyboardMorseBox->isChecked()) {
         c_.exportItems.enableAllowed();
     }
+}
+
+PracticeBand ListeningPractice::setPlayerBand() {
+    const PracticeBand band =
+        bandSeed_ ? PracticeBand{c_.bandConditions(), *bandSeed_} : PracticeBand{};
+    player_->setBandConditions(band.conditions, band.seed);
+    return band;
+}
+
+void ListeningPractice::practiceReplaced() {
+    bandSeed_.reset();
+    playedBand_.reset();
+}
+
+std::optional<PracticeBand> ListeningPractice::heardBand() const {
+    if (!playedBand_ || !playedBand_->conditions.active()) {
+        return std::nullopt;
+    }
+    return playedBand_;
+}
+
+PracticeBand ListeningPractice::exportBand() const {
+    if (!bandSeed_) {
+        return {};
+    }
+    return playedBand_ ? *playedBand_ : PracticeBand{c_.bandConditions(), *bandSeed_};
 }
 
 void ListeningPractice::onButtons(const ListeningButtons& buttons) {
