@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The folder dittaro-cli runs from: encoders and decoders beside it are found first.
+// The two folders dittaro-cli works with: the one it runs from (encoders and decoders beside
+// it are found first), and the program directory whose data/ holds the databases: the current
+// folder when it holds data/, else the user's program directory of the installed window.
 
 #include <filesystem>
+#include <string>
 
 namespace dittaro::cli {
 
 std::filesystem::path programDirectory();
+
+std::filesystem::path dataProgramDirectory();
+
+// <data program directory>/data/<name>.
+std::filesystem::path programDataFile(const std::string& name);
+
+// The end of a --help text: which program directory a run would use now, and why.
+std::string programDirectoryHelp();
 
 } // namespace dittaro::cli

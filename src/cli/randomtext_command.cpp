@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "common/printable_text.h"
 #include "common/random.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: dittaro-cli randomtext [--db PATH] ACTION ...
 Works on the random-text library as the window does (default database:
-data/Dittaro_Randomtext.sqlite in the current folder).
+data/Dittaro_Randomtext.sqlite of the program directory).
   list                       the table names, sorted as the window lists them
   import FILE [--name NAME]  imports FILE (UTF-8 or Windows-1252) under the name the window
                              proposes, or NAME sanitised as an edited name; prints the name
@@ -110,7 +111,7 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(
         args, {"--db", "--name", "--count", "--repeat", "--exercises", "--seed", "--out"}, {});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     if (options.positional().empty()) {
@@ -121,7 +122,7 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
         action != "delete") {
         throw UsageError("unknown action " + printableText(action, 40));
     }
-    const std::filesystem::path database = options.value("--db", "data/Dittaro_Randomtext.sqlite");
+    const std::filesystem::path database = options.value("--db", programDataFile("Dittaro_Randomtext.sqlite").string());
     // The program never creates its databases, nor adds its tables to another one.
     checkRandomTextDatabase(database);
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadWrite);
