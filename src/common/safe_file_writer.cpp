@@ -147,7 +147,8 @@ SafeFileWriter::SafeFileWriter(const fs::path& path)
     }
     // The new file keeps the old one's permissions: a private file stays private.
     if (replacing) {
-        ::fchmod(fd_, existing.st_mode & 07777);
+        keptMode_ = existing.st_mode & 07777;
+        ::fchmod(fd_, *keptMode_);
     }
 }
 
@@ -246,6 +247,9 @@ void SafeFileWriter::commit() {
         const int written = ::open(temporary_->path().c_str(), O_RDONLY | O_CLOEXEC);
         if (written < 0) {
             fail(errno);
+        }
+        if (keptMode_) {
+            ::fchmod(written, *keptMode_);
         }
         const int synced = ::fsync(written) == 0 ? 0 : errno;
         ::close(written);

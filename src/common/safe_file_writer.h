@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <sys/types.h>
 
 namespace dittaro {
 
@@ -57,6 +58,7 @@ private:
     std::filesystem::path path_;
     WriteTarget target_;
     std::optional<TemporaryFile> temporary_;
+    std::optional<mode_t> keptMode_; // the replaced file's permissions
     int fd_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "progress/history_schema.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -39,41 +40,53 @@ void bindOptional(SqliteStatement& statement, std::string_view name,
     }
 }
 
+// The file's first bytes: nullopt when it cannot be read as a regular file.
+std::optional<std::string> headOf(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    char head[16] = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t n = regular ? ::read(fd, head, sizeof head) : -1;
+    ::close(fd);
+    if (n < 0) {
+        return std::nullopt;
+    }
+    return std::string(head, static_cast<std::size_t>(n));
+}
+
+bool beginsAsSqlite(const std::optional<std::string>& head) {
+    return head && *head == std::string_view("SQLite format 3\0", 16);
+}
+
 // Only what is, or was, an SQLite database is set aside as a damaged history: a file that
 // begins with SQLite's header, an empty one (a history whose first entry never got written), or
 // one with a write-ahead log beside it. Anything else is someone's other file.
 bool mayBeDamagedHistory(const fs::path& path) {
-    constexpr std::string_view kHeader("SQLite format 3\0", 16);
     std::error_code error;
     if (fs::exists(path.string() + "-wal", error)) {
         return true;
     }
-    char head[16] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const ssize_t n = regular ? ::read(fd, head, sizeof head) : -1;
-    ::close(fd);
-    return n == 0 || (n == static_cast<ssize_t>(sizeof head) && std::string_view(head, 16) == kHeader);
+    const std::optional<std::string> head = headOf(path);
+    return beginsAsSqlite(head) || (head && head->empty());
 }
 
 // Reading leaves the folder as it was. A connection that may write removes the log files it
-// made when it closes; where nothing can write (a read-only file or folder) and no log is
-// waiting to be read, the file is read as it stands, without any; else SQLite's own read-only
-// access is all there is.
+// made when it closes (for an SQLite file only: on anything else SQLite might clear away what
+// lies beside it); where nothing can write (a read-only file or folder) and no log is waiting
+// to be read, the file is read as it stands, without any; else SQLite's own read-only access
+// is all there is.
 SqliteDatabase::Mode readingMode(const fs::path& path) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0) {
-        return SqliteDatabase::Mode::ReadWrite;
-    }
     std::error_code error;
-    if (!fs::exists(path.string() + "-wal", error)) {
-        return SqliteDatabase::Mode::ReadOnlyImmutable;
+    const bool log = fs::exists(path.string() + "-wal", error);
+    if (::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0) {
+        return beginsAsSqlite(headOf(path)) ? SqliteDatabase::Mode::ReadWrite
+                                            : SqliteDatabase::Mode::ReadOnly;
     }
-    return SqliteDatabase::Mode::ReadOnly;
+    return log ? SqliteDatabase::Mode::ReadOnly : SqliteDatabase::Mode::ReadOnlyImmutable;
 }
 
 // A damaged file shows itself as an SQLite error; this one stands for a file that claims to
