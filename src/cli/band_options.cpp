@@ -41,6 +41,28 @@ std::set<std::string> withBandOptions(std::set<std::string> own) {
     return own;
 }
 
+void checkApplicableBandOptions(const Options& options, const BandChoice& choice,
+                                const std::string& source) {
+    const BandConditions& c = choice.conditions;
+    if (source == "exam") {
+        for (const std::string& name : withBandOptions({})) {
+            if (options.has(name)) {
+                throw UsageError(name + " does not apply: band conditions never apply to "
+                                        "--source exam");
+            }
+        }
+    }
+    if (options.has("--bandwidth") && !c.noise && c.qrmStations == 0 && c.qrnPerMinute == 0) {
+        throw UsageError("--bandwidth does not apply without --snr, --qrm or --qrn: the "
+                         "passband narrows only noise, other stations and static");
+    }
+    if (options.has("--seed") && !c.noise && c.qsbDepth == 0 && c.qrmStations == 0 &&
+        c.qrnPerMinute == 0 && c.jitter == 0) {
+        throw UsageError("--seed does not apply: no band condition draws at random (give "
+                         "--snr, --qsb, --qrm, --qrn or --jitter)");
+    }
+}
+
 BandChoice bandChoiceOf(const Options& options) {
     BandChoice choice;
     BandConditions& c = choice.conditions;

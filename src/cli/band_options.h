@@ -25,6 +25,12 @@ struct BandChoice {
 // Throws UsageError for a value outside its range.
 BandChoice bandChoiceOf(const Options& options);
 
+// Throws UsageError for a band option that has nothing to act on: any with the exam, whose
+// band is always ideal; --bandwidth without noise, other stations or static to narrow;
+// --seed without anything random.
+void checkApplicableBandOptions(const Options& options, const BandChoice& choice,
+                                const std::string& source);
+
 // One line for the help text of a command that takes the options.
 extern const char* const kBandOptionsHelp;
 

@@ -44,7 +44,7 @@ int runExam(const std::vector<std::string>& args, std::ostream& out) {
                          printableText(*speedClass, 20));
     }
     const int language = options.integer("--lang", 1, 1, 3);
-    const std::filesystem::path database = options.value("--db", programDataFile("Dittaro_Data.sqlite").string());
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Data.sqlite");
     checkDataDatabase(database);
     if (const auto seed = options.value("--seed")) {
         seedRandom(seedOption(*seed));

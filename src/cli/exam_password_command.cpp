@@ -75,7 +75,7 @@ int runExamPassword(const std::vector<std::string>& args, std::ostream& out) {
     if (!options.positional().empty()) {
         throw UsageError("the password is read from standard input");
     }
-    const std::filesystem::path database = options.value("--db", programDataFile("Dittaro_Data.sqlite").string());
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Data.sqlite");
     checkDataDatabase(database);
     const bool terminal = ::isatty(STDIN_FILENO);
     std::string password;

@@ -74,16 +74,12 @@ int runHistory(const std::vector<std::string>& args, std::ostream& out) {
             throw UsageError("--since takes a date YYYY-MM-DD");
         }
     }
-    const std::optional<std::string> named = options.value("--db");
-    if (named && named->empty()) {
-        throw UsageError("--db needs a file");
-    }
     const std::filesystem::path path =
-        named ? std::filesystem::path(*named) : historyDatabasePath(dataProgramDirectory());
+        databaseOption(options, historyDatabasePath({}).filename().string());
     // The program's own history that was never begun holds no entry yet; one named on the
     // command line must be there.
     std::error_code error;
-    if (!named && !std::filesystem::exists(path, error)) {
+    if (!options.has("--db") && !std::filesystem::exists(path, error)) {
         std::cerr << "dittaro-cli history: no entry in the period (no history yet)\n";
         return 1;
     }

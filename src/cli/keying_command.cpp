@@ -7,6 +7,7 @@
 #include "keying/timing_decoder.h"
 #include "keying/timing_file.h"
 
+#include <initializer_list>
 #include <ostream>
 
 namespace dittaro::cli {
@@ -74,6 +75,14 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
     if (keyer == options.has("--straight")) {
         throw UsageError("give exactly one of --keyer and --straight");
     }
+    // The keyer's speed is its decoder's; the straight key has neither speed nor memory.
+    for (const char* name : keyer ? std::initializer_list<const char*>{"--decoder-bpm"}
+                                  : std::initializer_list<const char*>{"--bpm", "--memory"}) {
+        if (options.has(name)) {
+            throw UsageError(std::string(name) + " does not apply to " +
+                             (keyer ? "--keyer (its decoder follows --bpm)" : "--straight"));
+        }
+    }
     KeyingSettings settings;
     settings.softwareKeyer = keyer;
     settings.keyerSpeedId = keyerIdFromBpm(multipleOfFive(options, "--bpm", 100, kMaxKeyerBpm));
@@ -126,6 +135,7 @@ int runDecode(const std::vector<std::string>& args, std::ostream& out) {
         timingText = *content.timingText;
     } else {
         timingText = options.single("TIMINGTEXT");
+        requireTimingText(timingText);
     }
     out << cp1252ToUtf8(lowerCaseLetters(decodeTimingText(timingText, bpm))) << '\n';
     return 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "common/printable_text.h"
 #include "common/program_version.h"
@@ -57,7 +58,8 @@ void printUsage(std::ostream& out) {
     for (const auto& [name, command] : commands()) {
         out << ' ' << name;
     }
-    out << "\n'dittaro-cli COMMAND --help' describes one command.\n";
+    out << "\n'dittaro-cli COMMAND --help' describes one command.\n"
+        << dittaro::cli::programDirectoryHelp();
 }
 
 // A standard stream the caller closed ("dittaro-cli history >&-") gets /dev/null opened the

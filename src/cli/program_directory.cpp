@@ -35,6 +35,17 @@ fs::path programDataFile(const std::string& name) {
     return dataProgramDirectory() / "data" / name;
 }
 
+fs::path databaseOption(const Options& options, const std::string& name) {
+    const std::optional<std::string> named = options.value("--db");
+    if (!named) {
+        return programDataFile(name);
+    }
+    if (named->empty()) {
+        throw UsageError("--db needs a file");
+    }
+    return *named;
+}
+
 std::string programDirectoryHelp() {
     const fs::path directory = dataProgramDirectory();
     std::error_code error;

@@ -5,6 +5,8 @@
 // it are found first), and the program directory whose data/ holds the databases: the current
 // folder when it holds data/, else the user's program directory of the installed window.
 
+#include "cli/cli_options.h"
+
 #include <filesystem>
 #include <string>
 
@@ -16,6 +18,10 @@ std::filesystem::path dataProgramDirectory();
 
 // <data program directory>/data/<name>.
 std::filesystem::path programDataFile(const std::string& name);
+
+// The database --db names, else the program directory's data/<name>; an empty --db is a
+// usage error.
+std::filesystem::path databaseOption(const Options& options, const std::string& name);
 
 // The end of a --help text: which program directory a run would use now, and why.
 std::string programDirectoryHelp();

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/program_directory.h"
 #include "common/cp1252.h"
+#include "common/file_error.h"
 #include "common/printable_text.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
@@ -63,7 +64,15 @@ int import(SqliteDatabase& db, const Options& options, std::ostream& out) {
     const std::string name = randomTextTableName(
         edited ? utf8ToCp1252(*edited)
                : proposedRandomTextTableName(utf8ToCp1252(file.filename().string())));
-    importRandomTextTable(db, name, readRandomTextFile(file));
+    try {
+        importRandomTextTable(db, name, readRandomTextFile(file));
+    } catch (const RandomTextError& refused) {
+        if (refused.kind() != RandomTextError::Kind::NoText) {
+            throw;
+        }
+        // Which file it was: the library's words do not say.
+        throw RandomTextError(refused.kind(), shownPath(file) + ": " + refused.what());
+    }
     out << printableText(cp1252ToUtf8(name)) << '\n';
     return 0;
 }
@@ -122,7 +131,7 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
         action != "delete") {
         throw UsageError("unknown action " + printableText(action, 40));
     }
-    const std::filesystem::path database = options.value("--db", programDataFile("Dittaro_Randomtext.sqlite").string());
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Randomtext.sqlite");
     // The program never creates its databases, nor adds its tables to another one.
     checkRandomTextDatabase(database);
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadWrite);

@@ -198,10 +198,8 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
     std::optional<ProtectedFile> input;
     Practice practice = practiceOf(options, input);
     const BandChoice band = bandChoiceOf(options);
+    checkApplicableBandOptions(options, band, options.value("--source", "text"));
     if (band.conditions.active()) {
-        if (options.value("--source", "text") == "exam") {
-            throw UsageError("band conditions never apply to --source exam");
-        }
         sound.band = band.conditions;
         sound.bandSeed = band.seed;
         if (!band.seedGiven) {

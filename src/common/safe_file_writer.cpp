@@ -118,7 +118,7 @@ WriteTarget resolveWriteTarget(const fs::path& path) {
 }
 
 SafeFileWriter::SafeFileWriter(const fs::path& path)
-    : path_(path), target_(resolveWriteTarget(path)) {
+    : path_(path), target_(resolveWriteTarget(path)), terminationsAtStart_(terminationRequests()) {
     if (target_.inPlace) {
         openInPlace();
         return;
@@ -195,7 +195,7 @@ void SafeFileWriter::write(std::string_view bytes) {
     const BrokenPipeAsError guard;
     while (!bytes.empty()) {
         // The window is closing: the old file stays as it was.
-        if (terminationRequested()) {
+        if (terminationRequests() != terminationsAtStart_) {
             fail(EINTR);
         }
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -238,7 +238,7 @@ void SafeFileWriter::commit() {
     if (fd_ < 0) {
         fail(EBADF);
     }
-    if (terminationRequested()) {
+    if (terminationRequests() != terminationsAtStart_) {
         fail(EINTR);
     }
     if (!target_.inPlace) {

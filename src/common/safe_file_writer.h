@@ -59,6 +59,7 @@ private:
     WriteTarget target_;
     std::optional<TemporaryFile> temporary_;
     std::optional<mode_t> keptMode_; // the replaced file's permissions
+    unsigned terminationsAtStart_;
     int fd_ = -1;
 };
 

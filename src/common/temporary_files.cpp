@@ -36,7 +36,7 @@ struct PathSlot {
 
 std::array<PathSlot, 64> pathSlots;
 std::array<std::atomic<pid_t>, 8> helperSlots{};
-std::atomic<bool> terminating{false};
+std::atomic<unsigned> terminations{0};
 std::atomic<unsigned> counter{0};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
@@ -189,11 +189,11 @@ void removeTemporaryFilesOnTermination() {
 }
 
 void requestTermination() noexcept {
-    terminating.store(true);
+    terminations.fetch_add(1);
 }
 
-bool terminationRequested() noexcept {
-    return terminating.load();
+unsigned terminationRequests() noexcept {
+    return terminations.load();
 }
 
 void removeLeftoverTemporaryFiles(const fs::path& folder) {

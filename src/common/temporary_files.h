@@ -59,10 +59,15 @@ void removeTemporaryFilesNow() noexcept;
 // signal that was ignored when the program started stays ignored.
 void removeTemporaryFilesOnTermination();
 
-// For the window, whose signal handler only asks it to close: a write still running stops at
-// its next piece and leaves the old file as it was. Safe in a signal handler.
+// For the window, whose signal handler only asks it to close: a write that was running then
+// stops at its next piece and leaves the old file as it was; writes begun later (the settings
+// saved on the way out) go ahead. Safe in a signal handler.
 void requestTermination() noexcept;
-bool terminationRequested() noexcept;
+// How often termination was asked for so far: a writer notes it when it begins.
+unsigned terminationRequests() noexcept;
+inline bool terminationRequested() noexcept {
+    return terminationRequests() > 0;
+}
 
 // Removes the folder's temporary files that belong to this user and to a process that no
 // longer exists.

@@ -62,6 +62,12 @@ TEST_F(CliBand, OutOfRangeValuesAreUsageErrorsNamingTheOption) {
         {"--weight 1.3", "--weight"},
         {"--seed -1 --snr 3", "--seed"},
         {"--snr 3 --source exam", "exam"},
+        // Options with nothing to act on.
+        {"--seed 5 --source exam", "exam"},
+        {"--bandwidth 250", "--bandwidth"},
+        {"--bandwidth 500 --weight 1.1 --qsb 0.5,8", "--bandwidth"},
+        {"--seed 5", "--seed"},
+        {"--seed 5 --weight 1.1", "--seed"},
     };
     for (const auto& c : cases) {
         const CommandRun run = render(std::string("--out x.wav ") + c.args + " 'cq'");
@@ -91,8 +97,8 @@ TEST_F(CliBand, AFreshSeedIsShownAndGivesTheSameFileAgain) {
 
 TEST_F(CliBand, WithNothingSwitchedOnTheFileIsTheCleanOne) {
     ASSERT_EQ(render("--out clean.wav 'paris'").out, "");
-    const CommandRun off = render("--out off.wav --jitter 0 --weight 1 --qrm 0 --bandwidth 250 "
-                                  "--seed 5 'paris'");
+    // Each condition given as off; a passband or a seed would have nothing to act on.
+    const CommandRun off = render("--out off.wav --jitter 0 --weight 1 --qrm 0 --qrn 0 'paris'");
     ASSERT_EQ(off.status, 0);
     EXPECT_EQ(off.out, "");
     EXPECT_EQ(bytes("off.wav"), bytes("clean.wav"));

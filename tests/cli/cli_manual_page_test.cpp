@@ -26,6 +26,15 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// The line naming the program directory a run would use, which depends on where it runs: the
+// page gives the rule instead.
+std::vector<std::string> withoutProgramDirectory(std::vector<std::string> help) {
+    std::erase_if(help, [](const std::string& line) {
+        return line.starts_with("Program directory: ");
+    });
+    return help;
+}
+
 // Wide enough that no filled paragraph wraps, without the terminal's bold and underline.
 std::string formatted(const char* page) {
     return runCommand(std::string("groff -k -man -Tutf8 -P-cbou -rLL=300n '") + page + "' 2>&1")
@@ -74,7 +83,7 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
     const auto page = lines(formatted(DITTARO_CLI_MANUAL_PAGE));
     const auto usage = runCli("--help");
     ASSERT_EQ(usage.status, 0);
-    EXPECT_TRUE(containsBlock(page, lines(usage.out))) << usage.out;
+    EXPECT_TRUE(containsBlock(page, withoutProgramDirectory(lines(usage.out)))) << usage.out;
 
     const auto names = commandNames(usage.out);
     for (const char* known : {"timing", "render", "exam-password", "cw1"}) {
@@ -84,7 +93,9 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
         const auto help = runCli(name + " --help");
         ASSERT_EQ(help.status, 0) << name;
         ASSERT_FALSE(help.out.empty()) << name;
-        EXPECT_TRUE(containsBlock(page, lines(help.out))) << name << ":\n" << help.out;
+        EXPECT_TRUE(containsBlock(page, withoutProgramDirectory(lines(help.out))))
+            << name << ":\n"
+            << help.out;
         EXPECT_TRUE(containsBlock(page, {name})) << "no heading for " << name;
     }
 }

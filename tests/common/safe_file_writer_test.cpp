@@ -313,6 +313,13 @@ TEST_F(SafeFileWriterTest, AWindowThatIsClosingStopsItsWritesAndKeepsTheOldFile)
     EXPECT_EQ(ended, 1007);
     EXPECT_EQ(bytesOf(file), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"r.wav"});
+    // What is saved on the way out, after the request, is written.
+    const int saved = inChild([&] {
+        requestTermination();
+        writeFileSafely(file, "saved on the way out");
+    });
+    EXPECT_EQ(saved, 1000);
+    EXPECT_EQ(bytesOf(file), "saved on the way out");
 }
 
 TEST_F(SafeFileWriterTest, AHelperFillsTheTemporaryFileAndCommitRenamesIt) {
