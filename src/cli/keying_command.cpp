@@ -7,8 +7,9 @@
 #include "keying/timing_decoder.h"
 #include "keying/timing_file.h"
 
-#include <initializer_list>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace dittaro::cli {
 namespace {
@@ -76,10 +77,12 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("give exactly one of --keyer and --straight");
     }
     // The keyer's speed is its decoder's; the straight key has neither speed nor memory.
-    for (const char* name : keyer ? std::initializer_list<const char*>{"--decoder-bpm"}
-                                  : std::initializer_list<const char*>{"--bpm", "--memory"}) {
+    const std::vector<std::string> notApplying =
+        keyer ? std::vector<std::string>{"--decoder-bpm"}
+              : std::vector<std::string>{"--bpm", "--memory"};
+    for (const std::string& name : notApplying) {
         if (options.has(name)) {
-            throw UsageError(std::string(name) + " does not apply to " +
+            throw UsageError(name + " does not apply to " +
                              (keyer ? "--keyer (its decoder follows --bpm)" : "--straight"));
         }
     }

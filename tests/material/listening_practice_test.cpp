@@ -624,6 +624,7 @@ TEST_F(ListeningPracticeTest, Mp3ExportWaitsForTheEncoderAndTellsItsEnd) {
     start();
     setGroups("abc", 2, 2);
     button("ButtonZeichenStart")->click();
+    QTest::qWait(100); // the prepared practice's own updates of the bar
     QProgressBar* progress = window().parts().status->progressBar();
     const fs::path target = dir.path() / "mp3/p.mp3";
     std::ofstream(target) << "old";
