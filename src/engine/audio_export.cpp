@@ -185,25 +185,30 @@ ExportResult AudioExporter::encode(AudioFormat format, const std::filesystem::pa
 }
 
 void AudioExporter::encoderFinished(const std::optional<EncoderFailure>& failure) {
-    const std::unique_ptr<Encoding> run = std::move(encoding_);
+    std::unique_ptr<Encoding> run = std::move(encoding_);
     if (!run) {
         return;
     }
     const std::filesystem::path target = run->target;
-    encoded_ = ExportResult::Failed;
+    std::optional<ExportProblem> problem;
     if (failure) {
-        report({ExportProblem::Kind::EncoderFailed, target, failure->reason, std::nullopt,
-                run->program, failure->started});
+        problem = ExportProblem{ExportProblem::Kind::EncoderFailed, target, failure->reason,
+                                std::nullopt, run->program, failure->started};
     } else {
         try {
             run->output->commit();
-            encoded_ = ExportResult::Written;
         } catch (const FileError& error) {
-            report({ExportProblem::Kind::WriteFailed, target, error.reason(), error, {}});
+            problem = ExportProblem{ExportProblem::Kind::WriteFailed, target, error.reason(), error,
+                                    {}};
         }
     }
+    // The temporary files go before anything is told: a message may stay open for long.
+    run.reset();
     view_.setExporting(false);
-    if (*encoded_ == ExportResult::Written) {
+    encoded_ = problem ? ExportResult::Failed : ExportResult::Written;
+    if (problem) {
+        report(*problem);
+    } else {
         view_.showWritten(target);
     }
 }

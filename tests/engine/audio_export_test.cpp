@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <system_error>
 #include <unistd.h>
@@ -42,6 +43,8 @@ public:
     };
     std::vector<Launch> launches;
     Finished running;
+    // Runs while a message is shown, which may stay open for long.
+    std::function<void()> onTold;
 
     // Where the encoder writes: the last argument of lame, the one after "-o" of oggenc.
     static fs::path outputOf(const Launch& launch) {
@@ -57,8 +60,18 @@ public:
     }
     void setExporting(bool on) override { exporting.push_back(on); }
     void showProgress(int, int) override { ++progressCalls; }
-    void showProblem(const ExportProblem& problem) override { problems.push_back(problem); }
-    void showWritten(const fs::path& file) override { written.push_back(file); }
+    void showProblem(const ExportProblem& problem) override {
+        problems.push_back(problem);
+        if (onTold) {
+            onTold();
+        }
+    }
+    void showWritten(const fs::path& file) override {
+        written.push_back(file);
+        if (onTold) {
+            onTold();
+        }
+    }
     std::optional<TagFields> ask(const TagFields& shown) override {
         shownTags.push_back(shown);
         return typedTags;
@@ -372,6 +385,10 @@ TEST_F(AudioExportTest, TheExportStaysLockedWhileItsEncoderRunsAndIsToldWhenItEn
     EXPECT_EQ(ui.exporting, std::vector<bool>{true});
     EXPECT_EQ(unit.run(AudioFormat::Ogg, timingText, noList, {}), ExportResult::NotAvailable)
         << "no second export while the first one's files are in use";
+    ui.onTold = [this] {
+        EXPECT_EQ(files(), std::vector<std::string>{"ogg/x.ogg"}) << "told before cleaning up";
+        EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false})) << "told while locked";
+    };
     ui.finish();
     EXPECT_FALSE(unit.encoding());
     EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false}));
