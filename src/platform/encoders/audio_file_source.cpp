@@ -321,6 +321,8 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
         posix_spawn_file_actions_adddup2(&actions, input, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Nothing else: a pipe's write end that another thread holds would never close.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         std::vector<std::string> arguments = decoderArguments(kind_);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
