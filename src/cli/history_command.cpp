@@ -35,9 +35,9 @@ std::string orDash(const std::optional<int>& value) {
 void printEntries(const std::vector<HistoryListEntry>& entries, std::string_view decimal,
                   std::ostream& out) {
     for (const HistoryListEntry& entry : entries) {
-        out << printableText(entry.localTime) << '\t' << kindName(entry.type) << '\t' << sourceName(entry.type)
-            << '\t' << orDash(entry.characterSpeed) << '\t' << entry.characters << '\t'
-            << orDash(entry.errors) << '\t'
+        out << printableText(entry.localTime) << '\t' << kindName(entry.type) << '\t'
+            << sourceName(entry.type) << '\t' << orDash(entry.characterSpeed) << '\t'
+            << entry.characters << '\t' << orDash(entry.errors) << '\t'
             << (entry.percent ? oneDecimal(*entry.percent, decimal) + " %" : "-") << '\n';
     }
 }

@@ -91,8 +91,8 @@ int withOutputChecked(const std::string& name, int status) {
     if (error == 0) {
         error = (::fcntl(1, F_GETFL) & O_ACCMODE) == O_RDONLY ? EBADF : EIO;
     }
-    std::cerr << "dittaro-cli " << name << ": cannot write the standard output: "
-              << std::strerror(error) << '\n';
+    std::cerr << "dittaro-cli " << name
+              << ": cannot write the standard output: " << std::strerror(error) << '\n';
     return 2;
 }
 

@@ -37,7 +37,8 @@ FileMessageTexts germanFileMessages();
 std::string germanMarkingTooLong();
 
 // Takes each text the tables give (text(table, column) empty: the German one stays).
-FileMessageTexts fileMessages(const std::function<std::string(const char* table, int column)>& text);
+FileMessageTexts
+fileMessages(const std::function<std::string(const char* table, int column)>& text);
 
 // Which of the common reasons a failure had, if it is one of them: a missing path is a
 // missing folder when writing and a missing file when reading.

@@ -66,8 +66,7 @@ ProtectedFile::~ProtectedFile() {
     std::erase_if(r.entries, [this](const Entry& entry) { return entry.id == id_; });
 }
 
-ProtectedFile::ProtectedFile(ProtectedFile&& other) noexcept
-    : id_(std::exchange(other.id_, 0)) {}
+ProtectedFile::ProtectedFile(ProtectedFile&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
 
 ProtectedFile& ProtectedFile::operator=(ProtectedFile&& other) noexcept {
     if (this != &other) {

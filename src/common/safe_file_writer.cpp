@@ -217,8 +217,7 @@ void SafeFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
         fail(ESPIPE);
     }
     while (!bytes.empty()) {
-        const ssize_t n =
-            ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -152,8 +152,8 @@ ExportResult AudioExporter::encode(AudioFormat format, const std::filesystem::pa
             : written.inPlace
                 ? TemporaryFile(std::filesystem::temp_directory_path() / written.path.filename())
                 : TemporaryFile(written.path);
-        encoding_ = std::make_unique<Encoding>(Encoding{
-            target, mp3 ? encoders_.mp3 : encoders_.ogg, std::move(output), std::move(input)});
+        encoding_ = std::make_unique<Encoding>(Encoding{target, mp3 ? encoders_.mp3 : encoders_.ogg,
+                                                        std::move(output), std::move(input)});
     } catch (const FileError& error) {
         report({ExportProblem::Kind::WriteFailed, target, error.reason(), error, {}});
         view_.setExporting(false);
@@ -179,8 +179,9 @@ ExportResult AudioExporter::encode(AudioFormat format, const std::filesystem::pa
     }
     encoded_.reset();
     view_.showProgress(0, 0);
-    launcher_.start(encoding_->program, arguments,
-                    [this](const std::optional<EncoderFailure>& failure) { encoderFinished(failure); });
+    launcher_.start(
+        encoding_->program, arguments,
+        [this](const std::optional<EncoderFailure>& failure) { encoderFinished(failure); });
     return encoded_ ? *std::exchange(encoded_, std::nullopt) : ExportResult::Encoding;
 }
 
@@ -192,14 +193,18 @@ void AudioExporter::encoderFinished(const std::optional<EncoderFailure>& failure
     const std::filesystem::path target = run->target;
     std::optional<ExportProblem> problem;
     if (failure) {
-        problem = ExportProblem{ExportProblem::Kind::EncoderFailed, target, failure->reason,
-                                std::nullopt, run->program, failure->started};
+        problem = ExportProblem{ExportProblem::Kind::EncoderFailed,
+                                target,
+                                failure->reason,
+                                std::nullopt,
+                                run->program,
+                                failure->started};
     } else {
         try {
             run->output->commit();
         } catch (const FileError& error) {
-            problem = ExportProblem{ExportProblem::Kind::WriteFailed, target, error.reason(), error,
-                                    {}};
+            problem =
+                ExportProblem{ExportProblem::Kind::WriteFailed, target, error.reason(), error, {}};
         }
     }
     // The temporary files go before anything is told: a message may stay open for long.

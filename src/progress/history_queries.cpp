@@ -67,7 +67,8 @@ double percentOf(int errors, int characters) {
 }
 
 int saturatingSum(int a, int b) {
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::max()));
 }
 
 std::optional<double> optionalReal(const SqliteStatement& row, int column) {
@@ -144,8 +145,7 @@ namespace {
 std::vector<CharacterCount> periodCharacters(HistoryDatabase& db, std::string_view since) {
     const auto rows =
         collect<CharacterCount>(db, since, kPeriodCharacters, [](const SqliteStatement& row) {
-            return CharacterCount{characterOf(row.columnText(0)), countOf(row, 1),
-                                  countOf(row, 2)};
+            return CharacterCount{characterOf(row.columnText(0)), countOf(row, 1), countOf(row, 2)};
         });
     std::vector<CharacterCount> sums(256);
     for (const CharacterCount& row : rows) {
@@ -164,8 +164,8 @@ std::vector<CharacterErrorRate> ratesOf(const std::vector<CharacterCount>& sums,
     std::vector<CharacterErrorRate> rates;
     for (const CharacterCount& sum : sums) {
         if (sum.sent >= std::max(minimumSamples, 1)) {
-            rates.push_back(
-                {sum.character, sum.sent, sum.missed, percentOf(sum.missed, sum.sent), std::nullopt});
+            rates.push_back({sum.character, sum.sent, sum.missed, percentOf(sum.missed, sum.sent),
+                             std::nullopt});
         }
     }
     for (CharacterErrorRate& rate : rates) {

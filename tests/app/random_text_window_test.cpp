@@ -159,7 +159,8 @@ TEST_F(RandomTextWindowTest, ExportAndDeletionAskFirst) {
     EXPECT_TRUE(exported.starts_with("qra\r\nqra?\r\n")) << exported.substr(0, 40);
     const auto told = callsOf(ScriptedDialogs::Kind::Information);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, QStringLiteral("Die Zufallstexte sind in der Datei „q.txt“ gespeichert."));
+    EXPECT_EQ(told[0].text,
+              QStringLiteral("Die Zufallstexte sind in der Datei „q.txt“ gespeichert."));
 
     // Nor can the library be exported over itself.
     dialogs.clear();

@@ -89,8 +89,7 @@ TEST_F(CliFileSafety, AnExportNeverReplacesTheDatabaseItReads) {
         SCOPED_TRACE(target);
         const CommandRun run = cli("randomtext export Calls --out " + quoted(target));
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.out.find(target + " is a file Dittaro reads or has open"),
-                  std::string::npos)
+        EXPECT_NE(run.out.find(target + " is a file Dittaro reads or has open"), std::string::npos)
             << run.out;
     }
     EXPECT_EQ(contents(dir_ / "data/Dittaro_Randomtext.sqlite"), before);
@@ -159,8 +158,8 @@ TEST_F(CliFileSafety, AnInterruptedRenderLeavesTheOldFileAndNoTemporaryFile) {
             for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
                 ::signal(signal, SIG_DFL);
             }
-            ::execl(DITTARO_CLI, DITTARO_CLI, "render", "--bpm", "10", "--out",
-                    c.target.c_str(), c.text.c_str(), static_cast<char*>(nullptr));
+            ::execl(DITTARO_CLI, DITTARO_CLI, "render", "--bpm", "10", "--out", c.target.c_str(),
+                    c.text.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Stopped while the file is being written: the WAV's temporary file has grown, or
@@ -256,18 +255,16 @@ TEST_F(CliFileSafety, SoundThroughAPipeDecodesAsTheFileDoes) {
         const CommandRun direct = cli("decode --audio " + file);
         ASSERT_EQ(direct.status, 0) << direct.out;
         EXPECT_EQ(direct.out, "cq de dl1abc\n");
-        const CommandRun piped = test::runCommand(
-            "cd " + quoted(dir_.string()) + " && bash -c " +
-            quoted(std::string("timeout 60 ") + DITTARO_CLI + " decode --audio <(cat " + file +
-                   ")") +
-            " 2>&1");
+        const CommandRun piped = test::runCommand("cd " + quoted(dir_.string()) + " && bash -c " +
+                                                  quoted(std::string("timeout 60 ") + DITTARO_CLI +
+                                                         " decode --audio <(cat " + file + ")") +
+                                                  " 2>&1");
         EXPECT_EQ(piped.status, 0) << piped.out;
         EXPECT_EQ(piped.out, direct.out);
         const fs::path named = fifo("named-" + file);
-        const CommandRun fed = test::runCommand("cd " + quoted(dir_.string()) + " && (cat " +
-                                                file + " > " + quoted(named.string()) +
-                                                " &) && timeout 60 " + DITTARO_CLI +
-                                                " decode --audio " + quoted(named.string()));
+        const CommandRun fed = test::runCommand(
+            "cd " + quoted(dir_.string()) + " && (cat " + file + " > " + quoted(named.string()) +
+            " &) && timeout 60 " + DITTARO_CLI + " decode --audio " + quoted(named.string()));
         EXPECT_EQ(fed.out, direct.out);
     }
 }
@@ -280,8 +277,7 @@ TEST_F(CliFileSafety, AClosedStandardOutputIsAnError) {
         const CommandRun run = test::runCommand("cd " + quoted(dir_.string()) + " && " +
                                                 DITTARO_CLI + " " + args + " 2>&1 >&-");
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.out.find("cannot write the standard output"), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.out.find("cannot write the standard output"), std::string::npos) << run.out;
     }
     // A history opened while the output is closed does not take its place.
     const std::string before = contents(dir_ / "h.sqlite");
@@ -306,11 +302,11 @@ TEST_F(CliFileSafety, WithoutDataHereTheUsersProgramDirectoryIsUsed) {
     ASSERT_EQ(run(elsewhere.string(), "randomtext import ../calls.txt --name Mine").status, 0);
     EXPECT_EQ(run(elsewhere.string(), "randomtext list").out, "Mine\n");
     EXPECT_EQ(run(dir_.string(), "randomtext list").out, "") << "here data/ is used";
-    EXPECT_NE(run(elsewhere.string(), "randomtext --help").out.find(
-                  "Program directory: " + (home / ".local/share/dittaro").string()),
+    EXPECT_NE(run(elsewhere.string(), "randomtext --help")
+                  .out.find("Program directory: " + (home / ".local/share/dittaro").string()),
               std::string::npos);
-    EXPECT_NE(run(dir_.string(), "history --help").out.find("Program directory: " + dir_.string() +
-                                                            " (the current folder"),
+    EXPECT_NE(run(dir_.string(), "history --help")
+                  .out.find("Program directory: " + dir_.string() + " (the current folder"),
               std::string::npos);
     // No history yet: nothing to list, which is no error.
     const CommandRun history = run(elsewhere.string(), "history");

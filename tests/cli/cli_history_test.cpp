@@ -126,7 +126,8 @@ TEST_F(CliHistory, PeriodsAndExitCodes) {
 
 TEST_F(CliHistory, ADamagedHistoryIsSetAsideWithOneLine) {
     const fs::path file = folder_ / "h.sqlite";
-    const std::string damaged = std::string("SQLite format 3\0", 16) + "and then nothing a database holds";
+    const std::string damaged =
+        std::string("SQLite format 3\0", 16) + "and then nothing a database holds";
     std::ofstream(file, std::ios::binary) << damaged;
     const fs::path errors = folder_ / "errors.txt";
     const auto run = runCommand(std::string("LC_ALL=C ") + DITTARO_CLI + " mark --history " + db() +
@@ -179,7 +180,8 @@ TEST_F(CliHistory, AHandAlteredHistoryPrintsSaneFigures) {
     ASSERT_EQ(listed.status, 0);
     const auto entries = lines(listed.out);
     ASSERT_EQ(entries.size(), 2u) << listed.out;
-    EXPECT_EQ(entries[0], "2024-05-07 18:00:00\\x1B[2J\tlistening\tgroups\t-\t2147483647\t0\t0.0 %");
+    EXPECT_EQ(entries[0],
+              "2024-05-07 18:00:00\\x1B[2J\tlistening\tgroups\t-\t2147483647\t0\t0.0 %");
     EXPECT_EQ(entries[1], "2024-05-08 18:00:00\tlistening\tgroups\t-\t4\t9\t100.0 %");
     const auto characters = runCli("history --characters --db " + db());
     ASSERT_EQ(characters.status, 0);

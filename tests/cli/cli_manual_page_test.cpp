@@ -29,9 +29,8 @@ std::vector<std::string> lines(const std::string& text) {
 // The line naming the program directory a run would use, which depends on where it runs: the
 // page gives the rule instead.
 std::vector<std::string> withoutProgramDirectory(std::vector<std::string> help) {
-    std::erase_if(help, [](const std::string& line) {
-        return line.starts_with("Program directory: ");
-    });
+    std::erase_if(help,
+                  [](const std::string& line) { return line.starts_with("Program directory: "); });
     return help;
 }
 
@@ -93,9 +92,8 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
         const auto help = runCli(name + " --help");
         ASSERT_EQ(help.status, 0) << name;
         ASSERT_FALSE(help.out.empty()) << name;
-        EXPECT_TRUE(containsBlock(page, withoutProgramDirectory(lines(help.out))))
-            << name << ":\n"
-            << help.out;
+        EXPECT_TRUE(containsBlock(page, withoutProgramDirectory(lines(help.out)))) << name << ":\n"
+                                                                                   << help.out;
         EXPECT_TRUE(containsBlock(page, {name})) << "no heading for " << name;
     }
 }

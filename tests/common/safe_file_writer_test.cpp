@@ -12,10 +12,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>

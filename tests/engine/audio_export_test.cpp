@@ -268,7 +268,8 @@ TEST_F(AudioExportTest, EncoderArgumentsWithAndWithoutTags) {
         // The encoder writes beside the target; the export renames its file into place.
         const fs::path output = ScriptedExport::outputOf(ui.launches[0]);
         EXPECT_EQ(output.parent_path(), fs::path(c.target).parent_path());
-        EXPECT_TRUE(output.filename().string().starts_with("." + fs::path(c.target).filename().string() + "."))
+        EXPECT_TRUE(output.filename().string().starts_with(
+            "." + fs::path(c.target).filename().string() + "."))
             << output;
         std::vector<std::string> expected = c.arguments;
         std::replace(expected.begin(), expected.end(), c.target, output.string());

@@ -577,7 +577,8 @@ TEST_F(ListeningPracticeTest, WavExportWritesThePractice) {
     EXPECT_EQ(dialogs.calls()[0].kind, ScriptedDialogs::Kind::SaveFile);
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral(" (*.wav)|*.wav")));
     EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::Information);
-    EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("Die Audiodatei „practice.wav“ ist gespeichert."));
+    EXPECT_EQ(dialogs.calls()[1].text,
+              QStringLiteral("Die Audiodatei „practice.wav“ ist gespeichert."));
     const Sound sound = readSound(target);
     EXPECT_EQ(sound.rate, 44100);
     EXPECT_EQ(decode(sound), trimmed(field("textField")->toPlainText()));
@@ -666,11 +667,11 @@ TEST_F(ListeningPracticeTest, Mp3ExportWaitsForTheEncoderAndTellsItsEnd) {
 
     exportWithTitle(QStringLiteral("fail"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.calls().size() == 3; }, 10000));
-    EXPECT_EQ(dialogs.calls()[2].text,
-              QStringLiteral("Der Encoder „%1“ konnte die Datei „%2“ nicht schreiben.\n"
-                             "exit status 1: Could not write the output")
-                  .arg(QString::fromStdString(lame.string()),
-                       QString::fromStdString(target.string())));
+    EXPECT_EQ(
+        dialogs.calls()[2].text,
+        QStringLiteral("Der Encoder „%1“ konnte die Datei „%2“ nicht schreiben.\n"
+                       "exit status 1: Could not write the output")
+            .arg(QString::fromStdString(lame.string()), QString::fromStdString(target.string())));
     EXPECT_EQ(readBytes(target), "encoded");
     EXPECT_EQ(hiddenFiles(), 0);
 

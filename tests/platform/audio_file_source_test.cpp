@@ -11,9 +11,9 @@
 #include <cmath>
 #include <fstream>
 #include <future>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dittaro {

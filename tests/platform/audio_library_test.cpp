@@ -86,7 +86,8 @@ TEST_F(AudioLibraryTest, OutputIsChosenByTheEnvironment) {
     // The capture is written through the safe writer: whole under its name once it ends.
     EXPECT_TRUE(fs::exists(capture));
     for (const auto& entry : fs::directory_iterator(capture.parent_path())) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with("." + capture.filename().string()))
+        EXPECT_FALSE(
+            entry.path().filename().string().starts_with("." + capture.filename().string()))
             << entry.path();
     }
     fs::remove(capture);

@@ -182,7 +182,8 @@ TEST_F(EncoderTest, EncodersGetTheirArgumentListsWithAndWithoutTags) {
         EXPECT_EQ(unit.run(c.format, timing, {}, {}), ExportResult::Written);
         std::vector<std::string> arguments = recorded();
         const auto out = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
-            return a.find("/.x.") != std::string::npos || a.find("/.my practice.") != std::string::npos;
+            return a.find("/.x.") != std::string::npos ||
+                   a.find("/.my practice.") != std::string::npos;
         });
         ASSERT_NE(out, arguments.end());
         EXPECT_EQ(fs::path(*out).parent_path(), root / "music");
@@ -216,9 +217,8 @@ TEST_F(EncoderTest, BackgroundEncoderEndsThroughTheEventLoop) {
     // Stopped while it runs: ended at once, and the export hears no more of it.
     ScopedEnvironment slow("FAKE_ENCODER_SLEEP", "30");
     ended.reset();
-    launcher.start(lame, {}, [&ended](const std::optional<EncoderFailure>& failure) {
-        ended = failure;
-    });
+    launcher.start(lame, {},
+                   [&ended](const std::optional<EncoderFailure>& failure) { ended = failure; });
     launcher.stop();
     QCoreApplication::processEvents();
     EXPECT_FALSE(ended);
@@ -241,8 +241,8 @@ TEST_F(EncoderTest, FailuresComeBackWithTheirReason) {
     }
     WaitingEncoderLauncher waiting;
     BackgroundEncoderLauncher background;
-    for (EncoderLauncher* launcher : {static_cast<EncoderLauncher*>(&waiting),
-                                      static_cast<EncoderLauncher*>(&background)}) {
+    for (EncoderLauncher* launcher :
+         {static_cast<EncoderLauncher*>(&waiting), static_cast<EncoderLauncher*>(&background)}) {
         std::optional<std::optional<EncoderFailure>> ended;
         launcher->start(root / "program" / "missing", {},
                         [&](const std::optional<EncoderFailure>& f) { ended = f; });

@@ -262,10 +262,10 @@ void RandomTextLibraryFlow::exportTable() {
 void RandomTextLibraryFlow::writeFile(const fs::path& file, const std::vector<std::string>& lines) {
     try {
         writeRandomTextFile(file, lines);
-        c_.dialogs.information(
-            c_.window, textOr(c_.interfaceText("texte_07", kExportWritten),
-                              "Die Zufallstexte sind in der Datei „%1“ gespeichert.")
-                           .arg(shownName(file.filename())));
+        c_.dialogs.information(c_.window,
+                               textOr(c_.interfaceText("texte_07", kExportWritten),
+                                      "Die Zufallstexte sind in der Datei „%1“ gespeichert.")
+                                   .arg(shownName(file.filename())));
     } catch (const std::runtime_error& error) {
         c_.dialogs.information(
             c_.window, fileProblemText(error, FileProblem::CannotWrite, file, fileMessageTexts()));

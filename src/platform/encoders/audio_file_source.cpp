@@ -261,9 +261,9 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
         }
         if (ready == 0) {
             ::close(fd);
-            fail(AudioFileError::Kind::Unreadable,
-                 "nothing arrived through the pipe within " + std::to_string(kPipeWaitMs / 1000) +
-                     " seconds");
+            fail(AudioFileError::Kind::Unreadable, "nothing arrived through the pipe within " +
+                                                       std::to_string(kPipeWaitMs / 1000) +
+                                                       " seconds");
         }
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

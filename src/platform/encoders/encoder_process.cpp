@@ -65,8 +65,9 @@ void BackgroundEncoderLauncher::start(const std::filesystem::path& program,
     process_ = std::make_unique<QProcess>();
     prepare(*process_, program, arguments);
     QProcess* process = process_.get();
-    QObject::connect(process, &QProcess::started, process,
-                     [this, process] { helper_ = std::make_unique<HelperProcess>(process->processId()); });
+    QObject::connect(process, &QProcess::started, process, [this, process] {
+        helper_ = std::make_unique<HelperProcess>(process->processId());
+    });
     QObject::connect(process, &QProcess::finished, process,
                      [this, process] { end(failureOf(*process)); });
     QObject::connect(process, &QProcess::errorOccurred, process,

@@ -18,8 +18,7 @@ QString withReason(QString text, const std::string& reason) {
 
 QString sentenceFor(FileProblem problem, const FileMessageTexts& texts) {
     const auto index = static_cast<std::size_t>(problem);
-    return fromCp1252(index < texts.sentences.size() ? texts.sentences[index]
-                                                     : texts.sentences[0]);
+    return fromCp1252(index < texts.sentences.size() ? texts.sentences[index] : texts.sentences[0]);
 }
 
 // The common reasons in the interface language, any other in the system's words.
@@ -63,11 +62,10 @@ QString fileProblemText(const std::exception& error, FileProblem problem,
     if (system == nullptr) {
         return sentenceFor(problem, texts).arg(shownName(file));
     }
-    const int errorNumber =
-        system->code().category() == std::generic_category() ||
-                system->code().category() == std::system_category()
-            ? system->code().value()
-            : 0;
+    const int errorNumber = system->code().category() == std::generic_category() ||
+                                    system->code().category() == std::system_category()
+                                ? system->code().value()
+                                : 0;
     return withReason(sentenceFor(problem, texts).arg(shownName(file)), problem, errorNumber,
                       system->code().message(), texts);
 }

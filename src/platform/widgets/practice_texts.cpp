@@ -28,7 +28,8 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
     texts.audioTooLong = QStringLiteral("Die Übung ist zu lang für eine Audiodatei.");
     texts.encoderProblem = QStringLiteral("Der Encoder „%1“ konnte nicht ausgeführt werden.");
     texts.audioWritten = QStringLiteral("Die Audiodatei „%1“ ist gespeichert.");
-    texts.randomTextsWritten = QStringLiteral("Die Zufallstexte sind in der Datei „%1“ gespeichert.");
+    texts.randomTextsWritten =
+        QStringLiteral("Die Zufallstexte sind in der Datei „%1“ gespeichert.");
     texts.encoderFailed = QStringLiteral("Der Encoder „%1“ konnte die Datei „%2“ nicht schreiben.");
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadOnly);
     const auto texte01 = readTextRow(db, "texte_01", language);
@@ -37,7 +38,8 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
     const auto texte06 = readTextRow(db, "texte_06", language);
     const auto texte07 = readTextRow(db, "texte_07", language);
     texts.fileMessages = fileMessages([&](const char* table, int column) -> std::string {
-        const std::optional<TextRow>& row = std::string_view(table) == "texte_01" ? texte01 : texte07;
+        const std::optional<TextRow>& row =
+            std::string_view(table) == "texte_01" ? texte01 : texte07;
         return row ? row->text(column) : std::string();
     });
     take(texte06, 15, texts.textFile);

@@ -82,7 +82,8 @@ dittaro::HistoryEntry anEntry() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const bool sqlite = bytes.empty() || bytes.starts_with(std::string_view("SQLite format 3\0", 16));
+    const bool sqlite =
+        bytes.empty() || bytes.starts_with(std::string_view("SQLite format 3\0", 16));
     const Folder folder;
     const fs::path file = folder.path() / "Dittaro_History.sqlite";
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
