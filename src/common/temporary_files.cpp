@@ -121,8 +121,8 @@ TemporaryFile TemporaryFile::named(const fs::path& path) {
 }
 
 TemporaryFile::~TemporaryFile() {
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
+    if (!path_.empty() && ::unlink(path_.c_str()) != 0 && errno == EISDIR) {
+        ::rmdir(path_.c_str());
     }
     forget(slot_);
 }
@@ -169,6 +169,12 @@ void removeTemporaryFilesNow() noexcept {
     for (PathSlot& slot : pathSlots) {
         if (slot.state.load() == kReady) {
             ::unlink(slot.path);
+        }
+    }
+    // A folder made for a while, once the files in it are gone.
+    for (PathSlot& slot : pathSlots) {
+        if (slot.state.load() == kReady) {
+            ::rmdir(slot.path);
         }
     }
 }

@@ -17,7 +17,8 @@ public:
     // A fresh name beside `target`, in the folder a write of the target goes to; nothing is
     // created. The folder's leftovers of dead processes are removed first.
     explicit TemporaryFile(const std::filesystem::path& target);
-    // Any other path made for a while (the export's "wav/Temp.wav").
+    // Any other path made for a while (the export's "wav/Temp.wav", the report's folder of
+    // images); a folder is removed once it is empty.
     static TemporaryFile named(const std::filesystem::path& path);
     // Removes the file unless it was kept.
     ~TemporaryFile();
