@@ -19,6 +19,8 @@ constexpr const char* kHelp =
 Decodes Morse from a sound file with the audio decoder of the keying tab and prints the
 text in lower case on one line. WAV at 8000 to 48000 samples per second, mono or stereo,
 PCM or float; MP3 and Ogg through lame and oggdec (beside dittaro-cli or on PATH).
+FILE may be a pipe as well (a named one, or <(...) of the shell); when nothing arrives
+through it within 10 seconds, the command ends with a message.
   --audio FILE       the sound file
   --pitch HZ         the tone's pitch, 200..3000 (default: found between 300 and 1200)
   --wpm N            hold the speed at N words per minute, 5..60 (default: followed)

@@ -112,8 +112,10 @@ BandChoice bandChoiceOf(const Options& options) {
         throw UsageError("--bandwidth has nothing to act on without noise, interference or "
                          "static (--snr, --qrm, --qrn)");
     }
-    if (choice.seedGiven && !c.active()) {
-        throw UsageError("--seed has nothing to act on without band conditions");
+    if (choice.seedGiven && !c.noise && c.qsbDepth == 0 && c.qrmStations == 0 &&
+        c.qrnPerMinute == 0 && c.jitter == 0) {
+        throw UsageError("--seed has nothing to act on: no band condition draws at random "
+                         "(--snr, --qsb, --qrm, --qrn, --jitter)");
     }
     return choice;
 }

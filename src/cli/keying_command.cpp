@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace dittaro::cli {
 namespace {
@@ -79,6 +81,16 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
     if (keyer == options.has("--straight")) {
         throw UsageError("give exactly one of --keyer and --straight");
     }
+    // The keyer's speed is its decoder's; the straight key has neither speed nor memory.
+    const std::vector<std::string> notApplying =
+        keyer ? std::vector<std::string>{"--decoder-bpm"}
+              : std::vector<std::string>{"--bpm", "--memory"};
+    for (const std::string& name : notApplying) {
+        if (options.has(name)) {
+            throw UsageError(name + " does not apply to " +
+                             (keyer ? "--keyer (its decoder follows --bpm)" : "--straight"));
+        }
+    }
     KeyingSettings settings;
     settings.softwareKeyer = keyer;
     settings.keyerSpeedId = keyerIdFromBpm(multipleOfFive(options, "--bpm", 100, kMaxKeyerBpm));
@@ -140,6 +152,7 @@ int runDecode(const std::vector<std::string>& args, std::ostream& out) {
         timingText = *content.timingText;
     } else {
         timingText = options.single("TIMINGTEXT");
+        requireTimingText(timingText);
     }
     out << cp1252ToUtf8(lowerCaseLetters(decodeTimingText(timingText, bpm))) << '\n';
     return 0;

@@ -21,8 +21,8 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
     InterfaceTextTable{"form2_texte", 19}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
-    InterfaceTextTable{"texte_08", 33},    InterfaceTextTable{"texte_10", 15},
-    InterfaceTextTable{"texte_11", 3},
+    InterfaceTextTable{"texte_07", 9},     InterfaceTextTable{"texte_08", 33},
+    InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
 };
 
 struct InterfaceTextColumn {
@@ -65,7 +65,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_01", 26, "message: a device or pipe where a file belongs"},
     InterfaceTextColumn{"texte_01", 27, "message: a file larger than its kind ever is"},
     InterfaceTextColumn{"texte_01", 28, "message: not an exam result file"},
-    InterfaceTextColumn{"texte_01", 29, "message: the report would overwrite its result file"},
+    InterfaceTextColumn{"texte_01", 29,
+                        "message: a write would replace a file the program reads or has open"},
     InterfaceTextColumn{"texte_01", 30, "message: a text too long to be marked"},
 
     // Main window: tab 2, the speed unit, the timing group.
@@ -359,6 +360,16 @@ inline constexpr std::array kInterfaceTextColumns{
         "message: a stored value out of range; %1 the columns, %2 the preset whose values apply"},
     InterfaceTextColumn{"texte_08", 32,
                         "message: the band conditions could not be saved; %1 the reason"},
+
+    // Exports told, and the common reasons of a failed read or write in words of the language.
+    InterfaceTextColumn{"texte_07", 1, "message: the audio export wrote the file %1"},
+    InterfaceTextColumn{"texte_07", 2, "message: the random-text export wrote the file %1"},
+    InterfaceTextColumn{"texte_07", 3, "message: the encoder %1 could not write the file %2"},
+    InterfaceTextColumn{"texte_07", 4, "reason of a failed read or write: permission denied"},
+    InterfaceTextColumn{"texte_07", 5, "reason of a failed write: no space left"},
+    InterfaceTextColumn{"texte_07", 6, "reason of a failed write: read-only file system"},
+    InterfaceTextColumn{"texte_07", 7, "reason of a failed write: the folder does not exist"},
+    InterfaceTextColumn{"texte_07", 8, "reason of a failed read: the file does not exist"},
 };
 
 } // namespace dittaro

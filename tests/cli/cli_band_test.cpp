@@ -64,12 +64,14 @@ TEST_F(CliBand, OutOfRangeValuesAreUsageErrorsNamingTheOption) {
         {"--snr 3 --source exam", "exam"},
         {"--band poor --source exam", "exam"},
         {"--band ideal --source exam", "exam"},
+        {"--seed 5 --source exam", "exam"},
         {"--band schlecht", "--band"},
         // Options with nothing to act on.
         {"--bandwidth 250", "--bandwidth"},
-        {"--bandwidth 500 --qsb 0.5,8", "--bandwidth"},
+        {"--bandwidth 500 --weight 1.1 --qsb 0.5,8", "--bandwidth"},
         {"--seed 5", "--seed"},
         {"--band ideal --seed 5", "--seed"},
+        {"--seed 5 --weight 1.1", "--seed"},
     };
     for (const auto& c : cases) {
         const CommandRun run = render(std::string("--out x.wav ") + c.args + " 'cq'");

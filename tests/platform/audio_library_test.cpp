@@ -94,18 +94,32 @@ TEST_F(AudioLibraryTest, OutputIsChosenByTheEnvironment) {
     const struct {
         std::string choice;
         bool opens;
-    } cases[] = {{"null", true},
-                 {"capture:" + capture.string(), true},
-                 {"capture:/nonexistent/folder/x.wav", false},
-                 {"capture:", false},
-                 {"loudspeaker", false}};
+        std::string error; // what the reason says when it does not
+    } cases[] = {{"null", true, ""},
+                 {"capture:" + capture.string(), true, ""},
+                 {"capture:/nonexistent/folder/x.wav", false,
+                  "the capture file /nonexistent/folder/x.wav cannot be created: No such file or "
+                  "directory"},
+                 {"capture:", false, "capture:"},
+                 {"", false, "DITTARO_AUDIO is set but empty"},
+                 {"loudspeaker", false, "loudspeaker"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
         ScopedEnvironment audio("DITTARO_AUDIO", c.choice);
         EXPECT_EQ(library.init(), c.opens);
         EXPECT_EQ(library.createStream(&CountingStream::proc, nullptr) != 0, c.opens);
+        if (!c.opens) {
+            EXPECT_NE(library.errorText().find(c.error), std::string::npos) << library.errorText();
+        }
         library.free();
         EXPECT_FALSE(library.initialized());
+    }
+    // The capture is written through the safe writer: whole under its name once it ends.
+    EXPECT_TRUE(fs::exists(capture));
+    for (const auto& entry : fs::directory_iterator(capture.parent_path())) {
+        EXPECT_FALSE(
+            entry.path().filename().string().starts_with("." + capture.filename().string()))
+            << entry.path();
     }
     fs::remove(capture);
 }

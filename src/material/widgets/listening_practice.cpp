@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/listening_practice.h"
 
+#include "common/character_set_text.h"
 #include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
@@ -162,7 +163,7 @@ bool ListeningPractice::prepareGroups() {
     const KochDraw koch = c_.koch();
     QLineEdit* characterSet = c_.characterSet.characterSetField;
     GroupRequest request;
-    request.characterSet = toCp1252(characterSet->text());
+    request.characterSet = characterSetFromUtf32(characterSet->text().toStdU32String());
     request.groupLength = c_.characterSet.groupLengthIndex() + 2;
     request.count = confirmedGroupCountOf(p);
     request.repeat = confirmedRepeatOf(p);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The C entry points of libdittaro-audio.so.
 
+#include "common/file_error.h"
 #include "platform/audio/audio_api.h"
 #include "platform/audio/notice_board.h"
 #include "platform/audio/null_device.h"
@@ -44,11 +45,14 @@ Library& library() {
     return instance;
 }
 
-std::unique_ptr<OutputDevice> openNull(StreamMixer& mixer, const std::string& capturePath) {
+std::unique_ptr<OutputDevice> openNull(StreamMixer& mixer, const std::string& capturePath,
+                                       std::string& error) {
     std::unique_ptr<CaptureFile> capture;
     if (!capturePath.empty()) {
         capture = std::make_unique<CaptureFile>();
-        if (!capture->open(capturePath)) {
+        std::string reason;
+        if (!capture->open(capturePath, reason)) {
+            error = "the capture file " + shownPath(capturePath) + " cannot be created: " + reason;
             return nullptr;
         }
     }
@@ -90,23 +94,28 @@ std::unique_ptr<OutputDevice> openAny(Library& lib, int rate) {
     }
     lib.error = (why.empty() ? std::string() : why + "; ") + "no PortAudio output device opens";
     lib.notices.report(DITTARO_NOTICE_SILENT);
-    return openNull(lib.mixer, {});
+    return openNull(lib.mixer, {}, lib.error);
 }
 
 std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t freq) {
     lib.error.clear();
     if (device == 0) {
-        return openNull(lib.mixer, {});
+        return openNull(lib.mixer, {}, lib.error);
     }
     if (device != -1 && device != 1) {
         lib.error = "no such device";
         return nullptr;
     }
     const char* variable = std::getenv("DITTARO_AUDIO");
-    const std::string choice = variable != nullptr ? variable : "";
     const int rate = static_cast<int>(freq);
-    if (choice.empty()) {
+    if (variable == nullptr) {
         return openAny(lib, rate);
+    }
+    const std::string choice = variable;
+    if (choice.empty()) {
+        lib.error = "DITTARO_AUDIO is set but empty: give pipewire, portaudio, null or "
+                    "capture:PATH, or unset it for the automatic choice";
+        return nullptr;
     }
     if (choice == "pipewire") {
         return PipeWireDevice::open(lib.mixer, lib.notices, lib.lowLatency, lib.error);
@@ -119,15 +128,11 @@ std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t
         return opened;
     }
     if (choice == "null") {
-        return openNull(lib.mixer, {});
+        return openNull(lib.mixer, {}, lib.error);
     }
     const std::string capture = "capture:";
     if (choice.starts_with(capture) && choice.size() > capture.size()) {
-        auto opened = openNull(lib.mixer, choice.substr(capture.size()));
-        if (!opened) {
-            lib.error = "the capture file cannot be created";
-        }
-        return opened;
+        return openNull(lib.mixer, choice.substr(capture.size()), lib.error);
     }
     lib.error = "DITTARO_AUDIO names no known output: " + choice;
     return nullptr;
