@@ -142,7 +142,8 @@ QString SoundFileFlow::problemText(const AudioFileError& error) const {
     switch (error.kind) {
     case AudioFileError::Kind::Unreadable:
         return fileProblemText(
-            fromCp1252(texts.fileMessages[static_cast<std::size_t>(FileProblem::CannotRead)]),
+            fromCp1252(
+                texts.fileMessages.sentences[static_cast<std::size_t>(FileProblem::CannotRead)]),
             error.file, error.detail);
     case AudioFileError::Kind::NotSound:
         return texts.notSound.arg(file);

@@ -37,9 +37,13 @@ SoundFileTexts readSoundFileTexts(const std::filesystem::path& database, int lan
     take(texte10, t::kDecoderFailed, texts.decoderFailed);
     take(texte10, t::kNothingHeard, texts.nothingHeard);
     take(readTextRow(db, "texte_06", language), 27, texts.allFiles);
-    if (const auto texte01 = readTextRow(db, "texte_01", language)) {
-        texts.fileMessages = fileMessages([&texte01](int column) { return texte01->text(column); });
-    }
+    const auto texte01 = readTextRow(db, "texte_01", language);
+    const auto texte07 = readTextRow(db, "texte_07", language);
+    texts.fileMessages = fileMessages([&](const char* table, int column) -> std::string {
+        const std::optional<TextRow>& row =
+            std::string_view(table) == "texte_01" ? texte01 : texte07;
+        return row ? row->text(column) : std::string();
+    });
     return texts;
 }
 
