@@ -18,8 +18,8 @@ namespace {
 // carry their own.
 constexpr std::array<std::string_view, 44> kPrefixes = {
     "dl", "dk", "dj", "db", "df", "dg", "do", "oe", "hb9", "pa", "on", "f",  "g",  "m",  "ei",
-    "sm", "la", "oh", "oz", "sp", "ok", "om", "ha", "yo", "lz", "s5", "9a", "i",  "ea", "ct",
-    "k",  "w",  "n",  "aa", "ve", "ja", "vk", "zl", "zs", "lu", "py", "ua", "ur", "yu"};
+    "sm", "la", "oh", "oz", "sp", "ok", "om", "ha", "yo",  "lz", "s5", "9a", "i",  "ea", "ct",
+    "k",  "w",  "n",  "aa", "ve", "ja", "vk", "zl", "zs",  "lu", "py", "ua", "ur", "yu"};
 
 char randomLetter() {
     return static_cast<char>('a' + random(26));

@@ -31,14 +31,14 @@ enum class EchoSource { CallSigns = 0, Abbreviations = 1, KochGroups = 2, Random
 // "Echo-Trainer" (table echotrainer).
 struct EchoSettings {
     EchoSource source = EchoSource::CallSigns; // quelle
-    std::string table = "Deutsche_Woerter";     // tabelle: the random-text table (Windows-1252)
-    int speed = 80;                             // bpm
-    bool faster = false;                        // schneller: a little faster after a right word
-    int stepPercent = 5;                        // schritt
-    int words = 20;                             // woerter: words of a session
-    int answerPauseMs = 1500;                   // antwortpause: the key resting this long ends an answer
-    int groupLength = 5;                        // gruppenlaenge: of a Koch group
-    bool band = false;                          // bandbedingungen
+    std::string table = "Deutsche_Woerter";    // tabelle: the random-text table (Windows-1252)
+    int speed = 80;                            // bpm
+    bool faster = false;                       // schneller: a little faster after a right word
+    int stepPercent = 5;                       // schritt
+    int words = 20;                            // woerter: words of a session
+    int answerPauseMs = 1500; // antwortpause: the key resting this long ends an answer
+    int groupLength = 5;      // gruppenlaenge: of a Koch group
+    bool band = false;        // bandbedingungen
     bool operator==(const EchoSettings&) const = default;
 };
 
@@ -51,8 +51,8 @@ inline constexpr int kMaxGroupLength = 10;
 
 // Which characters instant recognition draws from.
 enum class RecognitionSet {
-    KochLevel = 0, // the characters of the Koch order in training
-    KochOrder = 1, // the whole Koch order
+    KochLevel = 0,    // the characters of the Koch order in training
+    KochOrder = 1,    // the whole Koch order
     CharacterSet = 2, // the character set of "Zufallszeichen"
     Letters = 3,
     Digits = 4,

@@ -13,8 +13,8 @@
 namespace dittaro {
 
 struct DrillToneSettings {
-    int pitch = 800;  // Hz
-    int volume = 4;   // 0..20
+    int pitch = 800; // Hz
+    int volume = 4;  // 0..20
     int hardnessMs = 5;
     bool overtones = false;
 };

@@ -43,8 +43,10 @@ std::string keyedTokens(const std::vector<KeyChange>& key) {
 
 // From the first key-down to the last key-up, in ms; 0 without both.
 long long keyedMs(const std::vector<KeyChange>& key) {
-    const auto first = std::find_if(key.begin(), key.end(), [](const KeyChange& c) { return c.down; });
-    const auto last = std::find_if(key.rbegin(), key.rend(), [](const KeyChange& c) { return !c.down; });
+    const auto first =
+        std::find_if(key.begin(), key.end(), [](const KeyChange& c) { return c.down; });
+    const auto last =
+        std::find_if(key.rbegin(), key.rend(), [](const KeyChange& c) { return !c.down; });
     if (first == key.end() || last == key.rend() || last->atNs <= first->atNs) {
         return 0;
     }

@@ -27,8 +27,8 @@ struct EchoAnswer {
 };
 
 struct EchoSummary {
-    int words = 0;        // words finished (right, or given up after the last attempt)
-    int wordsRight = 0;   // right at the first attempt
+    int words = 0;      // words finished (right, or given up after the last attempt)
+    int wordsRight = 0; // right at the first attempt
     int answers = 0;
     int rightAnswers = 0;
     std::optional<double> accuracyPercent;

@@ -18,9 +18,11 @@ constexpr int kDecodeMarginMs = 100;
 
 EchoTrainer::EchoTrainer(const EchoSettings& settings, int decoderBpm, DrillSound& sound,
                          TimerService& timers, Post post, NextWord nextWord)
-    : settings_(settings), decoderBpm_(std::max(decoderBpm, kLowestDrillSpeed)),
-      rule_{settings.stepPercent, settings.stepPercent}, sound_(sound), timers_(timers),
-      post_(std::move(post)), draw_(std::move(nextWord)), speed_(settings.speed) {}
+    : settings_(settings),
+      decoderBpm_(std::max(decoderBpm, kLowestDrillSpeed)), rule_{settings.stepPercent,
+                                                                  settings.stepPercent},
+      sound_(sound), timers_(timers), post_(std::move(post)), draw_(std::move(nextWord)),
+      speed_(settings.speed) {}
 
 EchoTrainer::~EchoTrainer() {
     cancelTimers();

@@ -159,8 +159,8 @@ void Recognition::keyPressed(char key, long long atNs) {
         sound_.stop();
     }
     if (!answer.right) {
-        const auto typed = draw_.characters().find(static_cast<char>(
-            lowerCp1252(static_cast<unsigned char>(key))));
+        const auto typed = draw_.characters().find(
+            static_cast<char>(lowerCp1252(static_cast<unsigned char>(key))));
         if (typed != std::string::npos) {
             draw_.raise(static_cast<int>(typed));
         }
@@ -225,6 +225,12 @@ void Recognition::finish() {
     }
 }
 
+void Recognition::changed() {
+    if (onChanged) {
+        onChanged();
+    }
+}
+
 std::optional<HistoryEntry> Recognition::entry(TimePoint started, TimePoint ended) const {
     if (answers_.empty()) {
         return std::nullopt;
@@ -244,11 +250,10 @@ std::optional<HistoryEntry> Recognition::entry(TimePoint started, TimePoint ende
         if (!answer.right) {
             ++errors;
             tally.missed(answer.character);
-            tally.confused(answer.character,
-                           answer.typed == '\0'
-                               ? kNoCharacter
-                               : static_cast<char>(
-                                     lowerCp1252(static_cast<unsigned char>(answer.typed))));
+            tally.confused(answer.character, answer.typed == '\0'
+                                                 ? kNoCharacter
+                                                 : static_cast<char>(lowerCp1252(
+                                                       static_cast<unsigned char>(answer.typed))));
         }
     }
     entry.characters = static_cast<int>(answers_.size());

@@ -37,8 +37,8 @@ struct RecognitionAnswer {
 struct CharacterReaction {
     char character = ' ';
     int answers = 0;
-    int errors = 0;   // wrong or no answer
-    int measured = 0; // right answers with a reaction time
+    int errors = 0;              // wrong or no answer
+    int measured = 0;            // right answers with a reaction time
     std::optional<int> medianMs; // of those
 };
 

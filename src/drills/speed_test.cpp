@@ -25,8 +25,8 @@ std::string lowered(std::string_view text) {
 
 SpeedTest::SpeedTest(const SpeedTestSettings& settings, DrillSound& sound, TimerService& timers,
                      Post post)
-    : settings_(settings), rule_{settings.stepUpPercent, settings.stepDownPercent},
-      sound_(sound), timers_(timers), post_(std::move(post)), speed_(settings.startSpeed) {}
+    : settings_(settings), rule_{settings.stepUpPercent, settings.stepDownPercent}, sound_(sound),
+      timers_(timers), post_(std::move(post)), speed_(settings.startSpeed) {}
 
 SpeedTest::~SpeedTest() {
     cancelTimer();

@@ -70,10 +70,9 @@ std::vector<TopListRun> speedTestTopList(HistoryDatabase& history, int count) {
             TopListRun run;
             run.entry = select.columnInt(0);
             run.localTime = select.columnText(1);
-            run.score = {static_cast<int>(select.columnInt(2)),
-                         static_cast<int>(select.columnInt(3)),
-                         static_cast<int>(select.columnInt(4)),
-                         static_cast<int>(select.columnInt(5))};
+            run.score = {
+                static_cast<int>(select.columnInt(2)), static_cast<int>(select.columnInt(3)),
+                static_cast<int>(select.columnInt(4)), static_cast<int>(select.columnInt(5))};
             runs.push_back(run);
         }
         return runs;

@@ -169,12 +169,11 @@ std::uint32_t SequenceTone::fillOnTheBand(void* buffer, std::uint32_t length) {
 std::uint32_t SequenceTone::callback(StreamHandle, void* buffer, std::uint32_t length, void* user) {
     auto& self = *static_cast<SequenceTone*>(user);
     const BufferTime heard = self.audio_->bufferTime();
-    const long long bufferNs =
-        heard.source == BufferTime::Source::None
-            ? std::chrono::duration_cast<std::chrono::nanoseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
-                  .count()
-            : heard.ns;
+    const long long bufferNs = heard.source == BufferTime::Source::None
+                                   ? std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count()
+                                   : heard.ns;
     self.heardStartNs_.store(bufferNs - self.filled_ * 1'000'000'000LL / kStreamRate,
                              std::memory_order_release);
     const std::uint32_t result = self.band_

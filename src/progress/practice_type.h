@@ -24,8 +24,8 @@ enum class PracticeType {
 };
 
 inline constexpr PracticeType kAllPracticeTypes[] = {
-    PracticeType::Groups,      PracticeType::RandomTexts, PracticeType::TextField,
-    PracticeType::KochMode,    PracticeType::KochTrainer, PracticeType::Keyer,
+    PracticeType::Groups,      PracticeType::RandomTexts,  PracticeType::TextField,
+    PracticeType::KochMode,    PracticeType::KochTrainer,  PracticeType::Keyer,
     PracticeType::StraightKey, PracticeType::CallSignTest, PracticeType::Recognition,
     PracticeType::EchoTrainer,
 };
