@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/drill_settings_store.h"
 #include "app/language.h"
 #include "app/language_texts.h"
 #include "app/main_menu.h"
@@ -31,6 +32,7 @@
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
+#include "drills/widgets/training_menu.h"
 #include "koch/widgets/koch_trainer_window.h"
 #include "material/widgets/answer_practice.h"
 #include "material/widgets/character_set_controls.h"
@@ -104,6 +106,7 @@ void MainWindow::buildWindow() {
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     parts_.menu = menu_.get();
+    createTrainingMenu();
     status_ = std::make_unique<StatusFields>(statusBar());
     parts_.status = status_.get();
 
@@ -305,6 +308,7 @@ std::string MainWindow::interfaceText(const char* table, int column) const {
 void MainWindow::loadSettings() {
     Settings settings;
     dittaro::loadSettings(paths_.dataDatabase(), state_.randomTextTables, settings);
+    drills_ = DrillSettingsStore(paths_.dataDatabase()).load();
     applySettings(settings);
 }
 
@@ -462,6 +466,7 @@ void MainWindow::chooseLanguage(int language) {
     qtTranslations_.use(language);
     applyMainWindowTexts(readMainWindowTexts(paths_.dataDatabase(), language), parts_, state_,
                          tabEntry_);
+    trainingMenu_->setTexts(drillTexts());
     status_->sizeFields(state_.speedUnit);
     sizeTabs(parts_.tabs);
     parts_.tabs->setCurrentIndex(tab);
@@ -515,6 +520,7 @@ void MainWindow::shutDown() {
         return;
     }
     saveSettings(paths_.dataDatabase(), currentSettings());
+    DrillSettingsStore(paths_.dataDatabase()).save(drills_);
 }
 
 void MainWindow::newText() {

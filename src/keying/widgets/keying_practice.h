@@ -8,6 +8,7 @@
 // port reach the widgets as queued calls on the user-interface thread.
 
 #include "engine/keyed_sidetone.h"
+#include "keying/key_lending.h"
 #include "keying/key_mapping.h"
 #include "keying/keying_output.h"
 #include "keying/keying_session.h"
@@ -18,6 +19,7 @@
 
 #include <QObject>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,7 +74,7 @@ struct KeyingPracticeContext {
     std::vector<std::string> devices;
 };
 
-class KeyingPractice : public QObject, public KeyingOutput {
+class KeyingPractice : public QObject, public KeyingOutput, public KeyLender {
 public:
     explicit KeyingPractice(KeyingPracticeContext context);
     // Closes the port with its lines low and stops every timer.
@@ -92,6 +94,15 @@ public:
     // "Clear" of the graph: slots 1 to 32, the scroll bar back to its start.
     void clearGraph();
 
+    // The key lent to a drill window (key_lending.h). Giving it back restores the keying of the
+    // tab that shows.
+    KeySources keySources() const override;
+    void lend(KeyedListener& listener) override;
+    void giveBack() override;
+    void setKeyOpen(bool open) override;
+    void ctrlKey(bool left, bool pressed) override;
+    void mouseKey(MouseButton button, bool pressed) override { mouse(button, pressed); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -109,10 +120,11 @@ private:
     void showSerialMessage(const std::string& message);
     void syncLineOptions();
     void mouse(MouseButton button, bool pressed);
-    void ctrlKey(bool left, bool pressed);
 
-    void toneOn(long long atNs) override { sidetone_.toneOn(atNs); }
-    void toneOff(long long atNs) override { sidetone_.toneOff(atNs); }
+    void toneOn(long long atNs) override;
+    void toneOff(long long atNs) override;
+    // The key's change, for the window it is lent to.
+    void tellBorrower(bool down, long long atNs);
     void keyTransmitter(bool down) override;
     void decoded(std::string_view text) override;
     void straightKeyWentDown() override;
@@ -127,6 +139,10 @@ private:
     bool lowLatency_ = false;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;
+    // The window the key is lent to (user-interface thread), and whether there is one for
+    // the threads that key.
+    KeyedListener* borrower_ = nullptr;
+    std::atomic<bool> lent_{false};
     // Last: destroyed first, so no timer or watcher calls into the members above once they go.
     std::unique_ptr<KeyingSession> session_;
     std::unique_ptr<SerialKeying> serial_;
