@@ -185,7 +185,8 @@ DrillSettings DrillSettingsStore::load(SqliteDatabase& db) {
     {
         const StoredRow row(db, "echotrainer");
         EchoSettings& e = s.echo;
-        if (const auto source = row.integer("quelle", 0, static_cast<int>(EchoSource::RandomTexts))) {
+        if (const auto source =
+                row.integer("quelle", 0, static_cast<int>(EchoSource::RandomTexts))) {
             e.source = static_cast<EchoSource>(*source);
         }
         if (const auto table = row.text("tabelle"); table && !table->empty()) {

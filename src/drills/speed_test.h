@@ -75,6 +75,10 @@ public:
     int callNumber() const { return index_ + 1; }
     int calls() const { return static_cast<int>(calls_.size()); }
     bool repeatedCurrent() const { return repeated_; }
+    // The call in play; empty before a run.
+    std::string currentCall() const {
+        return calls_.empty() ? std::string() : calls_[static_cast<std::size_t>(index_)];
+    }
     const std::vector<CallResult>& results() const { return results_; }
     const SpeedTestSettings& settings() const { return settings_; }
 

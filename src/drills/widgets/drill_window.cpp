@@ -94,11 +94,11 @@ std::optional<std::int64_t> DrillWindow::record(const std::optional<HistoryEntry
     return id;
 }
 
-bool DrillWindow::keyEvent(QKeyEvent*, bool) {
+bool DrillWindow::keyEvent(QObject*, QKeyEvent*, bool) {
     return false;
 }
 
-bool DrillWindow::handleKey(QKeyEvent* event, bool pressed) {
+bool DrillWindow::handleKey(QObject* target, QKeyEvent* event, bool pressed) {
     if (pressed && !event->isAutoRepeat()) {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -117,14 +117,14 @@ bool DrillWindow::handleKey(QKeyEvent* event, bool pressed) {
             break;
         }
     }
-    return keyEvent(event, pressed);
+    return keyEvent(target, event, pressed);
 }
 
 bool DrillWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
     if ((press || event->type() == QEvent::KeyRelease) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
-        return handleKey(static_cast<QKeyEvent*>(event), press);
+        return handleKey(watched, static_cast<QKeyEvent*>(event), press);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -134,13 +134,13 @@ void DrillWindow::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (!handleKey(event, true)) {
+    if (!handleKey(this, event, true)) {
         QDialog::keyPressEvent(event);
     }
 }
 
 void DrillWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (!handleKey(event, false)) {
+    if (!handleKey(this, event, false)) {
         QDialog::keyReleaseEvent(event);
     }
 }

@@ -55,8 +55,8 @@ public:
     QPushButton* closeButton;
 
 protected:
-    DrillWindow(const DrillWindowContext& context, const char* objectName,
-                drill_text::Column title, int helpContext, QWidget* parent);
+    DrillWindow(const DrillWindowContext& context, const char* objectName, drill_text::Column title,
+                int helpContext, QWidget* parent);
 
     // Call at the end of the subclass's constructor: every control hands its keys here first.
     void watchKeys();
@@ -68,8 +68,9 @@ protected:
     virtual bool running() const = 0;
     virtual void endEarly() = 0;
     virtual drill_text::Column endQuestion() const = 0;
-    // Any other key, before the control that has the focus; true when taken.
-    virtual bool keyEvent(QKeyEvent* event, bool pressed);
+    // Any other key, before `target` (the control that has the focus, or the window) sees it;
+    // true when taken.
+    virtual bool keyEvent(QObject* target, QKeyEvent* event, bool pressed);
     // A playback of the window's tone has played out (on this thread).
     virtual void playbackEnded() = 0;
 
@@ -96,7 +97,7 @@ protected:
 private:
     // Escape or the close button during a run: true when the run was ended (or none ran).
     bool endAfterQuestion();
-    bool handleKey(QKeyEvent* event, bool pressed);
+    bool handleKey(QObject* target, QKeyEvent* event, bool pressed);
 
     int helpContext_;
     std::uint64_t bandSeed_;

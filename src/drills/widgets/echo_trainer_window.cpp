@@ -72,6 +72,7 @@ EchoTrainerWindow::EchoTrainerWindow(const DrillWindowContext& context,
                              settings.groupLength);
     bandBox->setChecked(settings.band);
     auto* form = new QFormLayout(settingsGroup);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(text(WordsFrom), sourceBox);
     form->addRow(text(TableLabel), tableBox);
     form->addRow(text(GroupLength), groupLengthBox);
@@ -113,7 +114,9 @@ EchoTrainerWindow::EchoTrainerWindow(const DrillWindowContext& context,
     differenceLabel = named(new QLabel(this), "differenceLabel");
     differenceLabel->setTextFormat(Qt::RichText);
     keyField = named(new KeyField(text(KeyFieldCaption), this), "keyField");
-    keyField->onMouse = [this](MouseButton button, bool pressed) { key_.mouseKey(button, pressed); };
+    keyField->onMouse = [this](MouseButton button, bool pressed) {
+        key_.mouseKey(button, pressed);
+    };
     resultsLabel = named(new QLabel(this), "resultsLabel");
     resultsLabel->setWordWrap(true);
 
@@ -181,8 +184,8 @@ void EchoTrainerWindow::showKeySources() {
 }
 
 void EchoTrainerWindow::enableSettings(bool enabled) {
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             sourceBox, speedBox, fasterBox, stepBox, wordsBox, pauseBox, bandBox}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{sourceBox, speedBox, fasterBox, stepBox,
+                                                           wordsBox, pauseBox, bandBox}) {
         widget->setEnabled(enabled);
     }
     const auto source = static_cast<EchoSource>(sourceBox->currentIndex());
@@ -223,9 +226,8 @@ EchoTrainer::NextWord EchoTrainerWindow::wordSource(const EchoSettings& s) {
     }
     case EchoSource::Abbreviations:
     case EchoSource::RandomTexts: {
-        const std::string table = s.source == EchoSource::Abbreviations
-                                      ? std::string(kAbbreviationTable)
-                                      : s.table;
+        const std::string table =
+            s.source == EchoSource::Abbreviations ? std::string(kAbbreviationTable) : s.table;
         words_ = readDrillWords(c_.randomTextDatabase, table).words;
         if (words_.empty()) {
             showMessage(text(NoWordTable).arg(fromCp1252(table)), true);
@@ -273,7 +275,7 @@ void EchoTrainerWindow::endEarly() {
     trainer_->finish();
 }
 
-bool EchoTrainerWindow::keyEvent(QKeyEvent* event, bool pressed) {
+bool EchoTrainerWindow::keyEvent(QObject*, QKeyEvent* event, bool pressed) {
     if (event->key() != Qt::Key_Control) {
         return false;
     }
@@ -306,9 +308,8 @@ void EchoTrainerWindow::refresh() {
     const bool started = trainer_ && trainer_->state() != EchoTrainer::State::Ready;
     const int words = trainer_ ? trainer_->settings().words : wordsBox->value();
     wordLabel->setText(text(WordOf).arg(started ? trainer_->wordNumber() : 0).arg(words));
-    attemptLabel->setText(text(AttemptOf)
-                              .arg(started ? trainer_->attempt() : 0)
-                              .arg(EchoTrainer::kAttempts));
+    attemptLabel->setText(
+        text(AttemptOf).arg(started ? trainer_->attempt() : 0).arg(EchoTrainer::kAttempts));
     speedLabel->setText(
         text(SpeedIs).arg(texts().speed(trainer_ ? trainer_->speed() : speedBox->value())));
     key_.setKeyOpen(trainer_ && trainer_->keyOpen());
@@ -368,14 +369,16 @@ void EchoTrainerWindow::showDifference(const EchoComparison& verdict) {
         const QString askedText = column.asked == '\0'
                                       ? QStringLiteral("·")
                                       : fromCp1252(std::string(1, column.asked)).toUpper();
-        keyed += QStringLiteral("<td align=\"center\"%1><b>%2</b></td>").arg(style, html(keyedText));
+        keyed +=
+            QStringLiteral("<td align=\"center\"%1><b>%2</b></td>").arg(style, html(keyedText));
         // Where the answer differs the word is not given away until it is given up.
         asked += QStringLiteral("<td align=\"center\"%1>%2</td>")
                      .arg(same ? QString() : QStringLiteral(" style=\"color:#008000\""),
                           same || trainer_->gaveUp() ? html(askedText) : QStringLiteral("?"));
     }
     differenceLabel->setText(
-        QStringLiteral("<table cellspacing=\"4\"><tr>%1</tr><tr>%2</tr></table>").arg(keyed, asked));
+        QStringLiteral("<table cellspacing=\"4\"><tr>%1</tr><tr>%2</tr></table>")
+            .arg(keyed, asked));
 }
 
 void EchoTrainerWindow::sessionFinished() {
@@ -408,8 +411,7 @@ void EchoTrainerWindow::sessionFinished() {
                          : QStringLiteral("–");
         };
         lines << text(Gaps).arg(percent(s.fist->elementGapPercent),
-                                percent(s.fist->letterGapPercent),
-                                percent(s.fist->wordGapPercent));
+                                percent(s.fist->letterGapPercent), percent(s.fist->wordGapPercent));
     }
     resultsLabel->setText(lines.join(QLatin1Char('\n')));
     showMessage(text(SessionComplete));

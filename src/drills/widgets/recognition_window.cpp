@@ -43,8 +43,8 @@ std::string recognitionCharacters(RecognitionSet set, const RecognitionMaterial&
     std::string source;
     switch (set) {
     case RecognitionSet::KochLevel:
-        source = material.kochOrder.substr(
-            0, static_cast<std::size_t>(std::max(material.kochLevel, 0)));
+        source =
+            material.kochOrder.substr(0, static_cast<std::size_t>(std::max(material.kochLevel, 0)));
         break;
     case RecognitionSet::KochOrder:
         source = material.kochOrder;
@@ -72,8 +72,7 @@ std::string recognitionCharacters(RecognitionSet set, const RecognitionMaterial&
 RecognitionWindow::RecognitionWindow(const DrillWindowContext& context,
                                      const RecognitionSettings& settings,
                                      RecognitionMaterial material, QWidget* parent)
-    : DrillWindow(context, "recognitionWindow", drill_text::RecognitionItem, kHelpContext,
-                  parent),
+    : DrillWindow(context, "recognitionWindow", drill_text::RecognitionItem, kHelpContext, parent),
       material_(std::move(material)) {
     using namespace drill_text;
     auto* settingsGroup = named(new QGroupBox(text(SettingsGroup), this), "settingsGroup");
@@ -93,6 +92,7 @@ RecognitionWindow::RecognitionWindow(const DrillWindowContext& context,
                        kMaxRecognitionCharacters, settings.characters, QString());
     bandBox->setChecked(settings.band);
     auto* form = new QFormLayout(settingsGroup);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(text(CharactersLabel), setBox);
     form->addRow(text(CharacterSpeed), speedBox);
     form->addRow(text(GapAfterAnswer), gapBox);
@@ -167,8 +167,8 @@ RecognitionSettings RecognitionWindow::settings() const {
 }
 
 void RecognitionWindow::enableSettings(bool enabled) {
-    for (QWidget* widget : std::initializer_list<QWidget*>{setBox, speedBox, gapBox, slowBox,
-                                                          countBox, bandBox}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{setBox, speedBox, gapBox, slowBox, countBox, bandBox}) {
         widget->setEnabled(enabled);
     }
 }
@@ -212,7 +212,7 @@ void RecognitionWindow::endEarly() {
     drill_->finish();
 }
 
-bool RecognitionWindow::keyEvent(QKeyEvent* event, bool pressed) {
+bool RecognitionWindow::keyEvent(QObject*, QKeyEvent* event, bool pressed) {
     // Taken the moment it arrives: the reaction is measured against it.
     const long long at = steadyNowNs();
     if (!running() || !pressed || event->isAutoRepeat() || event->text().size() != 1 ||
@@ -241,7 +241,8 @@ void RecognitionWindow::refresh() {
     const int done = drill_ ? static_cast<int>(drill_->answers().size()) : 0;
     const bool inPlay = drill_ && (drill_->state() == Recognition::State::Playing ||
                                    drill_->state() == Recognition::State::Answering);
-    progressLabel->setText(text(CharacterOf).arg(std::min(done + (inPlay ? 1 : 0), count)).arg(count));
+    progressLabel->setText(
+        text(CharacterOf).arg(std::min(done + (inPlay ? 1 : 0), count)).arg(count));
     if (!drill_ || drill_->answers().size() == shownAnswers_) {
         return;
     }

@@ -53,7 +53,7 @@ protected:
     bool running() const override { return drill_ && drill_->running(); }
     void endEarly() override;
     drill_text::Column endQuestion() const override { return drill_text::EndSession; }
-    bool keyEvent(QKeyEvent* event, bool pressed) override;
+    bool keyEvent(QObject* target, QKeyEvent* event, bool pressed) override;
     void playbackEnded() override;
 
 private:

@@ -6,7 +6,6 @@
 #include "platform/widgets/named.h"
 #include "platform/widgets/qt_text.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -69,6 +68,7 @@ SpeedTestWindow::SpeedTestWindow(const DrillWindowContext& context,
                           settings.stepDownPercent, QStringLiteral(" %"));
     bandBox->setChecked(settings.band);
     auto* form = new QFormLayout(settingsGroup);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(text(StartSpeed), startSpeedBox);
     form->addRow(text(StepUp), stepUpBox);
     form->addRow(text(StepDown), stepDownBox);
@@ -99,8 +99,8 @@ SpeedTestWindow::SpeedTestWindow(const DrillWindowContext& context,
     answerRow->addWidget(answerField, 1);
 
     resultList = table(this, "resultList",
-                       {text(HeaderNumber), text(HeaderCall), text(HeaderTyped),
-                        text(HeaderResult), text(HeaderSpeed), text(HeaderPoints)});
+                       {text(HeaderNumber), text(HeaderCall), text(HeaderTyped), text(HeaderResult),
+                        text(HeaderSpeed), text(HeaderPoints)});
     topList = table(this, "topList",
                     {text(HeaderRank), text(HeaderDate), text(HeaderPoints), text(HeaderPeak),
                      text(HeaderRight)});
@@ -157,13 +157,12 @@ SpeedTestWindow::~SpeedTestWindow() {
 }
 
 SpeedTestSettings SpeedTestWindow::settings() const {
-    return {startSpeedBox->value(), stepUpBox->value(), stepDownBox->value(),
-            bandBox->isChecked()};
+    return {startSpeedBox->value(), stepUpBox->value(), stepDownBox->value(), bandBox->isChecked()};
 }
 
 void SpeedTestWindow::enableSettings(bool enabled) {
-    for (QWidget* widget : std::initializer_list<QWidget*>{startSpeedBox, stepUpBox, stepDownBox,
-                                                          bandBox}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{startSpeedBox, stepUpBox, stepDownBox, bandBox}) {
         widget->setEnabled(enabled);
     }
 }
@@ -213,9 +212,9 @@ void SpeedTestWindow::endEarly() {
     showMessage(text(drill_text::EnterStartsRun).arg(SpeedTest::kCalls));
 }
 
-bool SpeedTestWindow::keyEvent(QKeyEvent* event, bool pressed) {
+bool SpeedTestWindow::keyEvent(QObject* target, QKeyEvent* event, bool pressed) {
     // A character without a Morse code is no part of a call.
-    if (pressed && QApplication::focusWidget() == answerField && event->text().size() == 1 &&
+    if (pressed && target == answerField && event->text().size() == 1 &&
         event->text()[0].isPrint() && (event->modifiers() & Qt::ControlModifier) == 0) {
         const std::string byte = toCp1252(event->text());
         if (byte.empty() || !playableWord(byte)) {
@@ -239,7 +238,8 @@ void SpeedTestWindow::addResultRow(const CallResult& result) {
     setRow(resultList, row,
            {QString::number(row + 1), fromCp1252(result.call).toUpper(),
             fromCp1252(result.answer).toUpper(),
-            text(result.right ? Right : Wrong) + (result.repeated ? QStringLiteral(" (F6)") : QString()),
+            text(result.right ? Right : Wrong) +
+                (result.repeated ? QStringLiteral(" (F6)") : QString()),
             texts().speed(result.speed), QString::number(result.points)});
     const QColor colour = result.right ? QColor(0, 128, 0) : QColor(187, 0, 0);
     resultList->item(row, 3)->setForeground(colour);
@@ -270,10 +270,10 @@ void SpeedTestWindow::runFinished() {
     if (!id) {
         return; // the message says why
     }
-    QString message = text(drill_text::RunComplete)
-                          .arg(test_->score())
-                          .arg(test_->peakSpeed() > 0 ? texts().speed(test_->peakSpeed())
-                                                      : QStringLiteral("–"));
+    QString message =
+        text(drill_text::RunComplete)
+            .arg(test_->score())
+            .arg(test_->peakSpeed() > 0 ? texts().speed(test_->peakSpeed()) : QStringLiteral("–"));
     const int rank = [&] {
         try {
             const auto runs = c_.history.topList(kTopListRuns);
@@ -298,7 +298,8 @@ void SpeedTestWindow::showTopList(std::int64_t thisRun) {
     try {
         runs = c_.history.topList(kTopListRuns);
     } catch (const std::exception& error) {
-        showMessage(text(drill_text::HistoryFailed).arg(QString::fromStdString(error.what())), true);
+        showMessage(text(drill_text::HistoryFailed).arg(QString::fromStdString(error.what())),
+                    true);
     }
     topList->setRowCount(static_cast<int>(runs.size()));
     for (int row = 0; row < static_cast<int>(runs.size()); ++row) {

@@ -43,7 +43,7 @@ protected:
     bool running() const override { return test_ && test_->running(); }
     void endEarly() override;
     drill_text::Column endQuestion() const override { return drill_text::AbortRun; }
-    bool keyEvent(QKeyEvent* event, bool pressed) override;
+    bool keyEvent(QObject* target, QKeyEvent* event, bool pressed) override;
     void playbackEnded() override;
 
 private:
