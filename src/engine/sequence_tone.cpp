@@ -174,8 +174,13 @@ std::uint32_t SequenceTone::callback(StreamHandle, void* buffer, std::uint32_t l
                                          std::chrono::steady_clock::now().time_since_epoch())
                                          .count()
                                    : heard.ns;
-    self.heardStartNs_.store(bufferNs - self.filled_ * 1'000'000'000LL / kStreamRate,
-                             std::memory_order_release);
+    // A callback may come late, never early: the earliest start any buffer gives is the
+    // truest.
+    const long long start = bufferNs - self.filled_ * 1'000'000'000LL / kStreamRate;
+    const long long known = self.heardStartNs_.load(std::memory_order_relaxed);
+    if (known == 0 || start < known) {
+        self.heardStartNs_.store(start, std::memory_order_release);
+    }
     const std::uint32_t result = self.band_
                                      ? self.fillOnTheBand(buffer, length)
                                      : fillStreamBuffer(self.generator_, buffer, length,

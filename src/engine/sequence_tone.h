@@ -49,9 +49,10 @@ public:
     // True once the last list has played out (or none was started).
     bool ended() const { return generator_.ended(); }
     // When the first sample of the list play() started is heard, in ns of the steady clock,
-    // as the output told with its latest buffer (the time of that buffer's filling where it
-    // cannot tell); 0 until the stream's first buffer is filled. A time measured against
-    // this is measured against the sound as heard, not against the window's clock.
+    // as the output tells with its buffers (the time of a buffer's filling where it cannot
+    // tell), the earliest of them; 0 until the stream's first buffer is filled. A time
+    // measured against this is measured against the sound as heard, not against the window's
+    // clock.
     long long heardStartNs() const { return heardStartNs_.load(std::memory_order_acquire); }
     // Called on the audio thread when the stream reports its end.
     void setEndHandler(std::function<void()> handler) { onEnd_ = std::move(handler); }

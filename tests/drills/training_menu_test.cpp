@@ -10,6 +10,7 @@
 #include "window_fixture.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
 
