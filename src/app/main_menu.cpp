@@ -94,8 +94,10 @@ MainMenu::MainMenu(QMenuBar* bar) {
     Wortabstand = submenu(Extras, "Wortabstand", QStringLiteral("Wortabstand bei Zufallstexten"));
     const char* const wordGaps[] = {"normal", "2 s", "3 s",  "4 s",   "5 s", "6 s",  "7 s",
                                     "8 s",    "9 s", "10 s", "0.5 s", "1 s", "1.5 s"};
+    // The stored value (KA) puts the short gaps last; the menu lists them by length.
+    constexpr std::size_t kWordGapsByLength[] = {0, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     auto* wordGapItems = new QActionGroup(Wortabstand);
-    for (std::size_t i = 0; i < WortabstandItems.size(); ++i) {
+    for (const std::size_t i : kWordGapsByLength) {
         QAction* action = Wortabstand->addAction(QString::fromLatin1(wordGaps[i]));
         action->setObjectName(QStringLiteral("Wortabstand%1").arg(i));
         action->setCheckable(true);

@@ -396,7 +396,7 @@ void MainWindow::applyFontSize(int index) {
 
 void MainWindow::startSound() {
     soundNotices_ =
-        std::make_unique<SoundNotices>(audio_, statusBar(), [this](const char* table, int column) {
+        std::make_unique<SoundNotices>(audio_, *status_, [this](const char* table, int column) {
             return interfaceText(table, column);
         });
     if (!audio_.init()) {
@@ -470,6 +470,7 @@ void MainWindow::chooseLanguage(int language) {
     status_->sizeFields(state_.speedUnit);
     sizeTabs(parts_.tabs);
     parts_.tabs->setCurrentIndex(tab);
+    help_.followLanguage(paths_.helpFile(language));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -534,7 +535,7 @@ void MainWindow::newText() {
 void MainWindow::showAbout() {
     AboutBox box(readWindowTexts(paths_.dataDatabase(), "form2_texte",
                                  state_.settings.voreinstellungen.Sprache),
-                 this);
+                 soundOutputName(audio_), this);
     dialogs_.exec(box);
 }
 

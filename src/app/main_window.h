@@ -93,6 +93,8 @@ private:
     void applyTimingToGenerators();
     void timingChanged();
     void switchExerciseSet(bool kochMode);
+    // Says in the status bar which exercise values the "Koch-Methode" box brought in.
+    void announceExerciseSet(bool kochMode);
     void runKochTrainer();
     // The menu "Training" and its drill windows.
     void createTrainingMenu();

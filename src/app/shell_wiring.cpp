@@ -78,6 +78,24 @@ void MainWindow::createWindowFlows() {
                 listening_->characterPoolStale();
             }
         }});
+    // After the flow has loaded the mode's exercise values: the speeds change with the box.
+    connect(parts_.koch->CheckBoxKochMethode, &QCheckBox::clicked, this,
+            [this](bool on) { announceExerciseSet(on); });
+}
+
+void MainWindow::announceExerciseSet(bool kochMode) {
+    // texte_11: the Koch method on and off.
+    constexpr int kKochOn = 1;
+    constexpr int kKochOff = 2;
+    constexpr int kShownMs = 10000;
+    const TimingValues& values = timing_->values();
+    QString set = speedStatusText(values.speed, state_.speedUnit);
+    if (values.farnsworth) {
+        set += QStringLiteral(", ") + farnsworthStatusText(values, state_.speedUnit);
+    }
+    set += QStringLiteral(", ") + ratioStatusText(timing_->ratioText());
+    const QString message = fromCp1252(interfaceText("texte_11", kochMode ? kKochOn : kKochOff));
+    status_->showNotice(message.arg(set), kShownMs);
 }
 
 void MainWindow::createExportMenu() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace dittaro {
@@ -40,6 +41,40 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
         }
         bar_->addWidget(field, kStretch[i]);
         fields_[static_cast<std::size_t>(i)] = field;
+    }
+    notice_ = new QLabel(bar_);
+    notice_->setObjectName(QStringLiteral("noticeField"));
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar_->insertWidget(0, notice_, 1);
+    notice_->hide();
+    noticeTimer_ = new QTimer(bar_);
+    noticeTimer_->setSingleShot(true);
+    QObject::connect(noticeTimer_, &QTimer::timeout, bar_, [this] { endNotice(); });
+}
+
+void StatusFields::showNotice(const QString& text, int ms) {
+    // Hidden explicitly: fields hidden the way a status bar message hides them come back
+    // whenever the window is shown again, and run into the message.
+    progressField_->hide();
+    for (int i = 1; i < kFieldCount; ++i) {
+        fields_[static_cast<std::size_t>(i)]->hide();
+    }
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    notice_->show();
+    noticeTimer_->start(ms);
+}
+
+QString StatusFields::notice() const {
+    return notice_->isHidden() ? QString() : notice_->text();
+}
+
+void StatusFields::endNotice() {
+    notice_->hide();
+    notice_->clear();
+    progressField_->show();
+    for (int i = 1; i < kFieldCount; ++i) {
+        fields_[static_cast<std::size_t>(i)]->show();
     }
 }
 

@@ -12,6 +12,7 @@
 class QLabel;
 class QProgressBar;
 class QStatusBar;
+class QTimer;
 class QWidget;
 
 namespace dittaro {
@@ -41,13 +42,23 @@ public:
     // duration shown is shown again in the new form.
     void setDurationFormat(const QString& format);
 
+    // A notice in place of the fields for `ms` milliseconds: the fields step aside for it,
+    // so that it is shown whole. A newer notice replaces it.
+    void showNotice(const QString& text, int ms);
+    // The notice shown, empty when none is.
+    QString notice() const;
+
 private:
+    void endNotice();
+
     QString shownDuration(const QString& duration) const;
 
     QStatusBar* bar_;
     QWidget* progressField_;
     QProgressBar* progress_;
     std::array<QLabel*, kFieldCount> fields_{};
+    QLabel* notice_;
+    QTimer* noticeTimer_;
     QString durationFormat_ = QStringLiteral("%1 Min %2 Sek");
     QString duration_; // field 1 as the engine wrote it
 };

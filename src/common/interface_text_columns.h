@@ -19,9 +19,9 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_01", 31},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
-    InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
+    InterfaceTextTable{"form2_texte", 19}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
-    InterfaceTextTable{"texte_12", 97},
+    InterfaceTextTable{"texte_11", 3},     InterfaceTextTable{"texte_12", 97},
 };
 
 struct InterfaceTextColumn {
@@ -224,6 +224,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form2_texte", 14, "credit: Vorbis tools"},
     InterfaceTextColumn{"form2_texte", 15, "button that closes the box"},
     InterfaceTextColumn{"form2_texte", 16, "the licence"},
+    InterfaceTextColumn{"form2_texte", 17, "the sound output in use (%1: backend and device)"},
+    InterfaceTextColumn{"form2_texte", 18, "the sound output when none runs"},
 
     // Error list of the listening practice.
     InterfaceTextColumn{"form4_texte", 0,
@@ -271,6 +273,14 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form6_texte", 29, "save dialog of the report: the name of PDF files"},
     InterfaceTextColumn{"form6_texte", 30,
                         "message: the report %1 is saved but no program shows PDF documents"},
+
+    // Main window: what changed behind the user's back, said in the status bar.
+    InterfaceTextColumn{"texte_11", 1,
+                        "\"Koch-Methode\" ticked: its own exercise values apply (%1: speed, "
+                        "Farnsworth, ratio)"},
+    InterfaceTextColumn{"texte_11", 2,
+                        "\"Koch-Methode\" unticked: the other exercise values apply again (%1 "
+                        "as in column 1)"},
 
     // Koch trainer and its settings dialog.
     InterfaceTextColumn{"form8_texte", 0, "hint of the trainer (the space bar)"},

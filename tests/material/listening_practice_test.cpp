@@ -258,6 +258,28 @@ TEST_F(ListeningPracticeTest, APracticeLeftWithAShortAnswerCanBeHeardAgain) {
     EXPECT_EQ(decodedCapture(), trimmed(practice));
 }
 
+// The text stays covered until it has been heard: back on "Sta&rt" before playing, the learner
+// sees the cover, not the practice.
+TEST_F(ListeningPracticeTest, APracticeIsCoveredOnTheStartTabUntilItHasBeenHeard) {
+    start();
+    setGroups("etaoin", 2, 2);
+    button("ButtonZeichenStart")->click();
+    window().selectTab(1);
+    EXPECT_TRUE(field("textCover")->isVisible());
+    window().selectTab(2);
+    play();
+    window().selectTab(1);
+    EXPECT_FALSE(field("textCover")->isVisible());
+    EXPECT_TRUE(field("textField")->isVisible());
+    // A text of the learner's own ends the cover of a practice not heard.
+    button("ButtonZeichenStart")->click();
+    window().selectTab(1);
+    ASSERT_TRUE(field("textCover")->isVisible());
+    window().parts().menu->Neu->trigger();
+    window().selectTab(1);
+    EXPECT_FALSE(field("textCover")->isVisible());
+}
+
 struct TextFieldCase {
     const char* text;
     const char* heard;

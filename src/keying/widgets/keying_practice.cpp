@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,16 +104,20 @@ void KeyingPractice::connectControls() {
     k.keyerSpeedField->onConfirm = [this] {
         keyerSpeedConfirmed(
             confirmedSpeed(c_.keying.keyerSpeedField->text().toStdString(), kKeyerSpeedField));
+        focusKeyAfterEntry(c_.keying.keyerSpeedField);
     };
     k.keyerSpeedUpDown->onStep = [this](int position) {
+        typedSpeedField_ = nullptr;
         c_.keying.keyerSpeedField->setFocus();
         keyerSpeedConfirmed(position);
     };
     k.decoderSpeedField->onConfirm = [this] {
         decoderSpeedConfirmed(
             confirmedSpeed(c_.keying.decoderSpeedField->text().toStdString(), kDecoderSpeedField));
+        focusKeyAfterEntry(c_.keying.decoderSpeedField);
     };
     k.decoderSpeedUpDown->onStep = [this](int position) {
+        typedSpeedField_ = nullptr;
         c_.keying.decoderSpeedField->setFocus();
         decoderSpeedConfirmed(position);
     };
@@ -335,7 +340,25 @@ void KeyingPractice::ctrlKey(bool left, bool pressed) {
     }
 }
 
+bool KeyingPractice::typing() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == c_.keying.keyingTemplate || focus == typedSpeedField_);
+}
+
+void KeyingPractice::speedFieldFocused(QWidget* field, Qt::FocusReason reason) {
+    // A speed field the learner clicked or tabbed into is being typed into; one the spin-box
+    // arrows put the focus in is not, so the Ctrl keys go on keying after an arrow click.
+    const bool chosen = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                        reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    typedSpeedField_ = chosen ? field : nullptr;
+}
+
 bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != nullptr && event->type() == QEvent::FocusIn &&
+        (watched == c_.keying.keyerSpeedField || watched == c_.keying.decoderSpeedField)) {
+        speedFieldFocused(static_cast<QWidget*>(watched),
+                          static_cast<const QFocusEvent*>(event)->reason());
+    }
     // Key events reach the window's own QWindow first, whichever widget has the focus. Other
     // objects' events are not even looked at: some are posted from other threads.
     if (watched == nullptr || watched != c_.window->windowHandle()) {
@@ -344,15 +367,25 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool pressed = event->type() == QEvent::KeyPress;
-        // The Ctrl keys key whichever control has the focus, but the keying template keeps
-        // them for its shortcuts while it is edited; a key let go there is let go all the same.
-        const bool editingTemplate = QApplication::focusWidget() == c_.keying.keyingTemplate;
+        // The Ctrl keys key whichever control has the focus, but a field being typed into
+        // keeps them for its shortcuts (Ctrl+A …): a contact has to sound at once and cannot
+        // wait to see whether a letter follows. A key let go there is let go all the same.
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
-            (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.window) {
+            (!pressed || !typing()) && QApplication::activeWindow() == c_.window) {
             ctrlKey(key->nativeVirtualKey() != kRightControlSymbol, pressed);
         }
     }
     return false;
+}
+
+void KeyingPractice::focusKeyAfterEntry(QWidget* field) {
+    // Enter confirms a speed and hands the Ctrl keys back to the key; a confirmation by
+    // leaving the field leaves the focus where the learner put it.
+    if (!field->hasFocus() || !keyingTabShown()) {
+        return;
+    }
+    typedSpeedField_ = nullptr;
+    c_.keying.focusKey();
 }
 
 void KeyingPractice::keyTransmitter(bool down) {
@@ -449,6 +482,10 @@ void KeyingPractice::straightKeyWentDown() {
         KeyingControls& k = c_.keying;
         const int mode = c_.menu.mode();
         if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
+            if (k.ButtonDecodieren->hasFocus()) {
+                // Not down the focus chain into the keying template: the key keys on.
+                k.focusKey();
+            }
             k.ButtonDecodieren->setEnabled(false);
             k.decoderText->clear();
             if (mode == 3) {

@@ -111,6 +111,9 @@ private:
     void labelPorts();
     KeyingSettings currentSettings() const;
     bool keyingTabShown() const;
+    void focusKeyAfterEntry(QWidget* field);
+    bool typing() const;
+    void speedFieldFocused(QWidget* field, Qt::FocusReason reason);
     void softwareKeyerChanged(bool on);
     void keyerSpeedConfirmed(int bpm);
     void decoderSpeedConfirmed(int bpm);
@@ -137,6 +140,8 @@ private:
     SteadyTimerService timers_;
     KeyedSidetone sidetone_;
     bool lowLatency_ = false;
+    // The speed field the learner is typing into, if any.
+    const QWidget* typedSpeedField_ = nullptr;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;
     // The window the key is lent to (user-interface thread), and whether there is one for

@@ -107,6 +107,7 @@ public:
     void stopReplay();
 
 private:
+    static void handFocus(QWidget* from, QWidget* to);
     void connectControls();
     void showDuration(const std::string& duration);
     void replaySpeedChanged();

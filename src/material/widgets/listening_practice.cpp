@@ -101,6 +101,9 @@ void ListeningPractice::connectControls() {
     connect(b.wordForwardButton, &QPushButton::clicked, this, [this] { player_->stepForward(); });
     connect(b.wordBackButton, &QPushButton::clicked, this, [this] { player_->stepBack(); });
 
+    // A text put into the field by other means (a file, "Neu", a marking) is the learner's
+    // to read; a start sets the flag after it has filled the field.
+    connect(p.textField, &QPlainTextEdit::textChanged, this, [this] { unheard_ = false; });
     // Every change of the set drawn from makes the pool stale.
     connect(characterSet.characterSetField, &QLineEdit::textChanged, this,
             [this] { pool_.empty(); });
@@ -290,6 +293,8 @@ void ListeningPractice::prepareStartedPractice() {
     }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
+    // A drawn practice; the text field's own text was there to read before its start.
+    unheard_ = lastStart_ != StartButton::Textfeld;
     if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
         // A text imported on the "Gebeübung" tab is practised there.
         b.replayButton->setEnabled(true);
@@ -304,6 +309,11 @@ void ListeningPractice::prepareStartedPractice() {
 }
 
 void ListeningPractice::tabEntered(int tab) {
+    if (tab == kPracticeTab && unheard_) {
+        // The practice stays covered until it has been heard, so it is not read beforehand.
+        c_.practice.textCover->show();
+        c_.practice.textCover->raise();
+    }
     if (tab != kPlaybackTab) {
         // Leaving the tab ends its playback.
         player_->stop();
@@ -453,6 +463,7 @@ void ListeningPractice::onProgress(int value, int maximum) {
 
 void ListeningPractice::onEnded() {
     playing_ = false;
+    unheard_ = false;
     c_.examPlaybackEnded();
 }
 

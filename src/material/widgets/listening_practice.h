@@ -177,6 +177,8 @@ private:
     ListeningButtons buttons_;
     bool playing_ = false;
     bool freshPractice_ = false;
+    // A practice prepared and not yet played: "Sta&rt" keeps its text covered.
+    bool unheard_ = false;
     // Before the timer thread and the player, which post to it, so that it outlives them.
     GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;
