@@ -67,6 +67,9 @@ TEST_F(SpeedTestWindowTest, AWholeRunEndsInItsListAndTheTopList) {
     }
     ASSERT_EQ(window->test()->state(), SpeedTest::State::Finished);
     EXPECT_TRUE(window->startSpeedBox->isEnabled());
+    // The last answer's Enter pressed twice keeps the results.
+    press(window->answerField, Qt::Key_Return);
+    EXPECT_EQ(window->test()->state(), SpeedTest::State::Finished);
     ASSERT_EQ(window->resultList->rowCount(), 50);
     EXPECT_EQ(window->resultList->item(2, 3)->text(), "richtig (F6)");
     EXPECT_EQ(window->resultList->item(9, 2)->text(), "DL1ZZZ");

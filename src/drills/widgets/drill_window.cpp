@@ -71,6 +71,20 @@ void DrillWindow::applyBand() {
     tone_->setBandConditions(bandBox->isChecked() ? c_.band : BandConditions{}, bandSeed_);
 }
 
+namespace {
+
+constexpr long long kRestartPauseNs = 1'000'000'000;
+
+} // namespace
+
+void DrillWindow::runEnded() {
+    endedAtNs_ = steadyNowNs();
+}
+
+bool DrillWindow::mayStart() const {
+    return endedAtNs_ == 0 || steadyNowNs() - endedAtNs_ >= kRestartPauseNs;
+}
+
 void DrillWindow::showMessage(const QString& message, bool problem) {
     messageLabel->setText(message);
     messageLabel->setStyleSheet(problem ? QStringLiteral("color: rgb(187, 0, 0);") : QString());

@@ -76,6 +76,10 @@ protected:
 
     // The band for the next sound, as the box says.
     void applyBand();
+    // A run or session has ended; Enter starts the next one only a moment later, so that a
+    // last answer's Enter pressed twice does not wipe out the results.
+    void runEnded();
+    bool mayStart() const;
     // Writes a finished session to the history; false (and the message says why) when it
     // could not.
     std::optional<std::int64_t> record(const std::optional<HistoryEntry>& entry);
@@ -100,6 +104,7 @@ private:
     bool handleKey(QObject* target, QKeyEvent* event, bool pressed);
 
     int helpContext_;
+    long long endedAtNs_ = 0;
     std::uint64_t bandSeed_;
     bool closing_ = false;
     // Before the tone, which posts to it, so that it outlives the tone.

@@ -259,6 +259,9 @@ void EchoTrainerWindow::startSession() {
 
 void EchoTrainerWindow::enterPressed() {
     if (!running()) {
+        if (!mayStart()) {
+            return;
+        }
         startSession();
     } else {
         trainer_->enter();
@@ -384,6 +387,7 @@ void EchoTrainerWindow::showDifference(const EchoComparison& verdict) {
 void EchoTrainerWindow::sessionFinished() {
     using namespace drill_text;
     enableSettings(true);
+    runEnded();
     key_.setKeyOpen(false);
     const EchoSession& session = trainer_->session();
     const int decoderSpeed = trainer_->decoderBpm();

@@ -198,6 +198,9 @@ void RecognitionWindow::startSession() {
 
 void RecognitionWindow::enterPressed() {
     if (!running()) {
+        if (!mayStart()) {
+            return;
+        }
         startSession();
     }
 }
@@ -273,6 +276,7 @@ void RecognitionWindow::refresh() {
 
 void RecognitionWindow::sessionFinished() {
     enableSettings(true);
+    runEnded();
     const auto reactions = reactionsByCharacter(drill_->answers(), drill_->characters());
     reactionList->setRowCount(static_cast<int>(reactions.size()));
     for (int row = 0; row < static_cast<int>(reactions.size()); ++row) {

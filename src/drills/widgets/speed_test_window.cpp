@@ -189,6 +189,9 @@ void SpeedTestWindow::startRun() {
 
 void SpeedTestWindow::enterPressed() {
     if (!running()) {
+        if (!mayStart()) {
+            return;
+        }
         startRun();
         return;
     }
@@ -265,6 +268,7 @@ void SpeedTestWindow::refresh() {
 
 void SpeedTestWindow::runFinished() {
     enableSettings(true);
+    runEnded();
     const auto entry = speedTestEntry(*test_, startedAt_, std::chrono::system_clock::now());
     const std::optional<std::int64_t> id = record(entry);
     if (!id) {
