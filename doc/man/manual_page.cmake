@@ -88,6 +88,9 @@ function(cli_help out)
   if(NOT text MATCHES "\n$")
     string(APPEND text "\n")
   endif()
+  # Which program directory a run would use depends on where it runs: the page describes the
+  # rule in FILES instead.
+  string(REGEX REPLACE "(^|\n)Program directory: [^\n]*\n" "\\1" text "${text}")
   wrap_help(text "${text}")
   roff_literal(text "${text}")
   set(${out} "${text}" PARENT_SCOPE)

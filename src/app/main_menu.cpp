@@ -48,6 +48,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     ImportTimingdatei = item(Import, "ImportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
     examTextFileItem =
         item(Import, "examTextFileItem", QStringLiteral("Prüfungstextdatei (*.txt)"));
+    Import->addSeparator();
+    decodeSoundFileItem =
+        item(Import, "decodeSoundFileItem", QStringLiteral("Audiodatei dekodieren …"));
 
     Export = named(bar->addMenu(QStringLiteral("Export")), "Export");
     ExportTimingdatei = item(Export, "ExportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
@@ -63,6 +66,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
     Mittel = item(HaerteDerTastung, "Mittel", QStringLiteral("&mittel"));
     Weich = item(HaerteDerTastung, "Weich", QStringLiteral("&weich"));
     exclusive(HaerteDerTastung, {Hart, Mittel, Weich});
+    Bandbedingungen = item(Extras, "Bandbedingungen", QStringLiteral("Bandbedingungen …"));
 
     Verzoegerung =
         submenu(Extras, "Verzoegerung", QStringLiteral("Verzögerung (Wörter/Gruppen anzeigen)"));

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kReferenceWidth = 818;
 constexpr int kDurationField = 1;
+constexpr int kBandField = 6;
 constexpr int kDivisors[] = {10, 7, 5, 5, 12, 11, 21, 18};
 // Fields 1 to 3 (durations and file names) share what the others leave, in the proportions
 // R/7 : R/5 : R/5.
@@ -31,6 +33,10 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
     progress_->setValue(0);
     progress_->setTextVisible(false);
     bar_->addWidget(progressField_);
+    cancel_ = new QPushButton(QStringLiteral("Abbrechen"), bar_);
+    cancel_->setObjectName(QStringLiteral("statusCancelButton"));
+    cancel_->hide();
+    bar_->addWidget(cancel_);
     for (int i = 1; i < kFieldCount; ++i) {
         auto* field = new QLabel(bar_);
         field->setObjectName(QStringLiteral("StatusField%1").arg(i));
@@ -82,6 +88,9 @@ void StatusFields::set(int field, const QString& text) {
     if (field == kDurationField) {
         duration_ = text;
         fields_[static_cast<std::size_t>(kDurationField)]->setText(shownDuration(text));
+    } else if (field == kBandField) {
+        fields_[static_cast<std::size_t>(kBandField)]->setText(text);
+        sizeBandField();
     } else if (field > 0 && field < kFieldCount) {
         fields_[static_cast<std::size_t>(field)]->setText(text);
     }
@@ -116,6 +125,7 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     const int reference = design::px(kReferenceWidth);
     progressField_->setFixedSize(reference / kDivisors[0], design::px(22));
     progress_->setGeometry(0, 2, reference / kDivisors[0], reference / 46);
+    cancel_->setFixedHeight(design::px(20));
     // The widest text of each field with a fixed kind of content (a duration, a speed, the
     // ratio, the Koch state): such a field is widened to show it whole, as the interface
     // font or the language's speed unit may need.
@@ -131,17 +141,26 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     for (int i = 1; i < kFieldCount; ++i) {
         QLabel* field = fields_[static_cast<std::size_t>(i)];
         const int design = i < kFieldCount - 1 ? reference / kDivisors[i] : 0;
-        const int needed =
-            widest[static_cast<std::size_t>(i)].isEmpty()
-                ? 0
-                : field->fontMetrics().horizontalAdvance(widest[static_cast<std::size_t>(i)]) +
-                      2 * field->frameWidth() + design::px(8);
+        const int needed = neededWidth(field, widest[static_cast<std::size_t>(i)]);
         if (kStretch[i] > 0) {
             field->setMinimumWidth(std::max(design::px(40), needed));
         } else {
             field->setFixedWidth(std::max(design, needed));
         }
     }
+    sizeBandField();
+}
+
+int StatusFields::neededWidth(const QLabel* field, const QString& text) {
+    return text.isEmpty() ? 0
+                          : field->fontMetrics().horizontalAdvance(text) + 2 * field->frameWidth() +
+                                design::px(8);
+}
+
+void StatusFields::sizeBandField() {
+    QLabel* field = fields_[static_cast<std::size_t>(kBandField)];
+    const int design = design::px(kReferenceWidth) / kDivisors[kBandField];
+    field->setFixedWidth(std::max(design, neededWidth(field, field->text())));
 }
 
 } // namespace dittaro

@@ -32,6 +32,19 @@ std::vector<std::string> words(const std::string& text) {
     return result;
 }
 
+// The help text without its line naming the program directory a run would use, which depends
+// on where it runs: the page gives the rule instead.
+std::string withoutProgramDirectory(const std::string& help) {
+    std::istringstream in(help);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("Program directory: ")) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
 // The text's words, one after another, somewhere in the page: the page may break its lines
 // elsewhere to fit a terminal.
 bool containsWords(const std::vector<std::string>& page, const std::vector<std::string>& text) {
@@ -58,7 +71,7 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
     const auto page = words(formatted(DITTARO_CLI_MANUAL_PAGE, 300));
     const auto usage = runCli("--help");
     ASSERT_EQ(usage.status, 0);
-    EXPECT_TRUE(containsWords(page, words(usage.out))) << usage.out;
+    EXPECT_TRUE(containsWords(page, words(withoutProgramDirectory(usage.out)))) << usage.out;
 
     const auto names = commandNames(usage.out);
     for (const char* known : {"timing", "render", "exam-password", "cw1"}) {
@@ -68,8 +81,9 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
     for (const std::string& name : names) {
         helps.push_back(name + " --help");
     }
-    // The help of a mode of its own, which the command's help points to.
+    // The forms of a command with a help of their own, which the command's help points to.
     helps.push_back("decode --audio --help");
+    helps.push_back("decode --live --help");
     for (const std::string& arguments : helps) {
         const auto help = runCli(arguments);
         ASSERT_EQ(help.status, 0) << arguments;

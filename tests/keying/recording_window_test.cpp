@@ -17,7 +17,6 @@
 #include <QSlider>
 #include <QTabBar>
 #include <fstream>
-#include <system_error>
 
 namespace dittaro::test {
 namespace {
@@ -265,12 +264,11 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    // In the interface language, with the file and the system's reason.
+    // In the interface language, with the file and the reason, which is a common one.
     EXPECT_EQ(dialogs.calls().back().text,
-              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n%2")
-                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
-                       QString::fromStdString(
-                           std::make_error_code(std::errc::no_such_file_or_directory).message())));
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n"
+                             "Der Ordner existiert nicht.")
+                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string())));
     EXPECT_EQ(window().practiceState().timing.text, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("replayButton")->isEnabled());

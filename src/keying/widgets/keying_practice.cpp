@@ -28,6 +28,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace dittaro {
 namespace {
@@ -49,7 +52,8 @@ int KeyingMenuItems::mode() const {
 }
 
 KeyingPractice::KeyingPractice(KeyingPracticeContext context)
-    : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }) {
+    : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }),
+      capture_(c_.audio), heardText_(c_.keying.decoderText) {
     session_ = std::make_unique<KeyingSession>(timers_, static_cast<KeyingOutput&>(*this));
     serial_ = std::make_unique<SerialKeying>(c_.ports, c_.devices, *session_,
                                              [this](const std::string& message) {
@@ -59,6 +63,11 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
                                                      showSerialMessage(message);
                                                  });
                                              });
+    audioInput_ = std::make_unique<AudioInputFlow>(AudioInputContext{
+        c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
+        [this](int ms) { session_->heardTone(ms); },
+        [this](const HeardEdit& edit) { showHeardText(edit); },
+        [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit, [this] { applyLatency(); }});
     sidetone_.prepare();
     labelPorts();
     connectControls();
@@ -67,8 +76,9 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
 
 KeyingPractice::~KeyingPractice() {
     qApp->removeEventFilter(this);
-    // The port's watcher goes first (it delivers to the session), then the session's timers
-    // (they key RTS on the port, which is closed by then).
+    // The sound input and the port's watcher go first (they deliver to the session), then the
+    // session's timers (they key RTS on the port, which is closed by then).
+    audioInput_.reset();
     serial_->close();
     session_.reset();
     serial_.reset();
@@ -185,16 +195,26 @@ void KeyingPractice::tabEntered(int tab) {
         leftCtrl_ = rightCtrl_ = false;
     }
     serial_->registerTriggers(keying, settings.softwareKeyer);
+    audioInput_->setActive(keying);
     // The sidetone is what the operator hears while keying: the low latency of the device
     // while the tab shows, the normal buffer again when it is left.
-    if (keying && !lowLatency_) {
-        c_.audio.setKeyingLatency(true);
+    if (keying && !sidetoneActive_) {
         sidetone_.activate();
-    } else if (!keying && lowLatency_) {
+    } else if (!keying && sidetoneActive_) {
         sidetone_.deactivate();
-        c_.audio.setKeyingLatency(false);
     }
-    lowLatency_ = keying;
+    sidetoneActive_ = keying;
+    applyLatency();
+}
+
+// Keying into the sound input, the operator hears the key's own tone: the device keeps its
+// large period, which spares the processor and keeps the input whole on a busy machine.
+void KeyingPractice::applyLatency() {
+    const bool low = sidetoneActive_ && !audioInput_->running();
+    if (low != lowLatency_) {
+        c_.audio.setKeyingLatency(low);
+        lowLatency_ = low;
+    }
 }
 
 void KeyingPractice::soundChanged() {
@@ -472,6 +492,32 @@ void KeyingPractice::tellBorrower(bool down, long long atNs) {
             }
         });
     }
+}
+
+void KeyingPractice::showHeardText(const HeardEdit& edit) {
+    // What the input hears while a replay runs is the replay itself.
+    if (!c_.replayStopButton->isEnabled()) {
+        heardText_.apply(edit);
+    }
+}
+
+void KeyingPractice::followHeardSpeed(double wpm) {
+    KeyingControls& k = c_.keying;
+    if (k.CheckBoxSoftwareKeyer->isChecked()) {
+        return;
+    }
+    // Characters per minute in steps of five, as the field takes them; a change of less than
+    // a tenth leaves the field alone.
+    const int bpm = std::clamp(static_cast<int>(std::lround(wpm)) * 5, kDecoderSpeedField.minimum,
+                               kDecoderSpeedField.maximum);
+    const int shown = k.decoderSpeedUpDown->position();
+    if (std::abs(bpm - shown) * 10 < shown) {
+        return;
+    }
+    showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, bpm);
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->update();
 }
 
 void KeyingPractice::straightKeyWentDown() {

@@ -257,6 +257,26 @@ void RecordingFlow::importTimingFile() {
     }
 }
 
+void RecordingFlow::takeHeardTiming(const std::string& timingText,
+                                    const std::filesystem::path& file) {
+    showTimingFileName(file);
+    c_.timing.recordingPresent = true;
+    c_.forgetLastStart();
+    c_.timing.text = timingText;
+    c_.timing.decodable = true;
+    PlaybackControls& b = c_.playback;
+    // A replay that runs enables them when it ends.
+    if (!replay_->playing()) {
+        c_.keying.ButtonDecodieren->setEnabled(true);
+        b.replayButton->setEnabled(true);
+        const QSignalBlocker quiet(b.replaySpeedSlider);
+        b.replaySpeedSlider->setValue(kNormalSpeedFactor);
+    }
+    b.refreshReplaySpeedLabel();
+    showDuration(scaledDurationText(playedTotalMs(c_.timing.text), b.replaySpeedSlider->value()));
+    c_.unlockExportItems();
+}
+
 void RecordingFlow::decode() {
     if (!c_.timing.decodable) {
         return;
