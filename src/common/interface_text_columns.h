@@ -23,7 +23,7 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
     InterfaceTextTable{"texte_07", 9},     InterfaceTextTable{"texte_08", 33},
     InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
-    InterfaceTextTable{"texte_12", 97},
+    InterfaceTextTable{"texte_12", 99},
 };
 
 struct InterfaceTextColumn {
@@ -427,6 +427,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_12", 94, "echo trainer and instant recognition: before a session"},
     InterfaceTextColumn{"texte_12", 95, "speed test: result list, column of the verdict"},
     InterfaceTextColumn{"texte_12", 96, "speed test: top list, column of the peak speed"},
+    InterfaceTextColumn{"texte_12", 97, "echo trainer: the sound input keys too"},
+    InterfaceTextColumn{"texte_12", 98, "echo trainer: the sound input is not open"},
 
     // Morse from sound: the sound input of tab 3 and "Audiodatei dekodieren …".
     InterfaceTextColumn{"texte_10", 1, "check box \"Audio-Eingang\" of tab 3"},

@@ -144,6 +144,15 @@ void EchoTrainer::keyedText(std::string_view text) {
     changed();
 }
 
+void EchoTrainer::keyedWithdrawn(int count) {
+    if (state_ != State::Keying && state_ != State::Listening) {
+        return;
+    }
+    const auto taken = std::min(static_cast<std::size_t>(std::max(count, 0)), keyed_.size());
+    keyed_.erase(keyed_.size() - taken);
+    changed();
+}
+
 void EchoTrainer::enter() {
     if (state_ == State::Listening) {
         judge();

@@ -57,6 +57,9 @@ public:
     void keyed(bool down, long long atNs);
     // Text of the decoder: a character or a word's space.
     void keyedText(std::string_view text);
+    // The decoder takes back the last `count` characters of its text (never more than this
+    // answer has).
+    void keyedWithdrawn(int count);
     // Enter: the answer is complete (nothing keyed counts as a wrong answer).
     void enter();
     // F6: the word again, while no answer is being keyed.

@@ -5,7 +5,8 @@
 // sources of the tab (the Ctrl keys and the mouse as that window hands them on, the serial
 // key, the sound input) key the tab's session with the tab's settings, decoding as
 // "permanent decodieren" does, and the sidetone sounds; what is keyed goes to the borrower
-// instead of the tab's fields.
+// instead of the tab's fields. The sound input has a decoder of its own: its key changes are
+// timed by the lengths it measured, and its text may take characters back.
 
 #include "keying/key_mapping.h"
 
@@ -22,6 +23,9 @@ public:
     virtual void keyed(bool down, long long atNs) = 0;
     // A decoded character, or the blank of a word gap.
     virtual void keyedText(std::string_view text) = 0;
+    // The last `count` characters of the text are taken back: the sound input's decoder read
+    // them again once it knew the speed better.
+    virtual void keyedWithdrawn(int count) = 0;
 };
 
 // What keys while the key is lent.
@@ -31,6 +35,8 @@ struct KeySources {
     int decoderSpeed = 100;    // BpM the decoder reads at (the keyer's speed with the keyer)
     // The serial key's device while its port is open with "DSR" or "CTS", else empty.
     std::string serialDevice;
+    // The sound input ("Audio-Eingang") is open and keys too.
+    bool soundInput = false;
 };
 
 class KeyLender {

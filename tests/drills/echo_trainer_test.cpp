@@ -173,6 +173,30 @@ TEST_F(EchoRig, KeyedAnswersAreJudgedAsTheDecoderReadsThem) {
     }
 }
 
+// The sound input's decoder takes characters back once it knows the speed better.
+TEST_F(EchoRig, TextTakenBackByTheDecoderLeavesTheAnswer) {
+    open({"dl1abc", "dl1abc"});
+    playOut();
+    const long long at = timers.nowMs() * 1'000'000LL;
+    trainer->keyed(true, at);
+    trainer->keyedText("dl1aee");
+    trainer->keyedWithdrawn(2);
+    trainer->keyedText("bc");
+    EXPECT_EQ(trainer->keyedSoFar(), "dl1abc");
+    trainer->keyed(false, at + 100'000'000);
+    rest();
+    ASSERT_TRUE(trainer->verdict());
+    EXPECT_TRUE(trainer->verdict()->right);
+
+    // More taken back than this answer has: the earlier answer stays judged as it was.
+    timers.advance(EchoTrainer::kNextWordDelayMs + 10);
+    playOut();
+    trainer->keyedText("e");
+    trainer->keyedWithdrawn(5);
+    EXPECT_EQ(trainer->keyedSoFar(), "");
+    EXPECT_EQ(trainer->session().answers().front().comparison.keyed, "dl1abc");
+}
+
 TEST_F(EchoRig, AWrongWordPlaysAgainAndTheSessionsFiguresComeFromTheKey) {
     EchoSettings settings;
     settings.words = 2;

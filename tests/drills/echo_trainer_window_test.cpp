@@ -51,6 +51,7 @@ public:
     void decoded(std::string_view text) override {
         post([this, text = std::string(text)] { borrower->keyedText(text); });
     }
+
     void post(std::function<void()> call) {
         QMetaObject::invokeMethod(
             qApp,
@@ -104,7 +105,8 @@ TEST_F(EchoTrainerWindowTest, AnswersKeyedWithTheCtrlKeyAreJudgedAndRecorded) {
     open(settings);
     EXPECT_EQ(window->keySourcesLabel->text(),
               "Handtaste, Decoder 60 BpM: eine Strg-Taste oder die Maus im Tastenfeld. Keine "
-              "serielle Taste bereit (Extras, RS232, Steuer).");
+              "serielle Taste bereit (Extras, RS232, Steuer). Audio-Eingang aus (auf „Gebeübung“ "
+              "ankreuzen).");
     EXPECT_NE(lender.borrower, nullptr) << "the key is lent while the window is open";
 
     press(window->keyedLabel, Qt::Key_Return);
@@ -166,7 +168,7 @@ TEST_F(EchoTrainerWindowTest, AnswersKeyedWithTheCtrlKeyAreJudgedAndRecorded) {
 }
 
 TEST_F(EchoTrainerWindowTest, AMissingTableFallsBackToKochGroupsAndTheSerialKeyIsNamed) {
-    lender.sources = {true, 120, 120, "/dev/ttyUSB0"};
+    lender.sources = {true, 120, 120, "/dev/ttyUSB0", true};
     EchoSettings settings;
     settings.source = EchoSource::RandomTexts;
     settings.table = "Fehlt";
@@ -174,7 +176,8 @@ TEST_F(EchoTrainerWindowTest, AMissingTableFallsBackToKochGroupsAndTheSerialKeyI
     open(settings);
     EXPECT_EQ(window->keySourcesLabel->text(),
               "Software Keyer, 120 BpM: Strg links Punkt, Strg rechts Strich, oder die Maus im "
-              "Tastenfeld. Die serielle Taste an /dev/ttyUSB0 gibt auch.");
+              "Tastenfeld. Die serielle Taste an /dev/ttyUSB0 gibt auch. Der Audio-Eingang gibt "
+              "auch.");
     press(window->keyedLabel, Qt::Key_Return);
     EXPECT_EQ(window->messageLabel->text(),
               "Die Zufallstext-Tabelle „Fehlt“ fehlt oder hat keine spielbaren Wörter; es werden "

@@ -148,7 +148,7 @@ TEST_F(SpeedTestWindowTest, TheSettingsAreTakenAtTheStartAndKept) {
     EXPECT_EQ(window->test()->speed(), 200);
     EXPECT_EQ(window->settings(), (SpeedTestSettings{200, 10, 20, true}));
     press(window->answerField, Qt::Key_F1);
-    EXPECT_EQ(helpTopics, std::vector<int>{700});
+    EXPECT_EQ(helpTopics, std::vector<int>{740});
 }
 
 } // namespace

@@ -105,10 +105,12 @@ constexpr std::array<const char*, drill_text::Count - 1> kGerman = {
     "Der gewählte Zeichenvorrat hat kein Zeichen mit Morsecode.", // EmptySet
     "Schließen",                                                  // Close
     "Der Verlauf war beschädigt; er wurde als „%1“ beiseitegelegt und ein neuer begonnen.", // HistorySetAside
-    "Übung beendet.",            // SessionComplete
-    "Enter startet eine Übung.", // EnterStartsSession
-    "Ergebnis",                  // HeaderResult
-    "Spitze",                    // HeaderPeak
+    "Übung beendet.",                                 // SessionComplete
+    "Enter startet eine Übung.",                      // EnterStartsSession
+    "Ergebnis",                                       // HeaderResult
+    "Spitze",                                         // HeaderPeak
+    "Der Audio-Eingang gibt auch.",                   // SoundInputReady
+    "Audio-Eingang aus (auf „Gebeübung“ ankreuzen).", // NoSoundInput
 };
 
 } // namespace

@@ -109,6 +109,8 @@ enum Column : int {
     EnterStartsSession,
     HeaderResult,
     HeaderPeak,
+    SoundInputReady,
+    NoSoundInput,
     Count // the number of columns
 };
 } // namespace drill_text

@@ -22,7 +22,7 @@
 namespace dittaro {
 namespace {
 
-constexpr int kHelpContext = 710;
+constexpr int kHelpContext = 750;
 // X11's key symbol of the right Ctrl key; the left one is everything else.
 constexpr quint32 kRightControlSymbol = 0xffe4;
 
@@ -180,6 +180,7 @@ void EchoTrainerWindow::showKeySources() {
             (sources_.serialDevice.empty()
                  ? text(NoSerialKey)
                  : text(SerialKeyReady).arg(QString::fromStdString(sources_.serialDevice)));
+    line += QLatin1Char(' ') + text(sources_.soundInput ? SoundInputReady : NoSoundInput);
     keySourcesLabel->setText(line);
 }
 
@@ -303,6 +304,12 @@ void EchoTrainerWindow::keyed(bool down, long long atNs) {
 void EchoTrainerWindow::keyedText(std::string_view text) {
     if (trainer_) {
         trainer_->keyedText(text);
+    }
+}
+
+void EchoTrainerWindow::keyedWithdrawn(int count) {
+    if (trainer_) {
+        trainer_->keyedWithdrawn(count);
     }
 }
 

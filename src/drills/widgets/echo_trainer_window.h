@@ -67,6 +67,7 @@ protected:
 private:
     void keyed(bool down, long long atNs) override;
     void keyedText(std::string_view text) override;
+    void keyedWithdrawn(int count) override;
 
     void startSession();
     // The words of the chosen source; a message when it falls back to another.

@@ -22,7 +22,7 @@
 namespace dittaro {
 namespace {
 
-constexpr int kHelpContext = 720;
+constexpr int kHelpContext = 760;
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int min, int max, int value,
                   const QString& suffix) {

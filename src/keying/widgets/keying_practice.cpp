@@ -64,8 +64,15 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
                                                  });
                                              });
     audioInput_ = std::make_unique<AudioInputFlow>(AudioInputContext{
-        c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
-        [this](int ms) { session_->heardTone(ms); },
+        c_.audioInput, capture_,
+        [this](int ms) {
+            session_->heardPause(ms);
+            heardKey(true, ms);
+        },
+        [this](int ms) {
+            session_->heardTone(ms);
+            heardKey(false, ms);
+        },
         [this](const HeardEdit& edit) { showHeardText(edit); },
         [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit, [this] { applyLatency(); }});
     sidetone_.prepare();
@@ -422,17 +429,20 @@ KeySources KeyingPractice::keySources() const {
         (serial_->option(SerialLine::Dsr) || serial_->option(SerialLine::Cts))) {
         sources.serialDevice = serial_->device(serial_->port());
     }
+    sources.soundInput = audioInput_->running();
     return sources;
 }
 
 void KeyingPractice::lend(KeyedListener& listener) {
     borrower_ = &listener;
     lent_.store(true);
+    heardAtNs_.reset();
     leftCtrl_ = rightCtrl_ = false;
     KeyingSettings settings = currentSettings();
     settings.mode = KeyingMode::Decoding;
     session_->enterTab(settings);
     serial_->registerTriggers(true, settings.softwareKeyer);
+    audioInput_->setActive(true);
     if (!lowLatency_) {
         c_.audio.setKeyingLatency(true);
         sidetone_.activate();
@@ -494,7 +504,30 @@ void KeyingPractice::tellBorrower(bool down, long long atNs) {
     }
 }
 
+void KeyingPractice::heardKey(bool down, int ms) {
+    if (!lent_.load()) {
+        return;
+    }
+    guiThread_.post([this, down, ms] {
+        if (borrower_ == nullptr) {
+            return;
+        }
+        const long long atNs = heardAtNs_ ? *heardAtNs_ + ms * 1'000'000LL : timers_.clockNs();
+        heardAtNs_ = atNs;
+        borrower_->keyed(down, atNs);
+    });
+}
+
 void KeyingPractice::showHeardText(const HeardEdit& edit) {
+    if (borrower_ != nullptr) {
+        if (edit.withdrawn > 0) {
+            borrower_->keyedWithdrawn(edit.withdrawn);
+        }
+        if (!edit.text.empty()) {
+            borrower_->keyedText(edit.text);
+        }
+        return;
+    }
     // What the input hears while a replay runs is the replay itself.
     if (!c_.replayStopButton->isEnabled()) {
         heardText_.apply(edit);

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ private:
     void toneOff(long long atNs) override;
     // The key's change, for the window it is lent to.
     void tellBorrower(bool down, long long atNs);
+    // A key change the sound input heard, after a pause or tone of `ms` (its worker).
+    void heardKey(bool down, int ms);
     void keyTransmitter(bool down) override;
     void decoded(std::string_view text) override;
     void straightKeyWentDown() override;
@@ -164,6 +167,9 @@ private:
     // the threads that key.
     KeyedListener* borrower_ = nullptr;
     std::atomic<bool> lent_{false};
+    // The time of the last key change the sound input heard, on the keying's clock, from which
+    // the next is timed by the length the input measured (user-interface thread).
+    std::optional<long long> heardAtNs_;
     LibraryCapture capture_;
     HeardTextField heardText_;
     // Last: destroyed first, so no timer, watcher or decoder calls into the members above once
