@@ -42,10 +42,10 @@ protected:
 };
 
 // A machine too busy to keep the sound server's period loses pieces of the sound (the
-// server's overruns), which no decoder can hear: such a take is played once more.
+// server's overruns), which no decoder can hear: such a take is played again, twice at most.
 TEST_F(CliLiveDecodeOnPipeWire, PrintsTheTextHeardUntilTheSecondsHavePassed) {
     CommandRun run = liveWhilePlaying("--seconds 12", "true");
-    if (run.out != "status 0\ncq de dl2abc\n") {
+    for (int again = 0; again < 2 && run.out != "status 0\ncq de dl2abc\n"; ++again) {
         run = liveWhilePlaying("--seconds 12", "true");
     }
     EXPECT_EQ(run.out, "status 0\ncq de dl2abc\n");
@@ -54,9 +54,12 @@ TEST_F(CliLiveDecodeOnPipeWire, PrintsTheTextHeardUntilTheSecondsHavePassed) {
 TEST_F(CliLiveDecodeOnPipeWire, PrintsTheTimingTextAsSentAndEndsCleanlyAtSigint) {
     const std::string status = "status 0\n";
     const auto take = [this] { return liveWhilePlaying("--timing", "sleep 1; kill -INT $pid"); };
+    const auto spoilt = [&](const CommandRun& run) {
+        return run.out.size() <= status.size() ||
+               !heardAgainstSent(run.out.substr(status.size()), played_.timing).empty();
+    };
     CommandRun run = take();
-    if (run.out.size() <= status.size() ||
-        !heardAgainstSent(run.out.substr(status.size()), played_.timing).empty()) {
+    for (int again = 0; again < 2 && spoilt(run); ++again) {
         run = take();
     }
     ASSERT_EQ(run.out.substr(0, status.size()), status) << run.out;

@@ -35,7 +35,7 @@ TEST_F(SoundInputOnPipeWire, MorsePlayedIntoTheSinkIsDecodedRecordedAndDrawn) {
     ASSERT_TRUE(input.audioInputBox->isChecked());
     EXPECT_FALSE(input.audioInputMessage->isVisible());
     // A machine too busy to keep the sound server's period loses pieces of the sound (the
-    // server's overruns), which no decoder can hear: such a take is played once more.
+    // server's overruns), which no decoder can hear: such a take is played again, twice at most.
     QPlainTextEdit* field = find<QPlainTextEdit>("decoderText");
     const auto take = [&] {
         field->clear();
@@ -50,8 +50,9 @@ TEST_F(SoundInputOnPipeWire, MorsePlayedIntoTheSinkIsDecodedRecordedAndDrawn) {
         return field->toPlainText().trimmed() == "cq de dl2abc" &&
                heardAgainstSent(window().practiceState().timing.text, played.timing).empty();
     };
-    if (!take()) {
-        take();
+    bool heard = take();
+    for (int again = 0; again < 2 && !heard; ++again) {
+        heard = take();
     }
     EXPECT_EQ(field->toPlainText().trimmed(), "cq de dl2abc");
     EXPECT_EQ(heardAgainstSent(window().practiceState().timing.text, played.timing), "");
