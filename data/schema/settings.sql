@@ -141,3 +141,40 @@ CREATE TABLE bandbedingungen (
 );
 
 INSERT INTO bandbedingungen VALUES (0, 10, 2400, 0, 10, 0, 0, 0, 6, 0, 1, 0, 'ideal');
+
+-- The settings of the drills of the "Training" menu, one table each, so that the tables
+-- above keep their layout. Read by column name; the program adds a table missing from a
+-- database of an earlier version when it saves.
+CREATE TABLE tempotest (
+  startbpm       INTEGER, -- speed of the first call, BpM, 40..900
+  schritt_hoch   INTEGER, -- after a right answer, % of the speed, 1..50
+  schritt_runter INTEGER, -- after a wrong one, % of the speed, 1..50
+  bandbedingungen INTEGER -- "Bandbedingungen anwenden"
+);
+
+INSERT INTO tempotest VALUES (100, 5, 10, 0);
+
+CREATE TABLE echotrainer (
+  quelle          INTEGER, -- 0 call signs, 1 abbreviations, 2 Koch groups, 3 random texts
+  tabelle         TEXT,    -- the random-text table of source 3
+  bpm             INTEGER, -- speed of the words, 40..900
+  schneller       INTEGER, -- a little faster after a right word
+  schritt         INTEGER, -- by this % of the speed, 1..50
+  woerter         INTEGER, -- words of a session, 5..200
+  antwortpause    INTEGER, -- ms the key rests to end an answer, 500..5000
+  gruppenlaenge   INTEGER, -- characters of a Koch group, 2..10
+  bandbedingungen INTEGER  -- "Bandbedingungen anwenden"
+);
+
+INSERT INTO echotrainer VALUES (0, 'Deutsche_Woerter', 80, 0, 5, 20, 1500, 5, 0);
+
+CREATE TABLE soforterkennen (
+  zeichen         INTEGER, -- 0 Koch level, 1 Koch order, 2 character set, 3 letters, 4 digits
+  bpm             INTEGER, -- character speed, 40..900 (150 = 30 WpM)
+  pause           INTEGER, -- ms after an answer, 500..10000
+  schwelle        INTEGER, -- ms above which an answer is slow, 200..5000
+  anzahl          INTEGER, -- characters of a session, 10..500
+  bandbedingungen INTEGER  -- "Bandbedingungen anwenden"
+);
+
+INSERT INTO soforterkennen VALUES (0, 150, 2000, 1000, 50, 0);

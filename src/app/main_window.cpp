@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/drill_settings_store.h"
 #include "app/language.h"
 #include "app/language_texts.h"
 #include "app/main_menu.h"
@@ -14,6 +15,7 @@
 #include "common/cp1252.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
+#include "drills/widgets/training_menu.h"
 #include "engine/sidetone.h"
 #include "engine/timing_rules.h"
 #include "engine/widgets/audio_export_menu.h"
@@ -109,6 +111,7 @@ void MainWindow::buildWindow() {
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     parts_.menu = menu_.get();
+    createTrainingMenu();
     status_ = std::make_unique<StatusFields>(statusBar());
     parts_.status = status_.get();
 
@@ -318,6 +321,7 @@ std::string MainWindow::interfaceText(const char* table, int column) const {
 void MainWindow::loadSettings() {
     Settings settings;
     dittaro::loadSettings(paths_.dataDatabase(), state_.randomTextTables, settings);
+    drills_ = DrillSettingsStore(paths_.dataDatabase()).load();
     applySettings(settings);
     state_.band = BandSettingsStore(paths_.dataDatabase()).load(&bandCheck_);
     band_->refreshStatus();
@@ -489,6 +493,7 @@ void MainWindow::chooseLanguage(int language) {
     qtTranslations_.use(language);
     applyMainWindowTexts(readMainWindowTexts(paths_.dataDatabase(), language), parts_, state_,
                          tabEntry_);
+    trainingMenu_->setTexts(drillTexts());
     status_->sizeFields(state_.speedUnit);
     sizeTabs(parts_.tabs);
     parts_.tabs->setCurrentIndex(tab);
@@ -558,6 +563,7 @@ void MainWindow::shutDown() {
         return;
     }
     saveSettings(paths_.dataDatabase(), currentSettings());
+    DrillSettingsStore(paths_.dataDatabase()).save(drills_);
 }
 
 void MainWindow::newText() {

@@ -11,6 +11,8 @@
 #include "app/qt_translations.h"
 #include "app/shell_state.h"
 #include "app/tab_entry.h"
+#include "drills/drill_settings.h"
+#include "engine/band_conditions.h"
 #include "engine/sound_settings.h"
 #include "engine/tmorse.h"
 #include "engine/tmorse2.h"
@@ -18,6 +20,7 @@
 #include "platform/serial/posix_serial_ports.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +29,8 @@
 namespace dittaro {
 
 class AnswerPractice;
+struct DrillWindowContext;
+class DrillTexts;
 class AudioInputControls;
 class AudioExportMenu;
 class BandConditionsFlow;
@@ -43,6 +48,7 @@ class SoundFileFlow;
 class SoundNotices;
 class SoundTest;
 class TextFileMenu;
+class TrainingMenu;
 
 class MainWindow : public QMainWindow {
 public:
@@ -93,6 +99,13 @@ private:
     // Says in the status bar which exercise values the "Koch-Methode" box brought in.
     void announceExerciseSet(bool kochMode);
     void runKochTrainer();
+    // The menu "Training" and its drill windows.
+    void createTrainingMenu();
+    DrillTexts drillTexts() const;
+    // The band conditions in force, for a drill that plays under them.
+    BandConditions bandConditions() const;
+    // Opens a drill window modally with the main window hidden and its tab's work stopped.
+    void runDrill(const std::function<void(const DrillWindowContext&)>& open);
     void applyFontSize(int index);
     void startSound();
     void hardnessChosen(int ms);
@@ -136,6 +149,9 @@ private:
     std::unique_ptr<AnswerPractice> answer_;
     std::unique_ptr<TextFileMenu> textFiles_;
     std::unique_ptr<KochModeFlow> kochMode_;
+    std::unique_ptr<TrainingMenu> trainingMenu_;
+    // The drills' settings, loaded and saved with the others.
+    DrillSettings drills_;
     // Created with the window, as the trainer's settings outlive a trainer session.
     KochTrainerSettingsDialog* kochSettings_ = nullptr;
 

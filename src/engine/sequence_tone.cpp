@@ -2,6 +2,7 @@
 #include "engine/sequence_tone.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace dittaro {
@@ -67,6 +68,8 @@ bool SequenceTone::play(AudioOutput& audio, std::vector<int> samples,
         generator_.resetPhase();
     }
     generator_.start(current_->samples);
+    filled_ = 0;
+    heardStartNs_.store(0, std::memory_order_release);
     audio_ = &audio;
     stream_ = audio.createStream(&SequenceTone::callback, this);
     if (stream_ == 0 || !audio.play(stream_, true)) {
@@ -165,13 +168,30 @@ std::uint32_t SequenceTone::fillOnTheBand(void* buffer, std::uint32_t length) {
 
 std::uint32_t SequenceTone::callback(StreamHandle, void* buffer, std::uint32_t length, void* user) {
     auto& self = *static_cast<SequenceTone*>(user);
+    const BufferTime heard = self.audio_->bufferTime();
+    const long long bufferNs = heard.source == BufferTime::Source::None
+                                   ? std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count()
+                                   : heard.ns;
+    // A callback may come late, never early: the earliest start any buffer gives is the
+    // truest.
+    const long long start = bufferNs - self.filled_ * 1'000'000'000LL / kStreamRate;
+    const long long known = self.heardStartNs_.load(std::memory_order_relaxed);
+    if (known == 0 || start < known) {
+        self.heardStartNs_.store(start, std::memory_order_release);
+    }
     const std::uint32_t result = self.band_
                                      ? self.fillOnTheBand(buffer, length)
                                      : fillStreamBuffer(self.generator_, buffer, length,
                                                         self.pitch_.load(std::memory_order_relaxed),
                                                         1, Continuation{{}, self});
-    if (result == kStreamEnd && self.onEnd_) {
-        self.onEnd_();
+    if (result == kStreamEnd) {
+        if (self.onEnd_) {
+            self.onEnd_();
+        }
+    } else {
+        self.filled_ += result / 2;
     }
     return result;
 }

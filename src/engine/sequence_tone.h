@@ -48,6 +48,12 @@ public:
     void stop();
     // True once the last list has played out (or none was started).
     bool ended() const { return generator_.ended(); }
+    // When the first sample of the list play() started is heard, in ns of the steady clock,
+    // as the output tells with its buffers (the time of a buffer's filling where it cannot
+    // tell), the earliest of them; 0 until the stream's first buffer is filled. A time
+    // measured against this is measured against the sound as heard, not against the window's
+    // clock.
+    long long heardStartNs() const { return heardStartNs_.load(std::memory_order_acquire); }
     // Called on the audio thread when the stream reports its end.
     void setEndHandler(std::function<void()> handler) { onEnd_ = std::move(handler); }
 
@@ -88,6 +94,9 @@ private:
     std::function<void()> onEnd_;
     AudioOutput* audio_ = nullptr;
     StreamHandle stream_ = 0;
+    // Audio thread while the stream plays: the samples filled since play().
+    long long filled_ = 0;
+    std::atomic<long long> heardStartNs_{0};
 };
 
 } // namespace dittaro

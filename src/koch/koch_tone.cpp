@@ -28,12 +28,29 @@ void KochTone::setBandConditions(const BandConditions& conditions, std::uint64_t
     charactersPlayed_ = 0;
 }
 
+namespace {
+
+long long lastToneEndOf(const std::vector<int>& samples) {
+    long long position = 0;
+    long long end = 0;
+    for (int count : samples) {
+        position += std::abs(count);
+        if (count > 0) {
+            end = position;
+        }
+    }
+    return end;
+}
+
+} // namespace
+
 bool KochTone::play(std::vector<int> samples, int toneHz) {
     if (playing()) {
         return false;
     }
     pitch_.store(toneHz, std::memory_order_relaxed);
     if (!band_.active()) {
+        lastToneEnd_ = lastToneEndOf(samples);
         return tone_.play(audio_, std::move(samples));
     }
     const std::uint64_t seed = bandSeed_ + 0x9E3779B97F4A7C15ull * ++charactersPlayed_;
@@ -42,6 +59,7 @@ bool KochTone::play(std::vector<int> samples, int toneHz) {
     if (fist.active()) {
         samples = keyedByFist(samples, fist, seed);
     }
+    lastToneEnd_ = lastToneEndOf(samples);
     long long total = 0;
     for (int count : samples) {
         total += std::abs(count);

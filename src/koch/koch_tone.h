@@ -25,6 +25,11 @@ public:
     bool play(std::vector<int> samples, int toneHz) override;
     bool playing() const override { return !tone_.ended(); }
     void stop() override { tone_.stop(); }
+    // When the first sample of the last sequence is heard (sequence_tone.h).
+    long long heardStartNs() const { return tone_.heardStartNs(); }
+    // The sample of the last sequence at which its last tone ends, as played: the sender's
+    // fist of the band conditions moves it.
+    long long lastToneEnd() const { return lastToneEnd_; }
 
     // Band conditions for the following characters (ideal: the clean tone), with the
     // session's seed; each character gets its own stretch of the band, and the passband
@@ -39,6 +44,7 @@ private:
     BandConditions band_;
     std::uint64_t bandSeed_ = 0;
     std::uint64_t charactersPlayed_ = 0;
+    long long lastToneEnd_ = 0;
     std::atomic<int> pitch_{800};
     SequenceTone tone_{pitch_, SequenceTone::Phase::ResetAtPlay};
 };

@@ -13,7 +13,6 @@
 namespace dittaro {
 namespace {
 
-constexpr int kFullWeight = 5;
 constexpr int kLevelRiseRateBelow = 50; // 5.0 %
 
 // The characters the answer field judges.
@@ -36,7 +35,7 @@ std::string kochErrorRateText(int rate) {
 KochTrainer::KochTrainer(std::string order, int level, KochTrainerValues values, KochSound& sound,
                          TimerService& timers, Post post)
     : order_(std::move(order)), level_(level), values_(values), sound_(sound), timers_(timers),
-      post_(std::move(post)), weights_(order_.size(), kFullWeight) {}
+      post_(std::move(post)), draw_(order_) {}
 
 KochTrainer::~KochTrainer() {
     close();
@@ -45,7 +44,7 @@ KochTrainer::~KochTrainer() {
 void KochTrainer::open() {
     randomize();
     level_ = std::min(std::max(level_, 3), static_cast<int>(order_.size()));
-    std::fill(weights_.begin(), weights_.end(), kFullWeight);
+    draw_.reset();
     attempts_ = errors_ = sinceLevelChange_ = 0;
     errorState_ = false;
     busy_ = true;
@@ -75,17 +74,11 @@ int KochTrainer::rate() const {
 }
 
 int KochTrainer::weight(char character) const {
-    const auto at = order_.find(character);
-    return at == std::string::npos ? 0 : weights_[at];
+    return draw_.weight(character);
 }
 
 std::string KochTrainer::bag() const {
-    std::string bag;
-    for (int i = 0; i < level_; ++i) {
-        bag.append(static_cast<std::size_t>(weights_[static_cast<std::size_t>(i)]),
-                   order_[static_cast<std::size_t>(i)]);
-    }
-    return bag;
+    return draw_.bag(level_);
 }
 
 void KochTrainer::drawToneAndSpeed() {
@@ -100,7 +93,6 @@ void KochTrainer::present() {
     busy_ = false;
     display_.buttonsEnabled = true;
     current_ = ' ';
-    const std::string bag = this->bag();
     const KochTrainerValues& v = values_;
     if (sinceLevelChange_ > 2 * level_ && rate() < kLevelRiseRateBelow &&
         level_ < static_cast<int>(order_.size())) {
@@ -113,12 +105,7 @@ void KochTrainer::present() {
         tone_ = v.lowestTone + (v.highestTone - v.lowestTone) / 2;
     } else {
         display_.orderYellow = false;
-        // Odd attempts draw from the bag's second half, where the newest characters stand;
-        // both ranges reach the bag's end, so a newest character of weight 1 is drawn too.
-        const int size = static_cast<int>(bag.size());
-        const int position = attempts_ % 2 == 0 ? random(size) : size / 2 + random(size - size / 2);
-        const char drawn = bag[static_cast<std::size_t>(position)];
-        currentIndex_ = static_cast<int>(order_.find(drawn));
+        currentIndex_ = draw_.draw(level_, attempts_);
     }
     current_ = order_[static_cast<std::size_t>(currentIndex_)];
     changed();
@@ -195,8 +182,7 @@ void KochTrainer::correctAnswer() {
     if (errorState_) {
         errorState_ = false;
     } else if (answered >= 0) {
-        int& w = weights_[static_cast<std::size_t>(answered)];
-        w = std::max(w - 1, 1);
+        draw_.lower(answered);
     }
 }
 
@@ -204,10 +190,10 @@ void KochTrainer::wrongAnswer(char key) {
     if (!errorState_) {
         errorState_ = true;
         if (currentIndex_ >= 0) {
-            weights_[static_cast<std::size_t>(currentIndex_)] = kFullWeight;
+            draw_.raise(currentIndex_);
         }
         if (const int typed = trainingIndexOf(key); typed >= 0) {
-            weights_[static_cast<std::size_t>(typed)] = kFullWeight;
+            draw_.raise(typed);
         }
         ++errors_;
         display_.errors = errors_;

@@ -12,6 +12,7 @@
 // playback is reported by the trainer's owner calling playbackEnded() there as well.
 
 #include "engine/tmorse2.h"
+#include "koch/error_weighted_draw.h"
 #include "koch/koch_sound.h"
 #include "platform/timers/timer_service.h"
 
@@ -121,7 +122,7 @@ private:
     Post post_;
     TMorse2 morse_{8000};
 
-    std::vector<int> weights_;
+    ErrorWeightedDraw draw_;
     char current_ = ' ';
     int currentIndex_ = -1;
     int attempts_ = 0;

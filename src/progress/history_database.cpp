@@ -162,10 +162,12 @@ void HistoryDatabase::open() {
         db_->execute("PRAGMA wal_checkpoint(PASSIVE)");
         upgradeHistorySchema(*db_, historySchemaSteps());
     }
+    // A history read as it is may be of an earlier version, without the later tables.
+    const bool drills = db_->queryInteger("PRAGMA user_version").value_or(0) >= 2;
     if (db_->queryInteger("SELECT count(*) FROM sqlite_master WHERE name IN ('entries', "
                           "'character_counts', 'confusions', 'character_months', "
-                          "'confusion_months', 'keying')")
-            .value_or(0) != 6) {
+                          "'confusion_months', 'keying', 'speed_tests', 'reaction_times')")
+            .value_or(0) != (drills ? 8 : 6)) {
         throw missingTables();
     }
 }
@@ -292,6 +294,30 @@ std::int64_t HistoryDatabase::insert(const HistoryEntry& entry) {
         bindOptional(keying, ":letter_gap", fist.letterGapPercent);
         bindOptional(keying, ":word_gap", fist.wordGapPercent);
         keying.run();
+    }
+    if (entry.speedTest) {
+        SqliteStatement score =
+            db.prepare("INSERT INTO speed_tests (entry_id, score, peak_speed, calls, right_calls) "
+                       "VALUES (:entry, :score, :peak, :calls, :right)");
+        score.bind(":entry", id);
+        score.bind(":score", entry.speedTest->score);
+        score.bind(":peak", entry.speedTest->peakSpeed);
+        score.bind(":calls", entry.speedTest->calls);
+        score.bind(":right", entry.speedTest->rightCalls);
+        score.run();
+    }
+    if (!entry.reactionTimes.empty()) {
+        SqliteStatement reaction = db.prepare(
+            "INSERT INTO reaction_times (entry_id, character, answers, median_ms) VALUES "
+            "(:entry, :character, :answers, :median)");
+        reaction.bind(":entry", id);
+        for (const ReactionTime& time : entry.reactionTimes) {
+            reaction.bindText(":character", characterText(time.character));
+            reaction.bind(":answers", time.answers);
+            reaction.bind(":median", time.medianMs);
+            reaction.run();
+            reaction.reset();
+        }
     }
     transaction.commit();
     return id;

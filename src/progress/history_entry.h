@@ -51,6 +51,25 @@ struct KeyingDetails {
     bool operator==(const KeyingDetails&) const = default;
 };
 
+// A run of the call-sign speed test: its score, the highest speed of a call answered right,
+// and how many of its calls were right.
+struct SpeedTestScore {
+    int score = 0;
+    int peakSpeed = 0; // BpM; 0 without a right call
+    int calls = 0;
+    int rightCalls = 0;
+    bool operator==(const SpeedTestScore&) const = default;
+};
+
+// Instant recognition: how quickly one character was answered right, from the end of its last
+// element as heard to the key.
+struct ReactionTime {
+    char character = kNoCharacter;
+    int answers = 0; // the right answers measured
+    int medianMs = 0;
+    bool operator==(const ReactionTime&) const = default;
+};
+
 struct HistoryEntry {
     PracticeType type = PracticeType::TextField;
     TimePoint started;
@@ -60,8 +79,9 @@ struct HistoryEntry {
     std::optional<double> ratio;       // dash : dot
     // The band conditions of the practice as their settings text, when they were on.
     std::optional<std::string> bandConditions;
-    // Listening: the characters C and the character errors E of the marking. Koch trainer:
-    // the attempts and the errors. Keying: the characters keyed, no errors.
+    // Listening: the characters C and the character errors E of the marking. Koch trainer and
+    // instant recognition: the attempts and the errors. Keying: the characters keyed, no
+    // errors. Speed test and echo trainer: the characters asked for and those missed.
     int characters = 0;
     std::optional<int> errors;
     std::optional<int> levelStart; // Koch level
@@ -69,6 +89,8 @@ struct HistoryEntry {
     std::vector<CharacterCount> characterCounts; // by character
     std::vector<Confusion> confusions;           // by sent, then copied character
     std::optional<KeyingDetails> keying;
+    std::optional<SpeedTestScore> speedTest;
+    std::vector<ReactionTime> reactionTimes; // by character
 };
 
 // Counts per character and confusions as they are gathered, in character order.

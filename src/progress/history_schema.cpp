@@ -68,6 +68,25 @@ CREATE TABLE keying (
     word_gap_percent REAL
 );
 )"},
+    // The drills of the "Training" menu: a speed test run's score, by which its top list is
+    // sorted, and the reaction times of instant recognition.
+    {2, R"(
+CREATE TABLE speed_tests (
+    entry_id INTEGER PRIMARY KEY REFERENCES entries (id) ON DELETE CASCADE,
+    score INTEGER NOT NULL,
+    peak_speed INTEGER NOT NULL,
+    calls INTEGER NOT NULL,
+    right_calls INTEGER NOT NULL
+);
+CREATE INDEX speed_tests_by_score ON speed_tests (score);
+CREATE TABLE reaction_times (
+    entry_id INTEGER NOT NULL REFERENCES entries (id) ON DELETE CASCADE,
+    character TEXT NOT NULL,
+    answers INTEGER NOT NULL,
+    median_ms INTEGER NOT NULL,
+    PRIMARY KEY (entry_id, character)
+) WITHOUT ROWID;
+)"},
 };
 
 } // namespace

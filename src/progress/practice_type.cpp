@@ -9,6 +9,7 @@ std::string_view kindName(PracticeType type) {
         return "koch";
     case PracticeType::Keyer:
     case PracticeType::StraightKey:
+    case PracticeType::EchoTrainer:
         return "keying";
     default:
         return "listening";
@@ -31,6 +32,12 @@ std::string_view sourceName(PracticeType type) {
         return "keyer";
     case PracticeType::StraightKey:
         return "straight";
+    case PracticeType::CallSignTest:
+        return "callsigns";
+    case PracticeType::Recognition:
+        return "recognition";
+    case PracticeType::EchoTrainer:
+        return "echo";
     }
     return "";
 }
@@ -45,7 +52,11 @@ std::optional<PracticeType> practiceType(std::string_view kind, std::string_view
 }
 
 std::optional<PracticeType> listeningSource(std::string_view source) {
-    return practiceType("listening", source);
+    const auto type = practiceType("listening", source);
+    if (type == PracticeType::CallSignTest || type == PracticeType::Recognition) {
+        return std::nullopt;
+    }
+    return type;
 }
 
 } // namespace dittaro

@@ -4,6 +4,7 @@
 // and another database.
 
 #include "common/sqlite_database.h"
+#include "progress/history_database.h"
 #include "support/command_run.h"
 
 #include <filesystem>
@@ -114,6 +115,9 @@ TEST_F(CliHistory, PeriodsAndExitCodes) {
         {"history --db " + db() + " --since yesterday", 2},
         {"history --db " + db() + " extra", 2},
         {"mark --history " + db() + " --source exam 'ab' 'ab'", 2},
+        // The drills record themselves; a marking is none of theirs.
+        {"mark --history " + db() + " --source callsigns 'ab' 'ab'", 2},
+        {"mark --history " + db() + " --source recognition 'ab' 'ab'", 2},
         {"mark --history " + db() + " --bpm 0 'ab' 'ab'", 2},
         {"mark --history " + db("no/folder.sqlite") + " 'ab' 'ab'", 2},
         {"history --db ''", 2},
@@ -122,6 +126,31 @@ TEST_F(CliHistory, PeriodsAndExitCodes) {
         EXPECT_EQ(runCli(c.args).status, c.status) << c.args;
     }
     EXPECT_EQ(lines(runCli("history --db " + db()).out).size(), 1u);
+}
+
+TEST_F(CliHistory, TheDrillsAreListedAsPracticesOfTheirOwn) {
+    {
+        dittaro::HistoryDatabase history(folder_ / "h.sqlite");
+        const auto record = [&](dittaro::PracticeType type, int hour, int characters, int errors) {
+            dittaro::HistoryEntry entry;
+            entry.type = type;
+            entry.started = dittaro::localTimePoint(2024, 6, 1, hour);
+            entry.characterSpeed = 150;
+            entry.characters = characters;
+            entry.errors = errors;
+            history.record(entry);
+        };
+        record(dittaro::PracticeType::CallSignTest, 18, 250, 10);
+        record(dittaro::PracticeType::EchoTrainer, 19, 40, 2);
+        record(dittaro::PracticeType::Recognition, 20, 50, 5);
+    }
+    const auto listed = runCli("history --db " + db());
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_EQ(lines(listed.out),
+              (std::vector<std::string>{
+                  "2024-06-01 18:00:00\tlistening\tcallsigns\t150\t250\t10\t4.0 %",
+                  "2024-06-01 19:00:00\tkeying\techo\t150\t40\t2\t5.0 %",
+                  "2024-06-01 20:00:00\tlistening\trecognition\t150\t50\t5\t10.0 %"}));
 }
 
 TEST_F(CliHistory, ADamagedHistoryIsSetAsideWithOneLine) {

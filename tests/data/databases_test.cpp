@@ -275,7 +275,7 @@ TEST_F(DatabasesTest, ExamTablesAreFilledThroughTheImport) {
     std::vector<std::string> names =
         column(db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'texte%' AND name NOT "
                    "LIKE 'form%' AND name NOT IN ('voreinstellungen', 'kochtrainer', "
-                   "'bandbedingungen')");
+                   "'bandbedingungen', 'tempotest', 'echotrainer', 'soforterkennen')");
     std::vector<std::string> documented;
     for (const char* utf8 :
          {"ÜüöÖÄä", "äöüÄÖÜ", "üÜÄäöÖ", "öÖÄäÜü", "äÄöÖüÜ", "ÄäÖöÜü", "ÄÖÜäöü", "ÖöäÄüÜ"}) {

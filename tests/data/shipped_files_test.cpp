@@ -31,6 +31,9 @@ TEST(ShippedFiles, FoldersAndDatabasesExist) {
     SqliteDatabase data(kDist / "data/Dittaro_Data.sqlite", SqliteDatabase::Mode::ReadOnly);
     EXPECT_EQ(data.queryInteger("SELECT Count(*) FROM voreinstellungen"), 1);
     EXPECT_EQ(data.queryInteger("SELECT Count(*) FROM kochtrainer"), 1);
+    for (const char* drill : {"tempotest", "echotrainer", "soforterkennen"}) {
+        EXPECT_EQ(data.queryInteger(std::string("SELECT Count(*) FROM ") + drill), 1) << drill;
+    }
     SqliteDatabase random(kDist / "data/Dittaro_Randomtext.sqlite", SqliteDatabase::Mode::ReadOnly);
     EXPECT_TRUE(random.queryInteger("SELECT Count(name) FROM zufallstexte").has_value());
 }

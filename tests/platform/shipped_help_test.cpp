@@ -63,6 +63,13 @@ const std::vector<ContextCase> kContextCases = {
      "tab_play.html#words",
      {"Wörter/Gruppen anzeigen", "Show words/groups", "Afficher les mots/groupes"}},
     {680, "tab_settings.html#overtones", {"Obertöne", "Overtones", "Harmoniques"}},
+    {740,
+     "training.html#speedtest",
+     {"Rufzeichen-Tempotest", "Call-sign speed test", "Test de vitesse d'indicatifs"}},
+    {750, "training.html#echo", {"Echo-Trainer", "Echo trainer", "Entraîneur d'écho"}},
+    {760,
+     "training.html#recognition",
+     {"Sofort-Erkennen", "Instant recognition", "Reconnaissance instantanée"}},
 };
 
 std::string lowerAscii(std::string s) {

@@ -71,7 +71,7 @@ TEST_F(HistoryFile, IsCreatedOnFirstUseWithItsTablesInWriteAheadMode) {
         EXPECT_FALSE(history.takeSetAside().has_value());
         EXPECT_EQ(count(history, "PRAGMA application_id"), kHistoryApplicationId);
         EXPECT_EQ(count(history, "PRAGMA user_version"), currentHistorySchemaVersion());
-        EXPECT_EQ(count(history, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 6);
+        EXPECT_EQ(count(history, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 8);
         history.read([](SqliteDatabase& db) {
             SqliteStatement mode = db.prepare("PRAGMA journal_mode");
             EXPECT_TRUE(mode.step());
@@ -98,21 +98,22 @@ TEST_F(HistoryFile, AnOlderFileIsUpgradedStepByStep) {
         test::writeSimulatedWeek(history, "2024-05-07");
     }
     const std::vector<SchemaStep> steps{historySchemaSteps().begin(), historySchemaSteps().end()};
+    const int current = currentHistorySchemaVersion();
     auto withNext = steps;
-    withNext.push_back({2, "ALTER TABLE entries ADD COLUMN note TEXT"});
+    withNext.push_back({current + 1, "ALTER TABLE entries ADD COLUMN note TEXT"});
     auto withBroken = steps;
-    withBroken.push_back({2, "ALTER TABLE entries ADD COLUMN half TEXT; NOT SQL AT ALL"});
+    withBroken.push_back({current + 1, "ALTER TABLE entries ADD COLUMN half TEXT; NOT SQL AT ALL"});
 
     SqliteDatabase db(file());
     // A step that fails leaves the whole older version.
     EXPECT_THROW(upgradeHistorySchema(db, withBroken), SqliteError);
-    EXPECT_EQ(db.queryInteger("PRAGMA user_version"), 1);
+    EXPECT_EQ(db.queryInteger("PRAGMA user_version"), current);
     EXPECT_EQ(db.queryInteger("SELECT count(*) FROM pragma_table_info('entries') WHERE name = "
                               "'half'"),
               0);
     upgradeHistorySchema(db, withNext);
     upgradeHistorySchema(db, withNext); // nothing left to do
-    EXPECT_EQ(db.queryInteger("PRAGMA user_version"), 2);
+    EXPECT_EQ(db.queryInteger("PRAGMA user_version"), current + 1);
     EXPECT_EQ(db.queryInteger("SELECT count(*) FROM pragma_table_info('entries') WHERE name = "
                               "'note'"),
               1);

@@ -64,8 +64,15 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
                                                  });
                                              });
     audioInput_ = std::make_unique<AudioInputFlow>(AudioInputContext{
-        c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
-        [this](int ms) { session_->heardTone(ms); },
+        c_.audioInput, capture_,
+        [this](int ms) {
+            session_->heardPause(ms);
+            heardKey(true, ms);
+        },
+        [this](int ms) {
+            session_->heardTone(ms);
+            heardKey(false, ms);
+        },
         [this](const HeardEdit& edit) { showHeardText(edit); },
         [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit, [this] { applyLatency(); }});
     sidetone_.prepare();
@@ -183,6 +190,9 @@ bool KeyingPractice::keyingTabShown() const {
 }
 
 void KeyingPractice::tabEntered(int tab) {
+    if (borrower_ != nullptr) {
+        return; // the tab's keying comes back with the key
+    }
     const bool keying = tab == kKeyingTab;
     const KeyingSettings settings = currentSettings();
     if (keying) {
@@ -409,7 +419,63 @@ void KeyingPractice::keyTransmitter(bool down) {
     serial_->keyTransmitter(down);
 }
 
+KeySources KeyingPractice::keySources() const {
+    const KeyingControls& k = c_.keying;
+    KeySources sources;
+    sources.softwareKeyer = k.CheckBoxSoftwareKeyer->isChecked();
+    sources.keyerSpeed = k.keyerSpeedUpDown->position();
+    sources.decoderSpeed = k.decoderSpeedUpDown->position();
+    if (serial_->isOpen() &&
+        (serial_->option(SerialLine::Dsr) || serial_->option(SerialLine::Cts))) {
+        sources.serialDevice = serial_->device(serial_->port());
+    }
+    sources.soundInput = audioInput_->running();
+    return sources;
+}
+
+void KeyingPractice::lend(KeyedListener& listener) {
+    borrower_ = &listener;
+    lent_.store(true);
+    heardAtNs_.reset();
+    leftCtrl_ = rightCtrl_ = false;
+    KeyingSettings settings = currentSettings();
+    settings.mode = KeyingMode::Decoding;
+    session_->enterTab(settings);
+    serial_->registerTriggers(true, settings.softwareKeyer);
+    audioInput_->setActive(true);
+    if (!lowLatency_) {
+        c_.audio.setKeyingLatency(true);
+        sidetone_.activate();
+        lowLatency_ = true;
+    }
+}
+
+void KeyingPractice::giveBack() {
+    if (borrower_ == nullptr) {
+        return;
+    }
+    session_->leaveTab();
+    session_->setInputEnabled(true);
+    borrower_ = nullptr;
+    lent_.store(false);
+    tabEntered(c_.currentTab());
+}
+
+void KeyingPractice::setKeyOpen(bool open) {
+    if (borrower_ != nullptr) {
+        session_->setInputEnabled(open);
+    }
+}
+
 void KeyingPractice::decoded(std::string_view text) {
+    if (lent_.load()) {
+        guiThread_.post([this, text = std::string(text)] {
+            if (borrower_ != nullptr) {
+                borrower_->keyedText(text);
+            }
+        });
+        return;
+    }
     guiThread_.post([this, text = fromCp1252(text)] {
         QPlainTextEdit* field = c_.keying.decoderText;
         QTextCursor end = field->textCursor();
@@ -418,7 +484,50 @@ void KeyingPractice::decoded(std::string_view text) {
     });
 }
 
+void KeyingPractice::toneOn(long long atNs) {
+    sidetone_.toneOn(atNs);
+    tellBorrower(true, atNs);
+}
+
+void KeyingPractice::toneOff(long long atNs) {
+    sidetone_.toneOff(atNs);
+    tellBorrower(false, atNs);
+}
+
+void KeyingPractice::tellBorrower(bool down, long long atNs) {
+    if (lent_.load()) {
+        guiThread_.post([this, down, atNs] {
+            if (borrower_ != nullptr) {
+                borrower_->keyed(down, atNs);
+            }
+        });
+    }
+}
+
+void KeyingPractice::heardKey(bool down, int ms) {
+    if (!lent_.load()) {
+        return;
+    }
+    guiThread_.post([this, down, ms] {
+        if (borrower_ == nullptr) {
+            return;
+        }
+        const long long atNs = heardAtNs_ ? *heardAtNs_ + ms * 1'000'000LL : timers_.clockNs();
+        heardAtNs_ = atNs;
+        borrower_->keyed(down, atNs);
+    });
+}
+
 void KeyingPractice::showHeardText(const HeardEdit& edit) {
+    if (borrower_ != nullptr) {
+        if (edit.withdrawn > 0) {
+            borrower_->keyedWithdrawn(edit.withdrawn);
+        }
+        if (!edit.text.empty()) {
+            borrower_->keyedText(edit.text);
+        }
+        return;
+    }
     // What the input hears while a replay runs is the replay itself.
     if (!c_.replayStopButton->isEnabled()) {
         heardText_.apply(edit);
@@ -445,6 +554,9 @@ void KeyingPractice::followHeardSpeed(double wpm) {
 }
 
 void KeyingPractice::straightKeyWentDown() {
+    if (lent_.load()) {
+        return;
+    }
     guiThread_.post([this] {
         KeyingControls& k = c_.keying;
         const int mode = c_.menu.mode();
@@ -463,6 +575,9 @@ void KeyingPractice::straightKeyWentDown() {
 }
 
 void KeyingPractice::graphChanged(bool grown) {
+    if (lent_.load()) {
+        return;
+    }
     guiThread_.post([this, grown] {
         KeyingControls& k = c_.keying;
         if (grown) {

@@ -8,6 +8,7 @@
 // decoded text and a lost port reach the widgets as queued calls on the user-interface thread.
 
 #include "engine/keyed_sidetone.h"
+#include "keying/key_lending.h"
 #include "keying/key_mapping.h"
 #include "keying/keying_output.h"
 #include "keying/keying_session.h"
@@ -21,8 +22,10 @@
 
 #include <QObject>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +83,7 @@ struct KeyingPracticeContext {
     std::vector<std::string> devices;
 };
 
-class KeyingPractice : public QObject, public KeyingOutput {
+class KeyingPractice : public QObject, public KeyingOutput, public KeyLender {
 public:
     explicit KeyingPractice(KeyingPracticeContext context);
     // Closes the port with its lines low and stops every timer.
@@ -105,6 +108,15 @@ public:
     // follows it, so that the graph's scale and "Decodieren" fit what was heard.
     void followHeardSpeed(double wpm);
 
+    // The key lent to a drill window (key_lending.h). Giving it back restores the keying of the
+    // tab that shows.
+    KeySources keySources() const override;
+    void lend(KeyedListener& listener) override;
+    void giveBack() override;
+    void setKeyOpen(bool open) override;
+    void ctrlKey(bool left, bool pressed) override;
+    void mouseKey(MouseButton button, bool pressed) override { mouse(button, pressed); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -125,10 +137,13 @@ private:
     void showSerialMessage(const std::string& message);
     void syncLineOptions();
     void mouse(MouseButton button, bool pressed);
-    void ctrlKey(bool left, bool pressed);
 
-    void toneOn(long long atNs) override { sidetone_.toneOn(atNs); }
-    void toneOff(long long atNs) override { sidetone_.toneOff(atNs); }
+    void toneOn(long long atNs) override;
+    void toneOff(long long atNs) override;
+    // The key's change, for the window it is lent to.
+    void tellBorrower(bool down, long long atNs);
+    // A key change the sound input heard, after a pause or tone of `ms` (its worker).
+    void heardKey(bool down, int ms);
     void keyTransmitter(bool down) override;
     void decoded(std::string_view text) override;
     void straightKeyWentDown() override;
@@ -148,6 +163,13 @@ private:
     const QWidget* typedSpeedField_ = nullptr;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;
+    // The window the key is lent to (user-interface thread), and whether there is one for
+    // the threads that key.
+    KeyedListener* borrower_ = nullptr;
+    std::atomic<bool> lent_{false};
+    // The time of the last key change the sound input heard, on the keying's clock, from which
+    // the next is timed by the length the input measured (user-interface thread).
+    std::optional<long long> heardAtNs_;
     LibraryCapture capture_;
     HeardTextField heardText_;
     // Last: destroyed first, so no timer, watcher or decoder calls into the members above once
