@@ -97,7 +97,7 @@ void BM_RecordMarkedPractice(benchmark::State& state) {
         answer += std::string(group % 7 == 0 ? "kmrsa" : groups[group % 6]) + ' ';
     }
     const MarkingResult marking = markAnswer(reference, answer, options);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = PracticeType::Groups;
     practice.characterSpeed = 100;
     std::vector<double> times;

@@ -46,6 +46,7 @@
 #include "platform/widgets/named.h"
 #include "platform/widgets/qt_text.h"
 #include "platform/widgets/up_down.h"
+#include "progress/widgets/progress_flow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,9 +372,16 @@ void MainWindow::runKochTrainer() {
     SteadyTimerService timers;
     KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load()}, texts,
                               *kochSettings_, dialogs_, audio_, timers, this);
+    progress_->kochTrainerOpened({std::chrono::system_clock::now(), trainer.level(),
+                                  values.lowestSpeed, values.highestSpeed,
+                                  ratioOfItem(values.ratioIndex)});
+    trainer.trainer().onAnswerCounted = [this](char presented, char typed, bool correct) {
+        progress_->kochAnswered(presented, typed, correct);
+    };
     hide();
     dialogs_.exec(trainer);
     show();
+    progress_->kochTrainerClosed(trainer.level());
     v.KochStufe = trainer.level();
     const KochTrainerValues& kept = trainer.values();
     k = {kept.ratioIndex,  kept.lowestSpeed, kept.highestSpeed, kept.lowestTone,
@@ -465,6 +473,9 @@ void MainWindow::chooseLanguage(int language) {
     status_->sizeFields(state_.speedUnit);
     sizeTabs(parts_.tabs);
     parts_.tabs->setCurrentIndex(tab);
+    if (progress_) {
+        progress_->languageChanged();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -508,6 +519,9 @@ void MainWindow::shutDown() {
     keyboardMorse_.reset();
     keyingPractice_.reset();
     listening_.reset();
+    // Writes the practice still on its way and gives back the learner's character set,
+    // before the settings take it.
+    progress_.reset();
     soundTest_.reset();
     sidetone_.reset();
     audio_.free();

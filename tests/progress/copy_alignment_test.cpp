@@ -133,7 +133,7 @@ TEST(CopyTally, CountsTheKochIntroGroupOnlyWhenItIsMarked) {
 TEST(ListeningEntry, CarriesTheMarkingAndThePractice) {
     const MarkingOptions options = groups();
     const MarkingResult marking = markAnswer("abc abd", "abc xbd", options);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = PracticeType::Groups;
     practice.characterSpeed = 100;
     practice.effectiveSpeed = 60;
