@@ -21,7 +21,7 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
     InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
-    InterfaceTextTable{"texte_09", 71},
+    InterfaceTextTable{"texte_09", 72},
 };
 
 struct InterfaceTextColumn {
@@ -393,6 +393,8 @@ inline constexpr std::array kInterfaceTextColumns{
         "message: a practice could not be recorded in the history, \"%1\" the history file"},
     InterfaceTextColumn{"texte_09", 70,
                         "progress window: the history cannot be read, \"%1\" the history file"},
+    InterfaceTextColumn{"texte_09", 71,
+                        "progress window: while the history is read the first time"},
 };
 
 } // namespace dittaro

@@ -219,6 +219,11 @@ TEST_F(ProgressPlotsTest, ThePeriodChoiceFiltersEveryPlot) {
 
 TEST_F(ProgressPlotsTest, WithoutPracticeEachPlotSaysHowToGetData) {
     start();
+    window().parts().menu->progressItem->trigger();
+    // Until the history's answer comes, the window says that it reads.
+    ASSERT_NE(window().progress().window(), nullptr);
+    EXPECT_EQ(window().progress().window()->emptyLabel(Plot::Speed)->text(),
+              QStringLiteral("Der Übungsverlauf wird gelesen …"));
     ProgressWindow& progress = openProgress(1);
     for (int plot = 0; plot < ProgressWindow::PlotCount; ++plot) {
         SCOPED_TRACE(plot);

@@ -110,7 +110,14 @@ template <typename Point> std::vector<PracticeType> typesOf(const std::vector<Po
     return types;
 }
 
+// Beyond this many points their marks would hide the line, and take long to draw.
+constexpr int kMostMarkedPoints = 120;
+
 void add(QChart& chart, QAbstractSeries* series, std::initializer_list<QAbstractAxis*> axes) {
+    if (auto* line = qobject_cast<QLineSeries*>(series);
+        line != nullptr && line->count() > kMostMarkedPoints) {
+        line->setPointsVisible(false);
+    }
     chart.addSeries(series);
     for (QAbstractAxis* axis : axes) {
         series->attachAxis(axis);

@@ -84,6 +84,7 @@ enum class ProgressText : int {
     CsvFilter,
     RecordingFailed,
     ReadingFailed,
+    Loading,
 };
 
 class ProgressTexts {

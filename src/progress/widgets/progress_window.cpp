@@ -225,6 +225,10 @@ void ProgressWindow::retranslate() {
     closeButton->setText(texts_[Text::Close]);
     if (loadedOnce_) {
         draw();
+    } else {
+        for (PlotPage& page : plots_) {
+            page.empty->setText(texts_[Text::Loading]);
+        }
     }
     refreshButtons();
 }
