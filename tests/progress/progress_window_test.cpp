@@ -3,6 +3,7 @@
 // its chart holds them, the period choice, the empty state, the tooltips, "Schwächste Zeichen
 // üben", saving a plot, the CSV export and a change of language.
 
+#include "app/help_window.h"
 #include "engine/widgets/timing_controls.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
@@ -399,6 +400,12 @@ TEST_F(ProgressPlotsTest, TheWindowFollowsALanguageChange) {
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->categoriesLabels().last(),
               QLocale(QLocale::English, QLocale::UnitedKingdom).toString(now, "d MMM"));
+    // Its help in the language's file.
+    progress.helpButton->click();
+    const auto helpWindows = window().help().windows();
+    ASSERT_FALSE(helpWindows.empty());
+    EXPECT_EQ(helpWindows.back()->path().filename(), "help.chm");
+    EXPECT_EQ(helpWindows.back()->currentTopic().page, "/progress.html");
     window().chooseLanguage(3);
     EXPECT_EQ(progress.plotTabs->tabText(Plot::Speed), "Vitesse");
     EXPECT_EQ(chartOf(progress, Plot::Speed)->axes(Qt::Vertical).at(0)->titleText(),

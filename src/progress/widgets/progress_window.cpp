@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -119,6 +120,8 @@ ProgressWindow::ProgressWindow(ProgressWindowContext context)
     connect(saveImageButton, &QPushButton::clicked, this, [this] { saveImage(); });
     connect(exportCsvButton, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(helpButton, &QPushButton::clicked, this, [this] { c_.showHelp(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { c_.showHelp(); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     retranslate();
 }
