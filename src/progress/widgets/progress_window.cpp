@@ -115,7 +115,12 @@ ProgressWindow::ProgressWindow(ProgressWindowContext context)
     resize(1000, 680);
 
     connect(periodBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
-    connect(plotTabs, &QTabWidget::currentChanged, this, [this] { refreshButtons(); });
+    connect(plotTabs, &QTabWidget::currentChanged, this, [this](int plot) {
+        if (plot >= 0) {
+            drawPlot(static_cast<Plot>(plot));
+        }
+        refreshButtons();
+    });
     connect(practiseWeakestButton, &QPushButton::clicked, this, [this] { practiseWeakest(); });
     connect(saveImageButton, &QPushButton::clicked, this, [this] { saveImage(); });
     connect(exportCsvButton, &QPushButton::clicked, this, [this] { exportCsv(); });
@@ -237,27 +242,45 @@ void ProgressWindow::retranslate() {
 }
 
 void ProgressWindow::draw() {
-    const PlotFrame frame{texts_, c_.dateLocale(), QLocale(), c_.speedUnit(), today_};
-    for (int plot = 0; plot < PlotCount; ++plot) {
-        PlotPage& page = plots_[plot];
-        const std::vector<ChartMaker>& makers = makersOf(static_cast<Plot>(plot));
-        bool shown = false;
-        for (std::size_t i = 0; i < makers.size(); ++i) {
-            std::unique_ptr<QChart> chart = makers[i](data_, frame);
-            shown = shown || chart != nullptr;
-            QChartView* view = page.views[i];
-            // The view gives up its old chart without deleting it.
-            QChart* old = view->chart();
-            view->setChart(chart ? chart.release() : new QChart);
-            delete old;
-        }
-        page.empty->setText(emptyText(static_cast<Plot>(plot)));
-        page.stack->setCurrentWidget(shown ? page.charts : page.empty);
-    }
+    drawn_.fill(false);
+    drawPlot(static_cast<Plot>(std::max(plotTabs->currentIndex(), 0)));
     refreshButtons();
 }
 
-bool ProgressWindow::showsChart(Plot plot) const {
+void ProgressWindow::drawPlot(Plot plot) {
+    if (drawn_[plot] || !loadedOnce_) {
+        return;
+    }
+    drawn_[plot] = true;
+    const PlotFrame frame{texts_, c_.dateLocale(), QLocale(), c_.speedUnit(), today_};
+    PlotPage& page = plots_[plot];
+    const std::vector<ChartMaker>& makers = makersOf(plot);
+    bool shown = false;
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        std::unique_ptr<QChart> chart = makers[i](data_, frame);
+        shown = shown || chart != nullptr;
+        QChartView* view = page.views[i];
+        // The view gives up its old chart without deleting it.
+        QChart* old = view->chart();
+        view->setChart(chart ? chart.release() : new QChart);
+        delete old;
+    }
+    page.empty->setText(emptyText(plot));
+    page.stack->setCurrentWidget(shown ? page.charts : page.empty);
+}
+
+const std::vector<QChartView*>& ProgressWindow::views(Plot plot) {
+    drawPlot(plot);
+    return plots_[plot].views;
+}
+
+QLabel* ProgressWindow::emptyLabel(Plot plot) {
+    drawPlot(plot);
+    return plots_[plot].empty;
+}
+
+bool ProgressWindow::showsChart(Plot plot) {
+    drawPlot(plot);
     return plots_[plot].stack->currentWidget() == plots_[plot].charts;
 }
 

@@ -70,10 +70,11 @@ public:
     const ProgressData& data() const { return data_; }
     const std::string& weakest() const { return weakest_; }
 
-    // The chart views of a plot (two for the fist), and its empty state.
-    const std::vector<QChartView*>& views(Plot plot) const { return plots_[plot].views; }
-    QLabel* emptyLabel(Plot plot) const { return plots_[plot].empty; }
-    bool showsChart(Plot plot) const;
+    // The chart views of a plot (two for the fist), and its empty state; the plot is drawn
+    // first if it was not yet.
+    const std::vector<QChartView*>& views(Plot plot);
+    QLabel* emptyLabel(Plot plot);
+    bool showsChart(Plot plot);
 
     QLabel* periodLabel;
     QComboBox* periodBox; // week, month, year, all
@@ -102,7 +103,10 @@ private:
 
     void buildPage(Plot plot, const char* name, int views);
     void loaded(Loaded loaded);
+    // Marks every plot to be drawn anew and draws the one shown; the others are drawn when
+    // their tab is chosen, so that the window shows sooner.
     void draw();
+    void drawPlot(Plot plot);
     QString emptyText(Plot plot) const;
     void refreshButtons();
     void practiseWeakest();
@@ -113,6 +117,7 @@ private:
     ProgressWindowContext c_;
     ProgressTexts texts_;
     std::array<PlotPage, PlotCount> plots_;
+    std::array<bool, PlotCount> drawn_{};
     ProgressData data_;
     std::string weakest_;
     std::string today_;
