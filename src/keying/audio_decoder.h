@@ -51,6 +51,9 @@ public:
     // A character as the live decoders show it (Windows-1252, lower-case form of the code
     // table), or a word gap as a blank.
     virtual void decoded(std::string_view text) = 0;
+    // The last `count` characters passed to decoded() (blanks included) are withdrawn;
+    // the corrected text follows through decoded().
+    virtual void withdraw([[maybe_unused]] int count) {}
 };
 
 struct AudioDecoderStatus {

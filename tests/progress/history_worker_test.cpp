@@ -101,8 +101,9 @@ TEST_F(HistoryWorkerTest, ADamagedHistoryIsSetAsideAndReported) {
         history.record(practice(10));
     }
     {
+        // Still an SQLite file by its first bytes, so a damaged history and not another file.
         std::ofstream damage(file(), std::ios::binary | std::ios::trunc);
-        damage << std::string(4096, 'x');
+        damage << std::string("SQLite format 3", 16) << std::string(4080, 'x');
     }
     HistoryWorker worker(file());
     std::optional<SetAsideFile> setAside;

@@ -53,9 +53,13 @@ void ProgressFlow::openWindow() {
             c_.window, c_.dialogs, *recorder_, [this] { return texts(); },
             [this] {
                 SqliteDatabase db(c_.dataDatabase, SqliteDatabase::Mode::ReadOnly);
-                const std::optional<TextRow> row = readTextRow(db, "texte_01", c_.language());
-                return row ? fileMessages([&row](int column) { return row->text(column); })
-                           : germanFileMessages();
+                const std::optional<TextRow> texte01 = readTextRow(db, "texte_01", c_.language());
+                const std::optional<TextRow> texte07 = readTextRow(db, "texte_07", c_.language());
+                return fileMessages([&](const char* table, int column) -> std::string {
+                    const std::optional<TextRow>& row =
+                        std::string_view(table) == "texte_01" ? texte01 : texte07;
+                    return row ? row->text(column) : std::string();
+                });
             },
             [this] { return localeOf(c_.language()); }, c_.speedUnit, c_.kochMode,
             [this](const std::string& characters) { weakest_->practise(characters); }, c_.showHelp,
