@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
+#include "engine/band_conditions.h"
 #include "engine/element_sequence.h"
 #include "engine/timing_rules.h"
 #include "engine/widgets/audio_export_menu.h"
@@ -101,6 +102,12 @@ void MainWindow::createProgressFlow() {
         [this] {
             help_.showContext(paths_.helpFile(state_.settings.voreinstellungen.Sprache),
                               kProgressHelpContext);
+        },
+        // The band the marked practice was heard on, not the one set now.
+        [this]() -> std::optional<std::string> {
+            const std::optional<PracticeBand> heard =
+                listening_ ? listening_->heardBand() : std::nullopt;
+            return heard ? bandHistoryText(heard->conditions) : std::nullopt;
         }});
 }
 

@@ -3,6 +3,7 @@
 // each start button (not the exam), a Koch trainer session, a keying recording; and a history
 // that cannot be written, which is reported once and never costs the practice its result.
 
+#include "engine/band_conditions.h"
 #include "engine/timing_rules.h"
 #include "engine/widgets/timing_controls.h"
 #include "keying/widgets/key_picture.h"
@@ -120,6 +121,46 @@ TEST_F(PracticeHistoryTest, EachMarkedListeningPracticeIsKeptOnceButNotTheExam) 
         finish();
         removeHistory();
         dir.execute("UPDATE voreinstellungen SET KochMethode = 0");
+    }
+}
+
+// The entry names the band the practice was heard on, as the conditions were when it played:
+// not the conditions set later, and none for a practice heard clean or not heard at all.
+TEST_F(PracticeHistoryTest, AListeningPracticeNotesTheBandItWasHeardOn) {
+    struct Case {
+        const char* name;
+        BandConditions set;
+        bool played;
+        std::optional<std::string> noted;
+    };
+    const Case cases[] = {
+        {"heard on a poor band", bandPreset(BandPreset::Poor), true, "poor;snr=3"},
+        {"heard clean", BandConditions{}, true, std::nullopt},
+        {"marked without hearing it", bandPreset(BandPreset::Poor), false, std::nullopt},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window().state().band.conditions = c.set;
+        window().selectTab(kPracticeTab);
+        practice().textField->setPlainText(QStringLiteral("tee"));
+        find<QPushButton>("ButtonTextfeldStart")->click();
+        QApplication::processEvents();
+        if (c.played) {
+            QPushButton* play = find<QPushButton>("playButton");
+            ASSERT_TRUE(play->isEnabled());
+            play->click();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return find<QPushButton>("stopButton")->isEnabled(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([play] { return play->isEnabled(); }, 30000))
+                << "the playback did not end";
+        }
+        // Changed after hearing: the entry keeps what was heard.
+        window().state().band.conditions = bandPreset(BandPreset::Contest);
+        markCopy();
+        const std::vector<HistoryListEntry> kept = entries();
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(&c - cases + 1));
+        EXPECT_EQ(kept.back().bandConditions, c.noted);
     }
 }
 
