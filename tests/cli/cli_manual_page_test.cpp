@@ -88,7 +88,9 @@ TEST(CliManualPage, HoldsTheUsageAndEveryCommandsHelpText) {
         const auto help = runCli(arguments);
         ASSERT_EQ(help.status, 0) << arguments;
         ASSERT_FALSE(help.out.empty()) << arguments;
-        EXPECT_TRUE(containsWords(page, words(help.out))) << arguments << ":\n" << help.out;
+        EXPECT_TRUE(containsWords(page, words(withoutProgramDirectory(help.out))))
+            << arguments << ":\n"
+            << help.out;
     }
 }
 
