@@ -118,17 +118,23 @@ void BM_RecordMarkedPracticeOnWindowThread(benchmark::State& state) {
         flow.listeningStarted(facts);
         const auto start = std::chrono::steady_clock::now();
         flow.listeningMarked(marking, options);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        // Practices are minutes apart: each is written before the next is marked, so that the
+        // queue does not grow with the iterations the benchmark chooses.
+        flow.history().drain();
+        QApplication::processEvents();
     }
-    flow.history().drain();
-    QApplication::processEvents();
     // The machine is shared: the tail says more than the mean about a pause the user could see.
     std::sort(times.begin(), times.end());
     state.counters["p99_ms"] = times[times.size() * 99 / 100];
     state.counters["max_ms"] = times.back();
 }
-BENCHMARK(BM_RecordMarkedPracticeOnWindowThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordMarkedPracticeOnWindowThread)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -52,6 +52,17 @@ QValueAxis* valueAxis(const QString& title, double highest, const char* format =
     return axis;
 }
 
+// An axis of error percentages: up to 100 % at most while no rate exceeds it (nice numbers
+// would lift a rate of 92 % to an axis of 150 %).
+QValueAxis* percentAxis(const QString& title, double highest) {
+    QValueAxis* axis = valueAxis(title, highest);
+    if (highest <= 100 && axis->max() > 100) {
+        axis->setMax(100);
+        axis->setTickCount(6); // every 20 %
+    }
+    return axis;
+}
+
 // A whole-numbered axis from 0 with at most about eight ticks.
 QValueAxis* countAxis(const QString& title, int highest) {
     auto* axis = whole(new QValueAxis);
@@ -201,7 +212,7 @@ std::unique_ptr<QChart> errorRateChart(const ProgressData& data, const PlotFrame
     for (const ErrorRatePoint& point : data.errorRates) {
         highest = std::max(highest, point.percent);
     }
-    QValueAxis* y = valueAxis(frame.texts[Text::ErrorPercentAxis], highest);
+    QValueAxis* y = percentAxis(frame.texts[Text::ErrorPercentAxis], highest);
     chart->addAxis(y, Qt::AlignLeft);
     for (PracticeType type : typesOf(data.errorRates)) {
         const QString name = practiceTypeName(type, frame.texts);
@@ -348,7 +359,7 @@ std::unique_ptr<QChart> characterChart(const ProgressData& data, const PlotFrame
     x->setTitleText(frame.texts[Text::CharacterAxis]);
     x->append(labels);
     chart->addAxis(x, Qt::AlignBottom);
-    QValueAxis* y = valueAxis(frame.texts[Text::ErrorPercentAxis], highest);
+    QValueAxis* y = percentAxis(frame.texts[Text::ErrorPercentAxis], highest);
     chart->addAxis(y, Qt::AlignLeft);
     add(*chart, series, {x, y});
     attachTips(set, tips);
