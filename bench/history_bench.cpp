@@ -6,14 +6,12 @@
 #include "material/answer_marking.h"
 #include "progress/history_queries.h"
 #include "progress/listening_entry.h"
-#include "simulated_practice.h"
+#include "twenty_years_history.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,36 +21,8 @@ using namespace dittaro;
 
 constexpr const char* kToday = "2024-05-07";
 
-// Written once for all benchmarks, removed at exit.
-const fs::path& twentyYears() {
-    static const struct File {
-        fs::path path = fs::temp_directory_path() /
-                        ("dittaro-history-bench-" + std::to_string(::getpid()) + ".sqlite");
-        File() {
-            const auto start = std::chrono::steady_clock::now();
-            int entries = 0;
-            std::int64_t rows = 0;
-            {
-                HistoryDatabase history(path);
-                entries = test::writeSimulatedDays(history, kToday, 20 * 365, 1);
-                rows = history.read([](SqliteDatabase& db) {
-                    return db.queryInteger("SELECT count(*) FROM character_counts").value_or(0);
-                });
-            }
-            std::fprintf(
-                stderr,
-                "twenty years: %d entries, %lld character rows, %.1f MB, written in %.1f s\n",
-                entries, static_cast<long long>(rows),
-                static_cast<double>(fs::file_size(path)) / 1e6,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        ~File() {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                fs::remove(path.string() + suffix);
-            }
-        }
-    } file;
-    return file.path;
+const std::filesystem::path& twentyYears() {
+    return bench::twentyYears(kToday);
 }
 
 void BM_LoadProgress(benchmark::State& state) {
@@ -97,7 +67,7 @@ void BM_RecordMarkedPractice(benchmark::State& state) {
         answer += std::string(group % 7 == 0 ? "kmrsa" : groups[group % 6]) + ' ';
     }
     const MarkingResult marking = markAnswer(reference, answer, options);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = PracticeType::Groups;
     practice.characterSpeed = 100;
     std::vector<double> times;

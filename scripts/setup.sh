@@ -5,9 +5,11 @@
 # names given as arguments are installed with the rest (a script's own tools).
 set -euo pipefail
 
+# libqt6opengl6-dev: Qt Charts' CMake files need the OpenGL module's, which qt6-charts-dev
+# does not pull in.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-translations-l10n
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   portaudio19-dev libasound2-dev libpcre2-dev libssl-dev openssl zlib1g-dev
   libsqlite3-dev sqlite3 libchm-dev libchm-bin fp-utils

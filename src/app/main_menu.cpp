@@ -141,6 +141,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
         item(Extras, "FuenfergruppenMorsepruefung", QStringLiteral("Gruppen für Morseprüfung"));
     pruefung_korrigieren =
         item(Extras, "pruefung_korrigieren", QStringLiteral("VKX-Morseprüfung korrigieren"));
+    progressItem = item(Extras, "progressItem", QStringLiteral("Fortschritt …"));
     Extras->addSeparator();
     Sprache = submenu(Extras, "Sprache", QStringLiteral("Sprache"));
     SpracheItems = {item(Sprache, "Deutsch", QStringLiteral("Deutsch")),

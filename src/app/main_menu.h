@@ -73,6 +73,7 @@ public:
     QAction* kochTwoItem;
     QAction* FuenfergruppenMorsepruefung;
     QAction* pruefung_korrigieren;
+    QAction* progressItem; // "Fortschritt …"
     QMenu* Sprache;
     std::array<QAction*, 3> SpracheItems; // Deutsch, English, Français
 

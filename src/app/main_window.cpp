@@ -51,6 +51,7 @@
 #include "platform/widgets/named.h"
 #include "platform/widgets/qt_text.h"
 #include "platform/widgets/up_down.h"
+#include "progress/widgets/progress_flow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,9 +396,16 @@ void MainWindow::runKochTrainer() {
     KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load(),
                                state_.band.conditions, state_.band.kochTrainer},
                               texts, *kochSettings_, dialogs_, audio_, timers, this);
+    progress_->kochTrainerOpened({std::chrono::system_clock::now(), trainer.level(),
+                                  values.lowestSpeed, values.highestSpeed,
+                                  ratioOfItem(values.ratioIndex)});
+    trainer.trainer().onAnswerCounted = [this](char presented, char typed, bool correct) {
+        progress_->kochAnswered(presented, typed, correct);
+    };
     hide();
     dialogs_.exec(trainer);
     show();
+    progress_->kochTrainerClosed(trainer.level());
     v.KochStufe = trainer.level();
     const KochTrainerValues& kept = trainer.values();
     k = {kept.ratioIndex,  kept.lowestSpeed, kept.highestSpeed, kept.lowestTone,
@@ -499,6 +507,9 @@ void MainWindow::chooseLanguage(int language) {
     parts_.tabs->setCurrentIndex(tab);
     help_.followLanguage(paths_.helpFile(language));
     band_->refreshStatus();
+    if (progress_) {
+        progress_->languageChanged();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -555,6 +566,9 @@ void MainWindow::shutDown() {
     keyboardMorse_.reset();
     keyingPractice_.reset();
     listening_.reset();
+    // Writes the practice still on its way and gives back the learner's character set,
+    // before the settings take it.
+    progress_.reset();
     soundTest_.reset();
     sidetone_.reset();
     band_.reset();

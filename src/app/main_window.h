@@ -38,6 +38,7 @@ class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
 class KochTrainerSettingsDialog;
+class ProgressFlow;
 class Dialogs;
 class ExamFlow;
 class ListeningPractice;
@@ -79,6 +80,7 @@ public:
     ShellState& state() { return state_; }
     PracticeState& practiceState() { return practiceState_; }
     HelpViewer& help() { return help_; }
+    ProgressFlow& progress() { return *progress_; }
 
     // Every setting as the controls and the state hold it now.
     Settings currentSettings() const;
@@ -119,6 +121,8 @@ private:
     void createExamFlow();
     // The flows of the menus, the answer marking and Koch mode, with the window.
     void createWindowFlows();
+    // The practice history, the progress window and "Schwächste Zeichen üben".
+    void createProgressFlow();
     void createExportMenu();
     void createBandConditionsFlow();
     // The listening, keying, recording and keyboard Morse flows, once the sound has started.
@@ -152,6 +156,8 @@ private:
     std::unique_ptr<TrainingMenu> trainingMenu_;
     // The drills' settings, loaded and saved with the others.
     DrillSettings drills_;
+    // Before the practice flows, which report to it.
+    std::unique_ptr<ProgressFlow> progress_;
     // Created with the window, as the trainer's settings outlive a trainer session.
     KochTrainerSettingsDialog* kochSettings_ = nullptr;
 

@@ -6,6 +6,9 @@
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
+#include "engine/band_conditions.h"
+#include "engine/element_sequence.h"
+#include "engine/timing_rules.h"
 #include "engine/widgets/audio_export_menu.h"
 #include "engine/widgets/band_conditions_flow.h"
 #include "engine/widgets/playback_controls.h"
@@ -29,6 +32,8 @@
 #include "material/widgets/random_text_library_flow.h"
 #include "material/widgets/text_file_menu.h"
 #include "platform/serial/serial_devices.h"
+#include "progress/history_database.h"
+#include "progress/widgets/progress_flow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,12 +41,80 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <climits>
 
 namespace dittaro {
+namespace {
+
+// The help topic of the progress window.
+constexpr int kProgressHelpContext = 700;
+
+// What the history keeps of a listening practice that has just begun; nothing for the exam,
+// whose result belongs to the examiner.
+std::optional<ListeningFacts> startedPractice(StartButton source, const Voreinstellungen& v,
+                                              const TimingValues& timing,
+                                              const std::string& timingText,
+                                              long long generatedMs) {
+    ListeningFacts facts;
+    switch (source) {
+    case StartButton::Zeichen:
+        facts.source = v.KochMethode ? PracticeType::KochMode : PracticeType::Groups;
+        break;
+    case StartButton::Zufallstexte:
+        facts.source = PracticeType::RandomTexts;
+        break;
+    case StartButton::Textfeld:
+        facts.source = PracticeType::TextField;
+        break;
+    default:
+        return std::nullopt;
+    }
+    // With Farnsworth spacing the characters keep their own speed; the playback speed is
+    // what the spacing stretches them to.
+    facts.characterSpeed = timing.farnsworth ? timing.farnsworthSpeed : timing.speed;
+    facts.effectiveSpeed = timing.speed;
+    facts.ratio = ratioOfItem(timing.ratioIndex);
+    const long long playingMs =
+        source == StartButton::Textfeld ? timingTextTotalMs(timingText) : generatedMs;
+    if (playingMs > 0) {
+        facts.durationMs = static_cast<int>(std::min<long long>(playingMs, INT_MAX));
+    }
+    if (facts.source == PracticeType::KochMode) {
+        facts.kochLevel = v.KochStufe;
+    }
+    return facts;
+}
+
+} // namespace
+
+void MainWindow::createProgressFlow() {
+    const MainMenu& m = *menu_;
+    progress_ = std::make_unique<ProgressFlow>(ProgressFlowContext{
+        this, dialogs_, m.progressItem, historyDatabasePath(paths_.directory()),
+        paths_.dataDatabase(), paths_.directory() / "texte",
+        [this] { return state_.settings.voreinstellungen.Sprache; },
+        [this] { return state_.speedUnit; }, parts_.characterSet->characterSetField,
+        [this] {
+            selectTab(kPracticeTab);
+            practice_->ButtonZeichenStart->click();
+        },
+        [this] { return state_.settings.voreinstellungen.KochMethode; },
+        [this] {
+            help_.showContext(paths_.helpFile(state_.settings.voreinstellungen.Sprache),
+                              kProgressHelpContext);
+        },
+        // The band the marked practice was heard on, not the one set now.
+        [this]() -> std::optional<std::string> {
+            const std::optional<PracticeBand> heard =
+                listening_ ? listening_->heardBand() : std::nullopt;
+            return heard ? bandHistoryText(heard->conditions) : std::nullopt;
+        }});
+}
 
 void MainWindow::createWindowFlows() {
     const auto select = [this](int tab) { selectTab(tab); };
     const MainMenu& m = *menu_;
+    createProgressFlow();
     connectExamMarkingMenus({this, dialogs_, m.pruefung_korrigieren, m.examTextFileItem,
                              paths_.directory(), paths_.dataDatabase(),
                              [this] { return state_.settings.voreinstellungen.Sprache; },
@@ -52,7 +125,12 @@ void MainWindow::createWindowFlows() {
         [this] { return state_.settings.voreinstellungen.Sprache; },
         [this] { return state_.settings.voreinstellungen.KochMethode; },
         [this] { return practiceState_.exam.active(); }, practiceState_.lastStart,
-        [this] { return currentTab(); }, select});
+        [this] { return currentTab(); }, select,
+        [this](const MarkingResult& result, const MarkingOptions& options) {
+            if (progress_) {
+                progress_->listeningMarked(result, options);
+            }
+        }});
     textFiles_ = std::make_unique<TextFileMenu>(TextFileMenuContext{
         this, dialogs_, m.Oeffnen, m.Speichern, m.SpeichernAls, m.ImportTextdatei, m.Neu,
         *practice_, keying_->keyingTemplate, keying_->decoderText, *status_, paths_.directory(),
@@ -235,7 +313,19 @@ void MainWindow::createPracticeFlows() {
             examActive,
             [this] { return textFiles_->importingOnKeyingTab(); },
             tab,
-            select},
+            select,
+            [this](StartButton) {
+                if (progress_) {
+                    progress_->listeningStarting();
+                }
+            },
+            [this](StartButton source) {
+                if (progress_) {
+                    progress_->listeningStarted(
+                        startedPractice(source, state_.settings.voreinstellungen, timing_->values(),
+                                        practiceState_.timing.text, morse2_.totalMs()));
+                }
+            }},
         practiceState_.lastStart);
 
     keyingPractice_ = std::make_unique<KeyingPractice>(KeyingPracticeContext{
@@ -278,7 +368,12 @@ void MainWindow::createPracticeFlows() {
                              audio_,
                              sound_,
                              tab,
-                             select});
+                             select,
+                             [this](const std::string& timingText, bool straightKey, int speed) {
+                                 if (progress_) {
+                                     progress_->recordingStopped(timingText, straightKey, speed);
+                                 }
+                             }});
 
     soundFile_ = std::make_unique<SoundFileFlow>(SoundFileFlowContext{
         this, dialogs_, m.decodeSoundFileItem, status_->cancelButton(), *status_, *keying_,

@@ -74,7 +74,7 @@ int runMark(const std::vector<std::string>& args, std::ostream& out) {
     marking.umlautExpansion = options.onOff("--umlaute", true);
     marking.accentFolding = options.onOff("--akzente", true);
     marking.szExpansion = options.onOff("--sz", true);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = historySource(options, marking);
     if (options.has("--bpm")) {
         practice.characterSpeed = options.integer("--bpm", 0, 1, 10000);

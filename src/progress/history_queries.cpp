@@ -300,8 +300,12 @@ ProgressData loadProgress(HistoryDatabase& db, Period period, std::string_view t
 
 std::string weakestCharacters(HistoryDatabase& db, std::string_view since, int count,
                               int minimumSamples) {
+    return weakestOf(characterErrorRates(db, since, minimumSamples), count);
+}
+
+std::string weakestOf(const std::vector<CharacterErrorRate>& rates, int count) {
     std::string weakest;
-    for (const CharacterErrorRate& rate : characterErrorRates(db, since, minimumSamples)) {
+    for (const CharacterErrorRate& rate : rates) {
         if (static_cast<int>(weakest.size()) >= count || rate.missed == 0) {
             break;
         }

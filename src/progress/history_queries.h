@@ -119,5 +119,8 @@ ProgressData loadProgress(HistoryDatabase& db, Period period, std::string_view t
 std::string weakestCharacters(HistoryDatabase& db, std::string_view since,
                               int count = kWeakestCharacterCount,
                               int minimumSamples = kMinimumCharacterSamples);
+// The same from rates already read, weakest first.
+std::string weakestOf(const std::vector<CharacterErrorRate>& rates,
+                      int count = kWeakestCharacterCount);
 
 } // namespace dittaro

@@ -73,7 +73,7 @@ CharacterTally tallyMarking(const MarkingResult& marking, const MarkingOptions& 
 
 std::optional<HistoryEntry> listeningEntry(const MarkingResult& marking,
                                            const MarkingOptions& options,
-                                           const ListeningPractice& practice) {
+                                           const ListeningFacts& practice) {
     if (marking.wordCountDiffers || marking.tooLong || marking.characters == 0) {
         return std::nullopt;
     }

@@ -14,7 +14,7 @@
 namespace dittaro {
 
 // What the marking does not know about the practice.
-struct ListeningPractice {
+struct ListeningFacts {
     PracticeType source = PracticeType::TextField; // Groups, RandomTexts, TextField or KochMode
     TimePoint markedAt;
     std::optional<int> characterSpeed;
@@ -34,6 +34,6 @@ CharacterTally tallyMarking(const MarkingResult& marking, const MarkingOptions& 
 // Nothing when the marking marked nothing (the numbers of words differ, or nothing was sent).
 std::optional<HistoryEntry> listeningEntry(const MarkingResult& marking,
                                            const MarkingOptions& options,
-                                           const ListeningPractice& practice);
+                                           const ListeningFacts& practice);
 
 } // namespace dittaro

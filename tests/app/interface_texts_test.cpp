@@ -318,6 +318,13 @@ TEST(InterfaceTextQuality, AcceleratorsWithinOneMenuOrTabRowDiffer) {
         {"display delay", {{"texte_02", 7, {}}, {"texte_02", 8, {}}, {"texte_02", 9, {}}}},
         {"tabs",
          {{"texte_03", 1, {}}, {{}, 0, "Sta&rt"}, {"texte_05", 1, {}}, {"texte_06", 1, {}}}},
+        {"progress window",
+         {{"texte_09", 3, {}},
+          {"texte_09", 15, {}},
+          {"texte_09", 16, {}},
+          {"texte_09", 17, {}},
+          {"texte_09", 18, {}},
+          {"texte_09", 19, {}}}},
     };
     for (const auto& group : groups) {
         for (int language = 0; language < kLanguages; ++language) {

@@ -63,6 +63,7 @@ const std::vector<ContextCase> kContextCases = {
      "tab_play.html#words",
      {"Wörter/Gruppen anzeigen", "Show words/groups", "Afficher les mots/groupes"}},
     {680, "tab_settings.html#overtones", {"Obertöne", "Overtones", "Harmoniques"}},
+    {700, "progress.html", {"Fortschritt", "Progress", "Progression"}},
     {740,
      "training.html#speedtest",
      {"Rufzeichen-Tempotest", "Call-sign speed test", "Test de vitesse d'indicatifs"}},

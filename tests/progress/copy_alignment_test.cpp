@@ -148,7 +148,7 @@ TEST(ListeningEntry, NotesTheBandItWasHeardOn) {
         {BandConditions{}, std::nullopt},
     };
     for (const auto& c : cases) {
-        ListeningPractice practice;
+        ListeningFacts practice;
         practice.source = PracticeType::Groups;
         practice.bandConditions = bandHistoryText(c.heard);
         const auto entry = listeningEntry(marking, options, practice);
@@ -160,7 +160,7 @@ TEST(ListeningEntry, NotesTheBandItWasHeardOn) {
 TEST(ListeningEntry, CarriesTheMarkingAndThePractice) {
     const MarkingOptions options = groups();
     const MarkingResult marking = markAnswer("abc abd", "abc xbd", options);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = PracticeType::Groups;
     practice.characterSpeed = 100;
     practice.effectiveSpeed = 60;

@@ -25,7 +25,7 @@ void recordGroups(HistoryDatabase& history, const std::string& day, int index) {
     MarkingOptions options;
     options.groups = true;
     const MarkingResult marking = markAnswer("kmrsu kmrsu kmrsu kmrsu kmrsu", answer, options);
-    ListeningPractice practice;
+    ListeningFacts practice;
     practice.source = PracticeType::Groups;
     practice.markedAt = at(day, 18);
     practice.characterSpeed = 60 + 10 * index;

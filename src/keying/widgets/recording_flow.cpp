@@ -154,6 +154,11 @@ void RecordingFlow::stopRecording() {
     c_.timing.text = recorded;
     c_.menu.importTimingFile->setEnabled(true);
     c_.unlockExportItems();
+    if (c_.recorded) {
+        const bool straightKey = !k.CheckBoxSoftwareKeyer->isChecked();
+        c_.recorded(recorded, straightKey,
+                    (straightKey ? k.decoderSpeedUpDown : k.keyerSpeedUpDown)->position());
+    }
 }
 
 PracticeTexts RecordingFlow::texts() const {

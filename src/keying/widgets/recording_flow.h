@@ -86,6 +86,10 @@ struct RecordingFlowContext {
     std::function<int()> currentTab;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
+    // A recording stopped with something keyed: its timing text, whether the straight key
+    // keyed it, and the speed it was keyed at (the keyer's, or the decoder's for the straight
+    // key), in BpM.
+    std::function<void(const std::string& timingText, bool straightKey, int speed)> recorded;
 };
 
 class RecordingFlow : public QObject {

@@ -146,6 +146,9 @@ void AnswerPractice::markAnswer() {
         c_.dialogs.information(c_.window, texts.markingTooLong);
         return;
     }
+    if (c_.marked) {
+        c_.marked(result, options);
+    }
     errorList_->LabelErgebnis->setText(fromCp1252(
         resultLine(result.errors, result.characters, toCp1252(QLocale().decimalPoint()))));
     if (result.wrongWords.empty()) {

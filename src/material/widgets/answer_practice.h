@@ -5,6 +5,7 @@
 // and answer fields, Enter in the answer field on the "Abspielen" tab, and "Fehler
 // anzeigen" with its result line, error list and messages.
 
+#include "material/answer_marking.h"
 #include "material/widgets/start_button.h"
 
 #include <QObject>
@@ -43,6 +44,8 @@ struct AnswerPracticeContext {
     std::function<int()> currentTab;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
+    // A practice was marked (the numbers of words matched): its result and how it was marked.
+    std::function<void(const MarkingResult& result, const MarkingOptions& options)> marked;
 };
 
 class AnswerPractice : public QObject {

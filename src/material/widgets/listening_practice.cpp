@@ -132,6 +132,9 @@ void ListeningPractice::start(StartButton source) {
     if (source == StartButton::None) {
         return;
     }
+    if (c_.starting) {
+        c_.starting(source);
+    }
     PracticeControls& p = c_.practice;
     lastStart_ = source;
     p.textCover->show();
@@ -313,6 +316,9 @@ void ListeningPractice::prepareStartedPractice() {
         b.playButton->setFocus();
     }
     enableSources(true);
+    if (c_.started) {
+        c_.started(lastStart_);
+    }
 }
 
 void ListeningPractice::tabEntered(int tab) {

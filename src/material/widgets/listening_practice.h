@@ -122,6 +122,9 @@ struct ListeningPracticeContext {
     std::function<int()> currentTab;
     // Selects a tab with its entry steps.
     std::function<void(int tab)> selectTab;
+    // A start button was pressed (before anything is drawn), and its practice has begun.
+    std::function<void(StartButton source)> starting;
+    std::function<void(StartButton source)> started;
 };
 
 class ListeningPractice : public QObject, private PlayerEvents {
