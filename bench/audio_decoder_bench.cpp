@@ -354,7 +354,7 @@ public:
         }
         ++pieces_;
     }
-    void withdraw(int count) {
+    void withdraw(int count) override {
         const double now = static_cast<double>(decoder_->position());
         for (int i = 0; i < count && !characters_.empty(); ++i) {
             lastWithdrawal = now;

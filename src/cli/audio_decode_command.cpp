@@ -41,6 +41,9 @@ public:
         heard_ = true;
     }
     void decoded(std::string_view text) override { text_ += text; }
+    void withdraw(int count) override {
+        text_.erase(text_.size() - std::min(text_.size(), static_cast<std::size_t>(count)));
+    }
 
     bool heard() const { return heard_; }
     std::string timingText() { return recording_.stop(); }

@@ -23,6 +23,10 @@ struct Heard : AudioDecoderListener {
     void keyDown(int pauseMs) override { lengths.push_back(-pauseMs); }
     void keyUp(int toneMs) override { lengths.push_back(toneMs); }
     void decoded(std::string_view piece) override { text += piece; }
+    void withdraw(int count) override {
+        ASSERT_LE(static_cast<std::size_t>(count), text.size());
+        text.erase(text.size() - static_cast<std::size_t>(count));
+    }
 
     std::string text;
     std::vector<int> lengths; // pauses negative, tones positive
