@@ -13,7 +13,12 @@ constexpr double kWaitingSeconds = 1.5;
 // The pitch found is refined within this range, from blocks of this many ticks.
 constexpr double kRefineRangeHz = 8;
 constexpr int kRefineBlockTicks = 10;
-constexpr std::size_t kRefineLag = 5;
+constexpr std::size_t kRefineLags[] = {1, 2, 5};
+// The speed is guessed from a few ticks summed in phase, once this many tones were heard.
+constexpr std::size_t kGuessTicks = 4;
+constexpr int kGuessMarks = 3;
+// Blocks this share of the level or stronger hold the tone.
+constexpr double kStrongShare = 0.5;
 // The level of the strongest blocks of the waiting sound, above this share of them.
 constexpr double kStrongBlocks = 0.9;
 // The squelch: a tone this many times above the noise in the spectrum opens it, one
@@ -74,9 +79,11 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
       tree_(codeTree()), search_(tree_),
       waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
-      levels_(waiting_.size() /
+      blocks_(waiting_.size() /
                   static_cast<std::size_t>(tone_.samplesPerTick() * kRefineBlockTicks) +
-              1) {
+              1),
+      levels_(blocks_.size()),
+      firstTicks_(waiting_.size() / static_cast<std::size_t>(tone_.samplesPerTick()) + 1) {
     held_.reserve(kMostEvents);
     shown_.reserve(kMostEvents);
     again_.reserve(kMostEvents);
@@ -168,7 +175,9 @@ void AudioDecoder::startFollowing(double pitch) {
     tone_.setPitch(std::clamp(pitch, 100.0, sampleRate_ / 2.0 - 100));
     measureNoise();
     search_.rewind();
+    bursts_.clear();
     tick_ = 0;
+    searchTick_ = 0;
     lastEdge_ = 0;
     passedEdge_ = 0;
     anyEdge_ = false;
@@ -183,8 +192,7 @@ void AudioDecoder::startFollowing(double pitch) {
     }
     const std::int64_t end = position_;
     const std::size_t first = (waitingNext_ + waiting_.size() - waitingCount_) % waiting_.size();
-    refinePitch(first);
-    guessLevel(first);
+    firstLook(first);
     tone_.clear();
     for (std::size_t i = 0; i < waitingCount_; ++i) {
         detect(waiting_[(first + i) % waiting_.size()],
@@ -193,57 +201,31 @@ void AudioDecoder::startFollowing(double pitch) {
     waitingCount_ = 0;
 }
 
-// The spectrum finds the pitch to a few hertz; over a dash that is enough to turn the
-// tone's phase away. The waiting sound, mixed down, shows the rest: how far the phase turns
-// from one short block of ticks to one a few blocks later, over all the blocks where the tone
-// sounds (a keyer may start every tone at another phase, so that only blocks within one tone
-// compare alike; the blocks lie far enough apart to measure the turn finely, near enough for
-// the turn to stay below half a circle).
-void AudioDecoder::refinePitch(std::size_t first) {
+// A first look at the waiting sound, mixed down in short blocks of ticks: the tone's level
+// (the strongest blocks: the tone sounds in part of them at least), and its pitch to a
+// fraction of a hertz. The spectrum finds the pitch to a few hertz; over a dash that is
+// enough to turn the tone's phase away. How far the phase turns from one strong block to the
+// next, then to one two and five blocks later (each step measuring finer, the one before
+// telling which turn it is), shows the rest. Only blocks within one tone compare: a keyer
+// may start every tone at another phase.
+void AudioDecoder::firstLook(std::size_t first) {
     tone_.clear();
-    std::array<std::complex<double>, kRefineLag> blocks{};
     std::complex<double> block{};
-    std::complex<double> turn{};
     int inBlock = 0;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < waitingCount_; ++i) {
+    std::size_t ticks = 0;
+    for (std::size_t i = 0; i < waitingCount_ && count < blocks_.size(); ++i) {
         if (!tone_.push(waiting_[(first + i) % waiting_.size()])) {
             continue;
         }
         block += tone_.tickMean();
+        if (ticks < firstTicks_.size()) {
+            firstTicks_[ticks++] = tone_.tickMean();
+        }
         if (++inBlock == kRefineBlockTicks) {
-            std::complex<double>& earlier = blocks[count % kRefineLag];
-            turn += block * std::conj(earlier);
-            earlier = block;
+            blocks_[count] = block / static_cast<double>(kRefineBlockTicks);
+            levels_[count] = std::abs(blocks_[count]);
             ++count;
-            block = {};
-            inBlock = 0;
-        }
-    }
-    if (std::abs(turn) == 0) {
-        return;
-    }
-    const double offset =
-        std::arg(turn) * tone_.tickRate() / (2 * std::numbers::pi * kRefineBlockTicks * kRefineLag);
-    if (std::abs(offset) < kRefineRangeHz) {
-        tone_.setPitch(std::clamp(tone_.pitch() + offset, 100.0, sampleRate_ / 2.0 - 100));
-    }
-}
-
-// The tone's level, before any tone is decided: the waiting sound in short blocks of ticks
-// summed in phase, the strongest blocks (the tone sounds in part of them at least) show it.
-void AudioDecoder::guessLevel(std::size_t first) {
-    tone_.clear();
-    std::complex<double> block{};
-    int inBlock = 0;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < waitingCount_ && count < levels_.size(); ++i) {
-        if (!tone_.push(waiting_[(first + i) % waiting_.size()])) {
-            continue;
-        }
-        block += tone_.tickMean();
-        if (++inBlock == kRefineBlockTicks) {
-            levels_[count++] = std::abs(block) / kRefineBlockTicks;
             block = {};
             inBlock = 0;
         }
@@ -253,7 +235,74 @@ void AudioDecoder::guessLevel(std::size_t first) {
     }
     const auto at = levels_.begin() + static_cast<std::ptrdiff_t>(kStrongBlocks * (count - 1));
     std::nth_element(levels_.begin(), at, levels_.begin() + static_cast<std::ptrdiff_t>(count));
-    search_.guessSignalLevel(*at);
+    const double level = *at;
+    search_.guessSignalLevel(level);
+    if (!heldDotMs_) {
+        guessSpeed(ticks, level);
+    }
+
+    const double strong = kStrongShare * level;
+    double offset = 0;
+    for (const std::size_t lag : kRefineLags) {
+        std::complex<double> turn{};
+        for (std::size_t k = lag; k < count; ++k) {
+            bool within = true;
+            for (std::size_t j = k - lag; j <= k && within; ++j) {
+                within = std::abs(blocks_[j]) > strong;
+            }
+            if (within) {
+                turn += blocks_[k] * std::conj(blocks_[k - lag]);
+            }
+        }
+        if (std::abs(turn) == 0) {
+            break;
+        }
+        const double span = static_cast<double>(lag * kRefineBlockTicks) / tone_.tickRate();
+        const double expected = 2 * std::numbers::pi * offset * span;
+        const double residual = std::arg(turn * std::polar(1.0, -expected));
+        offset += residual / (2 * std::numbers::pi * span);
+    }
+    if (std::abs(offset) < kRefineRangeHz) {
+        tone_.setPitch(std::clamp(tone_.pitch() + offset, 100.0, sampleRate_ / 2.0 - 100));
+    }
+}
+
+// The speed to begin with: the waiting sound cut into tones and pauses where it stands above
+// or below half the level (a few ticks summed in phase), their lengths fitted. Read
+// provisionally at it, the first characters come out while the speed settles; noise that
+// misleads it is put right when they are read again.
+void AudioDecoder::guessSpeed(std::size_t ticks, double level) {
+    MorseSpeedTracker guess;
+    guess.setDotMs(tracker_.dotMs());
+    std::complex<double> sum{};
+    bool tone = false;
+    bool started = false;
+    std::size_t since = 0;
+    for (std::size_t i = 0; i < ticks; ++i) {
+        sum += firstTicks_[i];
+        if (i >= kGuessTicks) {
+            sum -= firstTicks_[i - kGuessTicks];
+        }
+        const bool now = std::abs(sum) > kStrongShare * level * kGuessTicks;
+        if (now == tone) {
+            continue;
+        }
+        const double ms = static_cast<double>(i - since) * 1000 / tone_.tickRate();
+        if (started) {
+            if (tone) {
+                guess.addMark(ms);
+            } else {
+                guess.addPause(ms);
+            }
+        }
+        started = true;
+        tone = now;
+        since = i;
+    }
+    if (guess.settled() || (guess.marks() >= kGuessMarks && guess.pauses() >= 1)) {
+        tracker_.setDotMs(guess.dotMs());
+        matchSpeed();
+    }
 }
 
 void AudioDecoder::detect(float sample, std::int64_t position) {
@@ -266,10 +315,16 @@ void AudioDecoder::detect(float sample, std::int64_t position) {
 }
 
 void AudioDecoder::tick() {
-    const std::complex<double> mean = tone_.tickMean();
-    sums_[static_cast<std::size_t>(tick_) % sums_.size()] =
-        sums_[static_cast<std::size_t>(tick_ - 1) % sums_.size()] + mean;
-    search_.update(tick_, mean, 1.0, open_, *this);
+    // The search takes each tick once the burst watch has looked past it.
+    const BurstWatch::Watched watched =
+        bursts_.push(tone_.tickMean(), search_.signalAmplitude(), search_.tickNoisePower());
+    ++tick_;
+    if (!watched.ready) {
+        return;
+    }
+    sums_[static_cast<std::size_t>(searchTick_) % sums_.size()] =
+        sums_[static_cast<std::size_t>(searchTick_ - 1) % sums_.size()] + watched.mean;
+    search_.update(searchTick_, watched.mean, watched.weight, open_, *this);
     // The tones of a character are decided together and were all mixed with the same
     // pitch: it is corrected once for them all.
     correctPitch();
@@ -278,17 +333,17 @@ void AudioDecoder::tick() {
         if (held_.empty() && shown_.empty() && search_.quiet()) {
             provisionalFrom_ = std::max<std::int64_t>(
                 provisionalFrom_,
-                tick_ - static_cast<std::int64_t>(kLeadDots * search_.dotTicks()));
+                searchTick_ - static_cast<std::int64_t>(kLeadDots * search_.dotTicks()));
         }
         const bool heard = tracker_.settled() && tracker_.gapSettled();
-        const bool tooLong = static_cast<double>(tick_ - provisionalFrom_) >
+        const bool tooLong = static_cast<double>(searchTick_ - provisionalFrom_) >
                                  kLongestProvisionalSeconds * tone_.tickRate() ||
                              held_.size() + 8 > kMostEvents;
         if ((heard || tooLong) && !held_.empty()) {
             settle(false);
         }
     }
-    ++tick_;
+    ++searchTick_;
 }
 
 // A pause that goes on past a word's end gives a blank, once.
@@ -296,10 +351,9 @@ void AudioDecoder::pauseGoesOn() {
     if (down_ || !wordOpen_ || !(search_.quiet() || !open_)) {
         return;
     }
-    const double gapMs = heldDotMs_ ? *heldDotMs_ : tracker_.gapMs();
-    if (static_cast<double>(tick_ - lastEdge_) > ticksOf(kWordGapUnits * gapMs)) {
+    if (static_cast<double>(searchTick_ - lastEdge_) > ticksOf(kWordGapUnits * wordGapUnitMs())) {
         wordOpen_ = false;
-        show({Event::Blank, 0, tick_});
+        show({Event::Blank, 0, searchTick_});
     }
 }
 
@@ -315,8 +369,7 @@ void AudioDecoder::keyChanged(bool down, std::int64_t tick) {
         // A pause long enough for a word gap that has not given its blank yet (read again,
         // or decided only with this tone) gives it now.
         if (wordOpen_ && characterSince_) {
-            const double gapMs = heldDotMs_ ? *heldDotMs_ : tracker_.gapMs();
-            if (ms > kWordGapUnits * gapMs) {
+            if (ms > kWordGapUnits * wordGapUnitMs()) {
                 wordOpen_ = false;
                 const Event blank{Event::Blank, 0, tick};
                 if (readingAgain_) {
@@ -451,12 +504,14 @@ void AudioDecoder::readAgain(bool toTheEnd) {
         }
     }
     double dot = best;
+    double share = gapShare;
     for (int reading = 0; reading < kMostReadings; ++reading) {
-        readAt(dot, dot * gapShare, toTheEnd);
+        readAt(dot, dot * share, toTheEnd);
         if (heldDotMs_ || std::abs(tracker_.dotMs() - dot) < kSettledChange * dot) {
             break;
         }
         dot = tracker_.dotMs();
+        share = tracker_.gapMs() / dot;
     }
     matchSpeed();
 }
@@ -464,6 +519,7 @@ void AudioDecoder::readAgain(bool toTheEnd) {
 // One reading of the sound since the first provisional decision, starting at this dot
 // and gap unit; its score.
 double AudioDecoder::readAt(double dotMs, double gapMs, bool toTheEnd) {
+    readingGapMs_ = gapMs;
     tracker_.clear();
     tracker_.setDotMs(dotMs);
     search_.setDotTicks(ticksOf(dotMs));
@@ -490,7 +546,7 @@ void AudioDecoder::measurePitch(std::int64_t from, std::int64_t to) {
     const std::int64_t half = (to - from + 1) / 2;
     if (static_cast<double>(2 * half) < kPitchToneDots * search_.dotTicks() ||
         2 * half >= static_cast<std::int64_t>(sums_.size()) ||
-        from < tick_ - static_cast<std::int64_t>(sums_.size()) / 2) {
+        from < searchTick_ - static_cast<std::int64_t>(sums_.size()) / 2) {
         return;
     }
     const auto sum = [this](std::int64_t t) {
@@ -540,6 +596,14 @@ void AudioDecoder::matchSpeed() {
 void AudioDecoder::measureNoise() {
     const double noise = std::max(pitchFinder_.noiseNear(tone_.pitch()), kQuietestSamplePower);
     search_.setTickNoisePower(noise / tone_.samplesPerTick());
+}
+
+// The unit of the gaps between characters: held, as read again at, or as tracked.
+double AudioDecoder::wordGapUnitMs() const {
+    if (heldDotMs_) {
+        return *heldDotMs_;
+    }
+    return readingAgain_ ? readingGapMs_ : tracker_.gapMs();
 }
 
 int AudioDecoder::milliseconds(std::int64_t ticks) const {

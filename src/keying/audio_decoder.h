@@ -15,6 +15,7 @@
 // what it is told to its own thread.
 
 #include "keying/audio_pitch_finder.h"
+#include "keying/burst_watch.h"
 #include "keying/character_search.h"
 #include "keying/morse_code_tree.h"
 #include "keying/morse_speed_tracker.h"
@@ -98,8 +99,8 @@ private:
 
     void processBlock(std::span<const float> block);
     void startFollowing(double pitch);
-    void refinePitch(std::size_t first);
-    void guessLevel(std::size_t first);
+    void firstLook(std::size_t first);
+    void guessSpeed(std::size_t ticks, double level);
     void detect(float sample, std::int64_t position);
     void tick();
     void pauseGoesOn();
@@ -112,6 +113,7 @@ private:
     void correctPitch();
     void matchSpeed();
     void measureNoise();
+    double wordGapUnitMs() const;
     int milliseconds(std::int64_t ticks) const;
     double ticksOf(double ms) const;
 
@@ -121,6 +123,7 @@ private:
     std::optional<double> heldDotMs_;
     AudioPitchFinder pitchFinder_;
     ToneDetector tone_;
+    BurstWatch bursts_;
     const MorseCodeTree& tree_;
     CharacterSearch search_;
     MorseSpeedTracker tracker_;
@@ -129,12 +132,16 @@ private:
     std::vector<float> waiting_;
     std::size_t waitingNext_ = 0;
     std::size_t waitingCount_ = 0;
-    std::vector<double> levels_; // scratch for the first guess of the level
+    // Scratch for the first look at the waiting sound: blocks of ticks and their levels.
+    std::vector<std::complex<double>> blocks_;
+    std::vector<double> levels_;
+    std::vector<std::complex<double>> firstTicks_;
 
     bool following_ = false;
     bool open_ = false;
     std::int64_t position_ = 0;
-    std::int64_t tick_ = 0;
+    std::int64_t tick_ = 0;       // ticks detected since following began
+    std::int64_t searchTick_ = 0; // the next tick the search takes
 
     // The decisions as passed on: the last key change, and where the pause stands.
     std::int64_t lastEdge_ = 0;
@@ -151,6 +158,7 @@ private:
     std::vector<Event> shown_;
     std::vector<Event> again_; // the decisions of reading again
     bool readingAgain_ = false;
+    double readingGapMs_ = 60; // the gaps' unit the sound is read again with
 
     // The sums of the ticks' means up to each of the last ticks, for the pitch correction.
     std::array<std::complex<double>, 8192> sums_{};

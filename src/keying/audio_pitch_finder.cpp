@@ -30,8 +30,11 @@ constexpr double kNoiseNearestHz = 40;
 constexpr double kNoiseFarthestHz = 150;
 // The first pitch is taken from an average over this long at least, once its line has
 // stood out for this long.
-constexpr double kFirstAverageSeconds = 0.3;
+constexpr double kFirstAverageSeconds = 0.2;
 constexpr double kFirstToneSeconds = 0.5;
+// A line that stands out this clearly has stood long enough after this long.
+constexpr double kClearProminence = 50;
+constexpr double kClearToneSeconds = 0.2;
 // The power of one sample's rounding to 16 bits.
 constexpr double kQuietestSamplePower = 1.0 / (32768.0 * 32768.0);
 // Bins analysed beyond either end of the search band.
@@ -133,8 +136,10 @@ void AudioPitchFinder::analyse() {
         }
         ++challengerFrames_;
         candidate_ = refine(peak);
+        const double seconds =
+            spectrum_[peak] > kClearProminence * noise_ ? kClearToneSeconds : kFirstToneSeconds;
         if (frames_ < kFirstAverageSeconds * framesPerSecond ||
-            challengerFrames_ < kFirstToneSeconds * framesPerSecond) {
+            challengerFrames_ < seconds * framesPerSecond) {
             return;
         }
         challengerFrames_ = 0;

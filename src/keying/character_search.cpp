@@ -47,10 +47,6 @@ constexpr int kWarmUpTicks = 100;
 constexpr double kSignalFollow = 0.9;
 constexpr double kFollowEnergy = 30;
 constexpr double kShortestLevelDots = 0.6;
-// Without a tone the signal level fades to nothing within a second or so; in the pauses
-// of a signal it ebbs slowly, so that a signal grown weaker is still heard.
-constexpr double kSignalFade = 0.998;
-constexpr double kSignalEbb = 0.9998;
 // A tone may be weaker or stronger than the tracked level (a fading signal): its own level
 // is taken within these bounds, each step away from the tracked one costing this much.
 constexpr double kWeakerLevel = 0.15;
@@ -60,7 +56,6 @@ constexpr double kLevelStiffness = 2;
 // limited to a few times the tone, so that a click cannot outweigh whole elements.
 constexpr double kCleanestTick = 2;
 constexpr double kLoudestTick = 3;
-constexpr double kClearTick = 9;
 // A character is decided this many dots into the gap after it; a stretch without a
 // character's end for this many dots is decided up to a character's end this many dots
 // back.
@@ -293,7 +288,7 @@ double CharacterSearch::toneScore(const Sums& sums, double level) const {
     if (level > weakest) {
         // Near the level the reading has followed, a weaker one not too far below it (that
         // much is noise); a reading that has followed none takes each tone at its own.
-        own = std::max(own, kWeakerLevel * level);
+        own = std::clamp(own, kWeakerLevel * level, 1e9 * level);
         const double shift = std::log(own / level);
         straying = kLevelStiffness * shift * shift;
     }
@@ -352,19 +347,17 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
 void CharacterSearch::take(std::int64_t tick) {
     Tick& now = tickAt(tick);
     const Tick& before = tickAt(tick - 1);
-    // The tone as heard so far, or as it sounds now where it stands clear of the noise. A
-    // tick is limited to a few times it, so that a click cannot outweigh whole elements; and
-    // a clean tone is weighed as if a little noise were there (a tick's signal-to-noise power
-    // ratio of at most kCleanestTick), so that the lengths Morse gives still count.
-    const double reference = now.lately * now.lately > kClearTick * now.noise
-                                 ? std::max(searchSignal_, now.lately)
-                                 : searchSignal_;
-    const double limit = kLoudestTick * reference + 4 * std::sqrt(now.noise);
+    // A tick is limited to a few times the tone, so that a click or a crash cannot outweigh
+    // whole elements. A clean tone is weighed as if a little noise were there (a tick's
+    // signal-to-noise power ratio of at most kCleanestTick, at the level the search weighs
+    // with), so that the lengths Morse gives still count.
+    const double limit = kLoudestTick * searchSignal_ + 4 * std::sqrt(now.noise);
     std::complex<double> mean = now.mean;
     if (const double magnitude = std::abs(mean); magnitude > limit) {
         mean *= limit / magnitude;
     }
-    const double noise = std::max({now.noise, reference * reference / kCleanestTick, 1e-30});
+    const double noise =
+        std::max({now.noise, searchSignal_ * searchSignal_ / kCleanestTick, 1e-30});
     // Each tick counts by how little noise it holds, and by its weight.
     const double weight = now.weight / noise;
     now.sum = before.sum + weight * mean;
@@ -379,12 +372,6 @@ void CharacterSearch::update(std::int64_t tick, std::complex<double> mean, doubl
     now.weight = std::clamp(weight, 0.0, 1.0);
     now.open = open;
     now.warmingUp = false;
-    // How strong the tone sounds in this tick and one of the two before (a click of a
-    // single tick does not count).
-    const double magnitude = std::abs(mean);
-    now.lately = std::max(std::min(magnitude, std::max(recent_[0], recent_[1])),
-                          std::min(recent_[0], recent_[1]));
-    recent_ = {magnitude, recent_[0]};
     now.noise = tickNoise_;
     lastTick_ = tick;
     if (noiseTicks_ < kWarmUpTicks) {
@@ -402,9 +389,6 @@ void CharacterSearch::update(std::int64_t tick, std::complex<double> mean, doubl
     }
     take(tick);
     stepTo(tick, sink);
-    if (quiet_) {
-        signal_ *= open ? kSignalEbb : kSignalFade;
-    }
 }
 
 void CharacterSearch::stepTo(std::int64_t tick, CharacterSink& sink) {
@@ -567,7 +551,8 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
             const State& last =
                 frameAt(best.frame).tones.items[static_cast<std::size_t>(best.index)];
             const auto length = static_cast<std::size_t>(frame - best.frame);
-            if (goOnCost(last.node) + lasts_[length][2] > endCost(last.node) + lasts_[length][3]) {
+            if (length < lasts_.size() &&
+                goOnCost(last.node) + lasts_[length][2] > endCost(last.node) + lasts_[length][3]) {
                 going = Kind::InnerGap;
             }
         }

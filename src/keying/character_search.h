@@ -81,6 +81,7 @@ public:
     // The root-mean-square amplitude of the noise in a tick and the tone's amplitude.
     double noiseAmplitude() const;
     double signalAmplitude() const { return signal_; }
+    double tickNoisePower() const { return tickNoise_; }
 
 private:
     static constexpr std::size_t kFrames = 4096; // steps kept; far more than one decision spans
@@ -92,7 +93,6 @@ private:
     struct Tick {
         std::complex<double> mean; // of this tick, as it came
         double weight = 1;
-        double lately = 0;        // how strong the tone sounds here (see update)
         double noise = 1;         // the noise's power in a tick's mean, as measured here
         bool open = false;        // a tone in the spectrum
         bool warmingUp = false;   // only the noise floor is measured
@@ -225,7 +225,6 @@ private:
     int noiseTicks_ = 0;   // ticks the noise floor was learnt from, up to the warm-up
     bool noiseGiven_ = false;
     double signal_ = 0;
-    std::array<double, 2> recent_{}; // the magnitudes of the last two ticks
 };
 
 } // namespace dittaro

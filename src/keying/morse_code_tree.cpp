@@ -31,6 +31,10 @@ constexpr double kFlattening = 0.5;
 // A pattern that no character has is possible (a hand slips), all of them together this
 // share of a common character's weight.
 constexpr double kUnlistedShare = 0.002;
+// Every character a reading holds gains this much: a flattened prior would otherwise favour
+// one rare character over two common ones (a gap where the sound says nothing, in a crash,
+// read as a dot that joins them).
+constexpr double kCharacterBonus = 2;
 
 double logRatio(double part, double whole) {
     return part > 0 && whole > 0 ? std::log(part / whole)
@@ -89,7 +93,7 @@ MorseCodeTree::MorseCodeTree() {
     for (int node = 1; node < kNodes; ++node) {
         const auto at = static_cast<std::size_t>(node);
         const double after = below[at] - weight[at];
-        end_[at] = logRatio(weight[at], below[at]);
+        end_[at] = logRatio(weight[at], below[at]) + kCharacterBonus;
         goOn_[at] = logRatio(after, below[at]);
         for (const bool dash : {false, true}) {
             const auto next = static_cast<std::size_t>(child(node, dash));

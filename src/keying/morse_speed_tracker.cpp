@@ -28,7 +28,7 @@ constexpr double kGapSteadiness = 0.05;
 constexpr double kGapAgeing = 0.7;
 // Gaps stretched beyond the dot (Farnsworth spacing) need evidence: each doubling of the
 // unit costs this much.
-constexpr double kStretchCost = 0.3;
+constexpr double kStretchCost = 0.1;
 
 const double kLogOne = 0.0;
 const double kLogThree = std::log(3.0);

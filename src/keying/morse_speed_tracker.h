@@ -30,6 +30,8 @@ public:
 
     // Enough marks and pauses heard for a speed of their own.
     bool settled() const;
+    int marks() const { return marks_; }
+    int pauses() const { return pauses_; }
     double dotMs() const { return dotMs_; }
     // Before it settles the tracker assumes this dot length.
     void setDotMs(double ms) { dotMs_ = ms; }
