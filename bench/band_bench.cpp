@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Band conditions: how exactly the rendered audio meets its settings (signal-to-noise ratio,
-// passband, the fist's timing, the peak) and what every effect together costs in the export
-// and in the live sample callback.
+// passband, the fist's timing, the peak) and what every effect together costs in the export,
+// in the live sample callback and at the start of a playback.
 
+#include "engine/band_fist.h"
 #include "engine/band_measure.h"
 #include "engine/element_sequence.h"
 #include "engine/listening_player.h"
+#include "engine/playback_sequence.h"
 #include "engine/tmorse.h"
 #include "engine/wav_file.h"
 #include "engine/wav_render.h"
+#include "platform/audio/audio_library.h"
 #include "platform/timers/manual_timer_service.h"
 #include "ten_minute_practice.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <thread>
 #include <unistd.h>
 
 // Counts the allocations of the thread that asks for it, to show that mixing the band
@@ -383,6 +388,103 @@ BENCHMARK(LivePlaybackWithEveryEffect)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+// Wraps the null device and notes when a stream is first called for samples.
+class FirstCallOutput : public AudioOutput {
+public:
+    explicit FirstCallOutput(AudioOutput& inner) : inner_(inner) {}
+
+    StreamHandle createStream(StreamProc proc, void* user) override {
+        proc_ = proc;
+        user_ = user;
+        return inner_.createStream(&FirstCallOutput::watch, this);
+    }
+    bool play(StreamHandle s, bool restart) override { return inner_.play(s, restart); }
+    bool stop(StreamHandle s) override { return inner_.stop(s); }
+    bool pause(StreamHandle s) override { return inner_.pause(s); }
+    bool isActive(StreamHandle s) override { return inner_.isActive(s); }
+
+    void arm() { called_.store(false); }
+    bool called() const { return called_.load(std::memory_order_acquire); }
+    Clock::time_point calledAt() const { return calledAt_; }
+
+private:
+    static std::uint32_t watch(StreamHandle handle, void* buffer, std::uint32_t length,
+                               void* user) {
+        auto& self = *static_cast<FirstCallOutput*>(user);
+        if (!self.called_.load(std::memory_order_relaxed)) {
+            self.calledAt_ = Clock::now();
+            self.called_.store(true, std::memory_order_release);
+        }
+        return self.proc_(handle, buffer, length, self.user_);
+    }
+
+    AudioOutput& inner_;
+    StreamProc proc_ = nullptr;
+    void* user_ = nullptr;
+    std::atomic<bool> called_{false};
+    Clock::time_point calledAt_;
+};
+
+// "Abspielen" to the first samples asked of the stream on the null device, clean and with
+// every effect (the band's mixer is built in the start): the first tone follows after the
+// practice's own lead-in, which the band leaves as it is (first_tone_shift_ms, over 200
+// seeds with the fist at its widest spread).
+void ListeningStartToFirstCallOnNullDevice(benchmark::State& state) {
+    setenv("DITTARO_AUDIO", "null", 1);
+    AudioLibrary library;
+    if (!library.load(DITTARO_DIST_DIR) || !library.init()) {
+        state.SkipWithError("the audio library does not load or start");
+        return;
+    }
+    FirstCallOutput output(library);
+    ManualTimerService timers;
+    SoundSettings sound;
+    NoEvents events;
+    const bool band = state.range(0) != 0;
+    double worst = 0;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        // A player of its own each time: each start is the first of its practice.
+        ListeningPlayer player(output, timers, sound, events, [](std::function<void()>) {});
+        player.loadTimingText(tenMinutePractice());
+        player.setBandConditions(band ? everything() : BandConditions{}, ++seed);
+        output.arm();
+        const auto start = Clock::now();
+        player.start();
+        while (!output.called()) {
+            std::this_thread::yield();
+        }
+        const double latency = std::chrono::duration<double>(output.calledAt() - start).count();
+        worst = std::max(worst, latency);
+        state.SetIterationTime(latency);
+    }
+    state.counters["worst_ms"] = worst * 1000;
+
+    const std::vector<int> counts = sequenceFromTimingText(tenMinutePractice()).samples;
+    const auto firstTone = [](const std::vector<int>& list) {
+        long long at = 0;
+        for (int count : list) {
+            if (count > 0) {
+                break;
+            }
+            at -= count;
+        }
+        return at;
+    };
+    long long latest = 0;
+    for (std::uint64_t s = 0; s < 200; ++s) {
+        latest = std::max(latest, firstTone(keyedByFist(counts, {0.25, 1.2}, s)));
+    }
+    state.counters["first_tone_shift_ms"] = (latest - firstTone(counts)) / 8.0;
+    state.SetLabel(band ? "every effect" : "clean");
+}
+BENCHMARK(ListeningStartToFirstCallOnNullDevice)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
 
 // The mixer of every effect fed ten minutes in the device's 10 ms blocks: what it allocates.

@@ -5,9 +5,15 @@
 // a stretch of idle time, as a share of one core, in all and for each thread that used any
 // (in per cent, to the kernel's clock tick of usually 10 ms). Target: at most 1 % in all.
 //
-// Arguments of the benchmark: 1 with the keyer ("Software Keyer"), 0 with the straight key.
+// Arguments of the benchmark: 1 with the keyer ("Software Keyer"), 0 with the straight key;
+// then the sound: 0 the silent device, 1 a private headless PipeWire graph
+// (scripts/headless-pipewire.sh), on which the keying tab waits at its waiting period from the
+// first second on (the program's threads, and apart the sound server's).
+//
+// One command: build-release/bench/idle_keying_bench
 
 #include "common/sqlite_database.h"
+#include "platform/headless_pipewire.h"
 #include "program_directory.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -67,8 +74,8 @@ std::map<std::string, long long> ticksOf(pid_t pid) {
 
 class RunningProgram {
 public:
-    explicit RunningProgram(const ProgramDirectory& dir) {
-        std::vector<std::string> environment = dir.environment();
+    RunningProgram(const ProgramDirectory& dir, ProgramDirectory::Sound sound) {
+        std::vector<std::string> environment = dir.environment(sound);
         std::vector<char*> envp;
         for (std::string& entry : environment) {
             envp.push_back(entry.data());
@@ -106,7 +113,17 @@ private:
 
 void IdleOnTheKeyingTab(benchmark::State& state) {
     const bool keyer = state.range(0) != 0;
-    state.SetLabel(keyer ? "keyer" : "straight key");
+    const bool pipewire = state.range(1) != 0;
+    state.SetLabel(std::string(keyer ? "keyer" : "straight key") +
+                   (pipewire ? ", PipeWire" : ", silent device"));
+    std::optional<dittaro::testing::HeadlessPipeWire> server;
+    if (pipewire) {
+        server.emplace();
+        if (!server->running()) {
+            state.SkipWithError(("no PipeWire server: " + server->error()).c_str());
+            return;
+        }
+    }
     const ProgramDirectory dir("dittaro-idle-bench");
     {
         dittaro::SqliteDatabase db(dir.dataDatabase());
@@ -115,19 +132,34 @@ void IdleOnTheKeyingTab(benchmark::State& state) {
     }
     try {
         for (auto _ : state) {
-            const RunningProgram program(dir);
+            const RunningProgram program(dir, pipewire ? ProgramDirectory::Sound::PipeWire
+                                                       : ProgramDirectory::Sound::Silent);
             std::this_thread::sleep_for(kSettle);
             if (!program.running()) {
                 state.SkipWithError("the program ended by itself");
                 return;
             }
+            const auto serverTicks = [&server] {
+                long long ticks = 0;
+                for (const char* name : {"pipewire.pid", "wireplumber.pid"}) {
+                    pid_t pid = 0;
+                    std::ifstream(server->folder() + "/" + name) >> pid;
+                    ticks += pid > 0 ? ticksOf(pid)[""] : 0;
+                }
+                return ticks;
+            };
+            const long long serverBefore = server ? serverTicks() : 0;
             const auto before = ticksOf(program.pid());
             const auto from = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(kMeasured);
             const auto after = ticksOf(program.pid());
+            const long long serverUsed = server ? serverTicks() - serverBefore : 0;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
             const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+            if (server) {
+                state.counters["server_cpu_pct"] = 100.0 * serverUsed * tick / seconds;
+            }
             for (const auto& [name, ticks] : after) {
                 const auto old = before.find(name);
                 const long long used = ticks - (old != before.end() ? old->second : 0);
@@ -142,6 +174,13 @@ void IdleOnTheKeyingTab(benchmark::State& state) {
         state.SkipWithError(error.what());
     }
 }
-BENCHMARK(IdleOnTheKeyingTab)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(IdleOnTheKeyingTab)
+    ->ArgNames({"keyer", "pipewire"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -8,6 +8,9 @@
 // converter, on a real device or a private PulseAudio null sink, at the keying tab's low latency;
 // keyings during which the device stalled are counted apart, not timed. The same on PipeWire
 // beside PortAudio, through the audio library: sound_output_bench.
+//
+// One command: build-release/bench/keying_bench (the timer alone:
+// --benchmark_filter='KeyerElementTiming|MachineTimerFloor')
 
 #include "engine/keyed_sidetone.h"
 #include "keying/keyer_table.h"
@@ -191,12 +194,22 @@ BENCHMARK(KeyerElementTiming)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond
 // What this machine allows any thread: a bare real-time thread sleeping to the same element
 // ends with clock_nanosleep, measured the same way. The keyer's timer figures cannot be better
 // than this; on a virtual machine whose processors the host deschedules they are far worse
-// than on real hardware.
+// than on real hardware. Argument 1: the thread sleeps at most 1 ms at a time, as the timer
+// thread does while an element is timed; 0: straight to the element's end, as it did before
+// (a processor idle for tens of milliseconds may wake its thread late).
 void MachineTimerFloor(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
+    const bool steps = state.range(1) != 0;
+    state.SetLabel(steps ? "sleeping at most 1 ms at a time" : "sleeping to the element's end");
     const KeyerTiming& t = keyerTiming(keyerIdFromBpm(kBpm));
     std::vector<double> errors;
     errors.reserve(static_cast<std::size_t>(elements));
+    const auto sleepUntil = [](long long ns) {
+        const timespec deadline{static_cast<time_t>(ns / 1'000'000'000),
+                                static_cast<long>(ns % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+    };
     for (auto _ : state) {
         std::thread sleeper([&] {
             prctl(PR_SET_TIMERSLACK, 1UL);
@@ -206,11 +219,13 @@ void MachineTimerFloor(benchmark::State& state) {
             for (int i = 0; i < elements; ++i) {
                 const long long lengthNs = (i % 2 == 0 ? t.dot : t.dash) * 1'000'000LL;
                 const long long end = start + lengthNs;
-                const timespec deadline{static_cast<time_t>(end / 1'000'000'000),
-                                        static_cast<long>(end % 1'000'000'000)};
-                while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) ==
-                       EINTR) {
+                if (steps) {
+                    for (long long now = SteadyTimerService::nowNs(); end - now > 1'300'000;
+                         now = SteadyTimerService::nowNs()) {
+                        sleepUntil(now + 1'000'000);
+                    }
                 }
+                sleepUntil(end);
                 const long long woke = SteadyTimerService::nowNs();
                 errors.push_back(std::abs((woke - start) - lengthNs) / 1e6);
                 start = woke;
@@ -224,7 +239,12 @@ void MachineTimerFloor(benchmark::State& state) {
     state.counters["max_ms"] = f.max;
     state.counters["over_1ms_pct"] = f.overOneMsPercent;
 }
-BENCHMARK(MachineTimerFloor)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(MachineTimerFloor)
+    ->ArgNames({"elements", "steps"})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The mixer as the sound code's audio output, watching for the first tone sample: the time the
 // device gives for its callback's block reaching the converter (the callback's time and the

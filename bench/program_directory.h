@@ -5,6 +5,7 @@
 // files and audio library, copies of the databases, the empty folders, and a runtime folder
 // for the single-instance lock. Removed again with the object.
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -43,9 +44,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path dataDatabase() const { return path_ / "data" / "Dittaro_Data.sqlite"; }
 
-    // This process's environment for the program: offscreen, the silent audio device, the
-    // runtime folder of this directory.
-    std::vector<std::string> environment() const {
+    enum class Sound { Silent, PipeWire };
+
+    // This process's environment for the program: offscreen, the runtime folder of this
+    // directory, and the silent audio device, or the PipeWire server this process's runtime
+    // folder holds (a private one, scripts/headless-pipewire.sh).
+    std::vector<std::string> environment(Sound sound = Sound::Silent) const {
         std::vector<std::string> result;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
@@ -55,7 +59,11 @@ public:
             }
         }
         result.push_back("QT_QPA_PLATFORM=offscreen");
-        result.push_back("DITTARO_AUDIO=null");
+        if (sound == Sound::Silent) {
+            result.push_back("DITTARO_AUDIO=null");
+        } else if (const char* server = std::getenv("XDG_RUNTIME_DIR")) {
+            result.push_back(std::string("PIPEWIRE_RUNTIME_DIR=") + server);
+        }
         result.push_back("XDG_RUNTIME_DIR=" + (path_ / "run").string());
         return result;
     }

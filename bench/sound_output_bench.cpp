@@ -5,10 +5,15 @@
 // (a) From a straight-key event to the time the backend's clock gives for its first tone
 // sample at the converter. (b) Elements of the keyer at 200 BpM as heard: captured from the
 // default source (the sink's monitor on both servers), |heard - table| per element, and the
-// periods the device went on without our samples; run for 30 s and for ten minutes. (c) The
-// CPU the audio side takes while the keying tab shows and nothing is keyed: this process (the
-// library and the silent sidetone) and the sound server, right after the tab was entered and
-// once the device has relaxed its period after a long silence.
+// periods the device went on without our samples; run for 30 s and for ten minutes. (a) also
+// with rests of 0.5, 1.5 and 5 s before each group of five keyings, as a learner pauses: the
+// first keying after each rest apart, the period the output ends at and the underruns while
+// keying. (c) The CPU the audio side takes while the keying tab shows and nothing is keyed:
+// this process (the library and the silent sidetone) and the sound server, from the first
+// seconds on the tab, and after a single element for comparison.
+//
+// One command: build-release/bench/sound_output_bench (the rows with rests alone:
+// --benchmark_filter=KeyToSound/backend:0/keyings:200)
 
 #include "cli/audio_check/key_to_sound.h"
 #include "engine/keyed_sidetone.h"
@@ -127,34 +132,50 @@ void deviceCounters(benchmark::State& state, const AudioLibrary& library) {
     }
 }
 
+// Arguments: the backend, the keyings, and the rest before each group of five keyings in ms
+// (0: none, the keyings a few hundred ms apart).
 void KeyToSound(benchmark::State& state) {
     const Backend backend(static_cast<Which>(state.range(0)));
     const auto library = openLibrary(state, backend);
     if (!library) {
         return;
     }
+    const cli::KeyingPlan plan{static_cast<int>(state.range(1)), static_cast<int>(state.range(2))};
     cli::KeyToSound measured;
+    int underruns = 0;
     for (auto _ : state) {
-        measured = cli::measureKeyToSound(*library, static_cast<int>(state.range(1)));
+        const int before = library->device()->underruns;
+        measured = cli::measureKeyToSound(*library, plan);
+        underruns = library->device()->underruns - before;
     }
     const cli::Spread spread = cli::spreadOf(measured.delaysMs);
     state.counters["median_ms"] = spread.median;
     state.counters["p99_ms"] = spread.p99;
     state.counters["max_ms"] = spread.max;
     state.counters["silent_keyings"] = measured.silentKeyings;
+    state.counters["underruns_while_keying"] = underruns;
     deviceCounters(state, *library);
-    // The first keyings after a long silence, when the device has relaxed its period.
+    if (plan.restMs > 0) {
+        const cli::Spread afterRest = cli::spreadOf(measured.afterRestMs);
+        state.counters["after_rest_median_ms"] = afterRest.median;
+        state.counters["after_rest_p99_ms"] = afterRest.p99;
+        return;
+    }
+    // The first keyings after a long silence, when the device waits at its waiting period.
     std::this_thread::sleep_for(32s);
-    const cli::KeyToSound afterSilence = cli::measureKeyToSound(*library, 3);
+    const cli::KeyToSound afterSilence = cli::measureKeyToSound(*library, {3});
     if (afterSilence.delaysMs.size() == 3) {
         state.counters["first_after_silence_ms"] = afterSilence.delaysMs[0];
         state.counters["third_after_silence_ms"] = afterSilence.delaysMs[2];
     }
 }
 BENCHMARK(KeyToSound)
-    ->ArgNames({"backend", "keyings"})
-    ->Args({kPipeWire, 300})
-    ->Args({kPortAudio, 300})
+    ->ArgNames({"backend", "keyings", "rest_ms"})
+    ->Args({kPipeWire, 300, 0})
+    ->Args({kPortAudio, 300, 0})
+    ->Args({kPipeWire, 200, 500})
+    ->Args({kPipeWire, 200, 1500})
+    ->Args({kPipeWire, 200, 5000})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kSecond);
@@ -381,8 +402,8 @@ CpuShare cpuOver(std::chrono::seconds span, const std::vector<pid_t>& serverPids
             100.0 * static_cast<double>(serverNs() - serverBefore) / wall};
 }
 
-// Right after the tab is entered (the smallest period) and once it has been silent long
-// enough for the device to relax its period.
+// Right after the tab is entered and half a minute later, with nothing keyed (the device waits
+// at its waiting period), and for a few seconds after a single element (the smallest period).
 void IdleKeyingTabCpu(benchmark::State& state) {
     const Backend backend(static_cast<Which>(state.range(0)));
     const auto library = openLibrary(state, backend);
@@ -394,20 +415,31 @@ void IdleKeyingTabCpu(benchmark::State& state) {
     sidetone.prepare();
     sidetone.activate();
     CpuShare entered;
-    CpuShare relaxed;
+    CpuShare later;
+    CpuShare afterKeying;
     int enteredPeriod = 0;
+    int keyingPeriod = 0;
     for (auto _ : state) {
         entered = cpuOver(7s, backend.serverPids());
         enteredPeriod = library->device()->period;
-        std::this_thread::sleep_for(26s);
-        relaxed = cpuOver(std::chrono::seconds(state.range(1)), backend.serverPids());
+        std::this_thread::sleep_for(23s);
+        later = cpuOver(std::chrono::seconds(state.range(1)), backend.serverPids());
+        const long long now = SteadyTimerService::nowNs();
+        sidetone.toneOn(now + 10'000'000);
+        sidetone.toneOff(now + 70'000'000);
+        std::this_thread::sleep_for(1s);
+        keyingPeriod = library->device()->period;
+        afterKeying = cpuOver(5s, backend.serverPids());
     }
     sidetone.deactivate();
     state.counters["entered_period"] = enteredPeriod;
     state.counters["entered_dittaro_cpu_pct"] = entered.own;
     state.counters["entered_server_cpu_pct"] = entered.server;
-    state.counters["relaxed_dittaro_cpu_pct"] = relaxed.own;
-    state.counters["relaxed_server_cpu_pct"] = relaxed.server;
+    state.counters["later_dittaro_cpu_pct"] = later.own;
+    state.counters["later_server_cpu_pct"] = later.server;
+    state.counters["keying_period"] = keyingPeriod;
+    state.counters["keying_dittaro_cpu_pct"] = afterKeying.own;
+    state.counters["keying_server_cpu_pct"] = afterKeying.server;
     deviceCounters(state, *library);
 }
 BENCHMARK(IdleKeyingTabCpu)

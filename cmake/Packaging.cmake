@@ -21,9 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dittaro.org")
 # The libraries the binaries link come from dpkg-shlibdeps; these are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
-# The MP3 and Ogg encoders of the audio export.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "lame, vorbis-tools")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# The MP3 and Ogg encoders of the audio export; Qt's own dialog texts in the interface
+# language (the window runs without them, with English buttons in its standard dialogs).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "lame, vorbis-tools, qt6-translations-l10n")
 # The shipped binaries stripped, their debug information in dittaro-dbgsym (build with -g).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 

@@ -12,7 +12,7 @@ packages=(
   portaudio19-dev libasound2-dev libpcre2-dev libssl-dev openssl zlib1g-dev
   libsqlite3-dev sqlite3 libchm-dev libchm-bin fp-utils
   lame vorbis-tools sox qpdf poppler-utils
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libxtst-dev
   pulseaudio pulseaudio-utils libasound2-plugins
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber dbus
   fonts-dejavu-core locales

@@ -135,7 +135,9 @@ CREATE TABLE bandbedingungen (
   qrn_pegel     REAL,    -- their level against the wanted signal, dB, -10..20
   streuung      REAL,    -- the fist: spread of lengths as a fraction of a dot, 0..0.25
   strichgewicht REAL,    -- the fist: dash weighting, 0.8..1.2
-  kochtrainer   INTEGER  -- the Koch trainer plays under them too
+  kochtrainer   INTEGER, -- the Koch trainer plays under them too
+  vorgabe       TEXT     -- the preset they are: ideal, good, fair, poor, contest, or custom;
+                         -- a value out of range takes this preset's (custom: ideal's)
 );
 
-INSERT INTO bandbedingungen VALUES (0, 10, 2400, 0, 10, 0, 0, 0, 6, 0, 1, 0);
+INSERT INTO bandbedingungen VALUES (0, 10, 2400, 0, 10, 0, 0, 0, 6, 0, 1, 0, 'ideal');

@@ -13,7 +13,7 @@ namespace dittaro {
 namespace {
 
 // The German texts of the box, by column of form2_texte.
-constexpr std::array<const char*, 17> kDesignTexts{
+constexpr std::array<const char*, 19> kDesignTexts{
     "Über ZKT Dittaro",
     "ZKT Dittaro",
     "Version 4.0.09",
@@ -36,16 +36,21 @@ constexpr std::array<const char*, 17> kDesignTexts{
     "License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und "
     "verändern. Dittaro wird OHNE JEDE GEWÄHRLEISTUNG bereitgestellt; Einzelheiten in der "
     "Lizenz: https://www.gnu.org/licenses/gpl-3.0.html",
+    "Tonausgabe: %1",
+    "keine – Dittaro läuft ohne Ton",
 };
 
 constexpr int kFirstCredit = 6;
 constexpr int kLastCredit = 14;
 constexpr int kLicence = 16;
+constexpr int kSoundOutput = 17;
+constexpr int kNoSoundOutput = 18;
 constexpr const char* kLicenceAddress = "https://www.gnu.org/licenses/gpl-3.0.html";
 
 } // namespace
 
-AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(const std::optional<TextRow>& texts, const QString& soundOutput, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -64,6 +69,11 @@ AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDial
     LabelVersion = named(new QLabel(text(2), this), "LabelVersion");
     LabelBeschreibung = named(new QLabel(text(3), this), "LabelBeschreibung");
     LabelHerausgeber = named(new QLabel(text(4), this), "LabelHerausgeber");
+    LabelTonausgabe = named(
+        new QLabel(
+            text(kSoundOutput).arg(soundOutput.isEmpty() ? text(kNoSoundOutput) : soundOutput),
+            this),
+        "LabelTonausgabe");
     // The licence's address becomes a link the desktop opens.
     const QString address = QString::fromLatin1(kLicenceAddress);
     LabelLizenz =
@@ -91,6 +101,7 @@ AboutBox::AboutBox(const std::optional<TextRow>& texts, QWidget* parent) : QDial
     layout->addWidget(LabelVersion);
     layout->addWidget(LabelBeschreibung);
     layout->addWidget(LabelHerausgeber);
+    layout->addWidget(LabelTonausgabe);
     layout->addSpacing(8);
     layout->addWidget(LabelLizenz);
     layout->addSpacing(8);

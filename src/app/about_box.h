@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// "Infos": the program's title and version, its licence and the libraries and programs it
-// uses, in the interface language (table form2_texte, read when the box is opened).
+// "Infos": the program's title and version, the sound output in use, its licence and the
+// libraries and programs it uses, in the interface language (table form2_texte, read when the box
+// is opened).
 
 #include "app/language.h"
 
@@ -16,13 +17,15 @@ namespace dittaro {
 
 class AboutBox : public QDialog {
 public:
-    // Without a row for the language the German texts stand.
-    AboutBox(const std::optional<TextRow>& texts, QWidget* parent);
+    // Without a row for the language the German texts stand. `soundOutput` names the sound
+    // output in use, empty when none runs.
+    AboutBox(const std::optional<TextRow>& texts, const QString& soundOutput, QWidget* parent);
 
     QLabel* LabelTitel;
     QLabel* LabelVersion;
     QLabel* LabelBeschreibung;
     QLabel* LabelHerausgeber;
+    QLabel* LabelTonausgabe;
     QLabel* LabelLizenz;
     QLabel* LabelBibliotheken;
     QPushButton* ButtonOK;

@@ -10,6 +10,8 @@
 #include "engine/band_conditions.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace dittaro {
 
@@ -22,19 +24,28 @@ struct BandSettings {
     bool operator==(const BandSettings&) const = default;
 };
 
+// What loading found wrong in the stored row.
+struct BandSettingsCheck {
+    // The columns whose stored value lay outside its range (or was no number), in table order.
+    std::vector<std::string> outOfRange;
+    // The preset the row was saved with, whose values stand in for those.
+    BandPreset preset = BandPreset::Ideal;
+};
+
 class BandSettingsStore {
 public:
     explicit BandSettingsStore(std::filesystem::path database) : database_(std::move(database)) {}
 
-    // The stored settings. A missing table or row gives the defaults; a value outside its
-    // range takes its default, silently, as the other settings do. Throws SqliteError when
-    // the file cannot be read; never writes.
-    BandSettings load() const;
+    // The stored settings. A missing table, row or value gives the value of the preset the
+    // row was saved with (ideal, the default, when it was saved with values of its own); so
+    // does a value outside its range, which `check` names. Throws SqliteError when the file
+    // cannot be read; never writes.
+    BandSettings load(BandSettingsCheck* check = nullptr) const;
     // Writes the one row in one transaction, creating the table (or the columns an earlier
     // version lacked) where needed. Throws SqliteError when it cannot.
     void save(const BandSettings& settings) const;
 
-    static BandSettings load(SqliteDatabase& db);
+    static BandSettings load(SqliteDatabase& db, BandSettingsCheck* check = nullptr);
     static void save(SqliteDatabase& db, const BandSettings& settings);
 
 private:

@@ -12,10 +12,9 @@ HelpViewer::~HelpViewer() {
 }
 
 HelpWindow* HelpViewer::windowFor(const std::filesystem::path& file) {
-    for (HelpWindow* window : windows()) {
-        if (window->path() == file) {
-            return window;
-        }
+    const std::vector<HelpWindow*> open = windows();
+    if (!open.empty() && open.front()->path() == file) {
+        return open.front();
     }
     std::string error;
     std::optional<HelpFile> help = HelpFile::open(file, error);
@@ -23,8 +22,26 @@ HelpWindow* HelpViewer::windowFor(const std::filesystem::path& file) {
         return nullptr;
     }
     auto* window = new HelpWindow(std::move(*help), file);
+    // One help window: another language's takes the place of the one open.
+    if (!open.empty()) {
+        window->setGeometry(open.front()->geometry());
+    }
+    closeAll();
     windows_.emplace_back(window);
     return window;
+}
+
+void HelpViewer::followLanguage(const std::filesystem::path& file) {
+    const std::vector<HelpWindow*> open = windows();
+    if (open.empty() || open.front()->path() == file) {
+        return;
+    }
+    const HelpTopic topic = open.front()->currentTopic();
+    const bool shown = open.front()->isVisible();
+    if (HelpWindow* window = windowFor(file)) {
+        window->showTopicOrDefault(topic);
+        window->setVisible(shown);
+    }
 }
 
 void HelpViewer::showDefaultTopic(const std::filesystem::path& file) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The program's help viewer: a window per help file with the contents on the left and the
-// topic on the right, not modal and not owned by the main window. A file that cannot be
-// shown is passed over silently.
+// The program's help viewer: one window with the contents on the left and the topic on the
+// right, not modal and not owned by the main window, showing the help file of the interface
+// language. A file that cannot be shown is passed over silently.
 
 #include <QPointer>
 #include <filesystem>
@@ -23,6 +23,8 @@ public:
     void showDefaultTopic(const std::filesystem::path& file);
     // The topic of a context number; a number the file does not map shows its default topic.
     void showContext(const std::filesystem::path& file, int context);
+    // The language changed: an open window shows the same page of the other file.
+    void followLanguage(const std::filesystem::path& file);
     void closeAll();
 
     // The open windows, for the window's own checks and for tests.

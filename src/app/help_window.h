@@ -20,6 +20,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     void showTopic(const HelpTopic& topic);
+    // The topic if the file has its page, else the default topic.
+    void showTopicOrDefault(const HelpTopic& topic) {
+        showTopic(file_.hasTopic(topic) ? topic : file_.defaultTopic());
+    }
     void showDefaultTopic() { showTopic(file_.defaultTopic()); }
     // A number the file does not map shows the default topic.
     void showContext(int context);

@@ -12,7 +12,13 @@ MainWindowTexts readMainWindowTexts(const std::filesystem::path& database, int l
     texts.texte_03 = readTextRow(db, "texte_03", language);
     texts.texte_02 = readTextRow(db, "texte_02", language);
     texts.texte_06 = readTextRow(db, "texte_06", language);
+    texts.texte_10 = readTextRow(db, "texte_10", language);
     texts.form4_texte = readTextRow(db, "form4_texte", language, ":spr");
+    try {
+        texts.texte_08 = readTextRow(db, "texte_08", language);
+    } catch (const SqliteError&) {
+        // A database of an earlier version, without the band conditions' texts.
+    }
     return texts;
 }
 

@@ -22,7 +22,9 @@ struct MainWindowTexts {
     std::optional<TextRow> texte_03;
     std::optional<TextRow> texte_02;
     std::optional<TextRow> texte_06;
+    std::optional<TextRow> texte_10;
     std::optional<TextRow> form4_texte;
+    std::optional<TextRow> texte_08;
 };
 
 MainWindowTexts readMainWindowTexts(const std::filesystem::path& database, int language);

@@ -9,9 +9,12 @@
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
+#include "keying/widgets/audio_input_controls.h"
 #include "keying/widgets/key_picture.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
+#include "keying/widgets/level_meter.h"
+#include "keying/widgets/sound_input_texts.h"
 #include "koch/widgets/koch_controls.h"
 #include "material/widgets/character_set_controls.h"
 #include "material/widgets/practice_controls.h"
@@ -202,6 +205,20 @@ void applyTexte06(const Row& t, MainWindowParts& parts) {
     parts.menu->ImportTextdatei->setText(t[15] + QStringLiteral(" (*.txt)"));
 }
 
+void applyTexte10(const Row& t, MainWindowParts& parts) {
+    namespace column = sound_input_text;
+    AudioInputControls& a = *parts.audioInput;
+    a.audioInputBox->setText(t[column::kAudioInputBox]);
+    a.holdPitchBox->setText(t[column::kHoldPitch]);
+    a.holdSpeedBox->setText(t[column::kHoldSpeed]);
+    hint({a.audioInputBox}, t[column::kAudioInputHint]);
+    hint({a.levelMeter}, t[column::kLevelMeterHint]);
+    // A message already shown stays in the language it came in until the next try.
+    a.noInputText = t[column::kNoInput];
+    parts.menu->decodeSoundFileItem->setText(t[column::kDecodeSoundFileItem]);
+    parts.status->cancelButton()->setText(t[column::kCancel]);
+}
+
 } // namespace
 
 void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, ShellState& state,
@@ -224,7 +241,14 @@ void applyMainWindowTexts(const MainWindowTexts& texts, MainWindowParts& parts, 
     if (texts.texte_06) {
         applyTexte06(Row(*texts.texte_06), parts);
     }
-    // The error list window takes form4_texte when it opens.
+    if (texts.texte_10) {
+        applyTexte10(Row(*texts.texte_10), parts);
+    }
+    if (texts.texte_08) {
+        parts.menu->Bandbedingungen->setText(Row(*texts.texte_08)[1]);
+    }
+    // The error list window takes form4_texte when it opens; the band conditions dialog takes
+    // the rest of texte_08.
 
     QTabBar& tabs = *parts.tabs;
     if (texts.texte_03) {

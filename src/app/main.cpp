@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "app/user_program_directory.h"
+#include "common/protected_files.h"
 #include "common/sqlite_database.h"
 #include "platform/dialogs/qt_dialogs.h"
 
@@ -57,7 +58,16 @@ int main(int argc, char* argv[]) {
                           QString::fromStdString(error.what()));
         return 1;
     }
-    dittaro::MainWindow window(dittaro::ProgramPaths(directory), dialogs);
+    // No export or save of the window replaces one of the program's own files, under whatever
+    // name it is chosen.
+    const dittaro::ProgramPaths paths(directory);
+    const dittaro::ProtectedFile ownFiles[] = {
+        dittaro::ProtectedFile(paths.dataDatabase()),
+        dittaro::ProtectedFile(paths.randomTextDatabase()),
+        dittaro::ProtectedFile(directory / "data/Dittaro_History.sqlite"),
+        dittaro::ProtectedFile(directory / "data/VKX-Logo 15mm mit Schatten.png"),
+    };
+    dittaro::MainWindow window(paths, dialogs);
     terminationSignals.setCallback([&window](int) { window.close(); });
     try {
         if (!window.create()) {

@@ -48,6 +48,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     ImportTimingdatei = item(Import, "ImportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
     examTextFileItem =
         item(Import, "examTextFileItem", QStringLiteral("Prüfungstextdatei (*.txt)"));
+    Import->addSeparator();
+    decodeSoundFileItem =
+        item(Import, "decodeSoundFileItem", QStringLiteral("Audiodatei dekodieren …"));
 
     Export = named(bar->addMenu(QStringLiteral("Export")), "Export");
     ExportTimingdatei = item(Export, "ExportTimingdatei", QStringLiteral("Timingdatei (*.cw1)"));
@@ -63,6 +66,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
     Mittel = item(HaerteDerTastung, "Mittel", QStringLiteral("&mittel"));
     Weich = item(HaerteDerTastung, "Weich", QStringLiteral("&weich"));
     exclusive(HaerteDerTastung, {Hart, Mittel, Weich});
+    Bandbedingungen = item(Extras, "Bandbedingungen", QStringLiteral("Bandbedingungen …"));
 
     Verzoegerung =
         submenu(Extras, "Verzoegerung", QStringLiteral("Verzögerung (Wörter/Gruppen anzeigen)"));
@@ -94,8 +98,10 @@ MainMenu::MainMenu(QMenuBar* bar) {
     Wortabstand = submenu(Extras, "Wortabstand", QStringLiteral("Wortabstand bei Zufallstexten"));
     const char* const wordGaps[] = {"normal", "2 s", "3 s",  "4 s",   "5 s", "6 s",  "7 s",
                                     "8 s",    "9 s", "10 s", "0.5 s", "1 s", "1.5 s"};
+    // The stored value (KA) puts the short gaps last; the menu lists them by length.
+    constexpr std::size_t kWordGapsByLength[] = {0, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     auto* wordGapItems = new QActionGroup(Wortabstand);
-    for (std::size_t i = 0; i < WortabstandItems.size(); ++i) {
+    for (const std::size_t i : kWordGapsByLength) {
         QAction* action = Wortabstand->addAction(QString::fromLatin1(wordGaps[i]));
         action->setObjectName(QStringLiteral("Wortabstand%1").arg(i));
         action->setCheckable(true);

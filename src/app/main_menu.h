@@ -29,6 +29,7 @@ public:
     QAction* ImportZufallstextdatei;
     QAction* ImportTimingdatei;
     QAction* examTextFileItem;
+    QAction* decodeSoundFileItem;
 
     QMenu* Export;
     QAction* ExportTimingdatei;
@@ -42,6 +43,7 @@ public:
     QAction* Hart;
     QAction* Mittel;
     QAction* Weich;
+    QAction* Bandbedingungen;
     QMenu* Verzoegerung;
     QAction* Kurz;
     QAction* VerzoegerungMittel;

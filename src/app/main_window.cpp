@@ -17,17 +17,20 @@
 #include "engine/sidetone.h"
 #include "engine/timing_rules.h"
 #include "engine/widgets/audio_export_menu.h"
+#include "engine/widgets/band_conditions_flow.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/speed_entry.h"
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
 #include "exam/widgets/exam_flow.h"
+#include "keying/widgets/audio_input_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keyboard_morse_mode.h"
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/keying_practice.h"
 #include "keying/widgets/recording_flow.h"
+#include "keying/widgets/sound_file_flow.h"
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "koch/widgets/koch_trainer_settings_dialog.h"
@@ -66,6 +69,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <filesystem>
+#include <utility>
 
 namespace dittaro {
 namespace {
@@ -85,6 +89,7 @@ MainWindow::MainWindow(ProgramPaths paths, Dialogs& dialogs)
     : paths_(std::move(paths)), dialogs_(dialogs), tabEntry_(parts_, state_, practiceState_) {
     buildWindow();
     createExportMenu();
+    createBandConditionsFlow();
     connectControls();
     createWindowFlows();
 }
@@ -158,6 +163,8 @@ void MainWindow::buildWindow() {
     parts_.playback = playback_.get();
     keying_ = std::make_unique<KeyingControls>(central);
     parts_.keying = keying_.get();
+    audioInput_ = std::make_unique<AudioInputControls>(central);
+    parts_.audioInput = audioInput_.get();
     keyboard_ = std::make_unique<KeyboardMorseControls>(central);
     parts_.keyboard = keyboard_.get();
 
@@ -177,6 +184,7 @@ void MainWindow::buildWindow() {
     setHelpContext(practice_->randomTextTableBox, 300);
     setHelpContext(practice_->groupCountField, 240);
     setHelpContext(keying_->keyingTemplate, 600);
+    setHelpContext(audioInput_->audioInputPanel, 480);
     setHelpContext(practice_->CheckBoxZeichenAnzeigen, 260);
     setHelpContext(parts_.tone->CheckBoxObertoene, 680);
 
@@ -297,15 +305,22 @@ void MainWindow::createRandomTextLibrary() {
 
 std::string MainWindow::interfaceText(const char* table, int column) const {
     SqliteDatabase db(paths_.dataDatabase(), SqliteDatabase::Mode::ReadOnly);
-    const std::optional<TextRow> row =
-        readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
-    return row ? row->text(column) : std::string();
+    try {
+        const std::optional<TextRow> row =
+            readTextRow(db, table, state_.settings.voreinstellungen.Sprache);
+        return row ? row->text(column) : std::string();
+    } catch (const SqliteError&) {
+        // A table a database of an earlier version lacks: the caller's German text stays.
+        return {};
+    }
 }
 
 void MainWindow::loadSettings() {
     Settings settings;
     dittaro::loadSettings(paths_.dataDatabase(), state_.randomTextTables, settings);
     applySettings(settings);
+    state_.band = BandSettingsStore(paths_.dataDatabase()).load(&bandCheck_);
+    band_->refreshStatus();
 }
 
 void MainWindow::applyTimingToGenerators() {
@@ -365,12 +380,17 @@ void MainWindow::runKochTrainer() {
     texts.speedUnit = state_.speedUnit;
     texts.overtones = parts_.tone->CheckBoxObertoene->text();
     texts.hardness = {menu_->Hart->text(), menu_->Mittel->text(), menu_->Weich->text()};
+    // texte_08 column 29: "Bandbedingungen anwenden".
+    if (const std::string band = interfaceText("texte_08", 29); !band.empty()) {
+        texts.band = fromCp1252(band);
+    }
     const KochTrainerValues values{k.punktstrich,  k.minbpm,     k.maxbpm,   k.tiefsterton,
                                    k.hoechsterton, k.tasthaerte, k.obertoene};
 
     SteadyTimerService timers;
-    KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load()}, texts,
-                              *kochSettings_, dialogs_, audio_, timers, this);
+    KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load(),
+                               state_.band.conditions, state_.band.kochTrainer},
+                              texts, *kochSettings_, dialogs_, audio_, timers, this);
     hide();
     dialogs_.exec(trainer);
     show();
@@ -378,6 +398,10 @@ void MainWindow::runKochTrainer() {
     const KochTrainerValues& kept = trainer.values();
     k = {kept.ratioIndex,  kept.lowestSpeed, kept.highestSpeed, kept.lowestTone,
          kept.highestTone, kept.hardnessMs,  kept.overtones};
+    if (trainer.bandApplied() != state_.band.kochTrainer) {
+        state_.band.kochTrainer = trainer.bandApplied();
+        band_->save();
+    }
 }
 
 void MainWindow::applyFontSize(int index) {
@@ -392,7 +416,7 @@ void MainWindow::applyFontSize(int index) {
 
 void MainWindow::startSound() {
     soundNotices_ =
-        std::make_unique<SoundNotices>(audio_, statusBar(), [this](const char* table, int column) {
+        std::make_unique<SoundNotices>(audio_, *status_, [this](const char* table, int column) {
             return interfaceText(table, column);
         });
     if (!audio_.init()) {
@@ -448,6 +472,9 @@ void MainWindow::selectTab(int tab) {
     if (recording_) {
         recording_->tabEntered(tab);
     }
+    if (band_) {
+        band_->refreshStatus();
+    }
 }
 
 int MainWindow::currentTab() const {
@@ -465,6 +492,8 @@ void MainWindow::chooseLanguage(int language) {
     status_->sizeFields(state_.speedUnit);
     sizeTabs(parts_.tabs);
     parts_.tabs->setCurrentIndex(tab);
+    help_.followLanguage(paths_.helpFile(language));
+    band_->refreshStatus();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -472,6 +501,18 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         firstShowing();
+        if (!bandCheck_.outOfRange.empty()) {
+            // Once the window shows it; the values in force are saved then, so once only.
+            const BandSettingsCheck check = std::exchange(bandCheck_, {});
+            QMetaObject::invokeMethod(
+                this,
+                [this, check] {
+                    if (band_) {
+                        band_->reportOutOfRange(check.outOfRange, check.preset);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 
@@ -504,12 +545,14 @@ void MainWindow::shutDown() {
         return;
     }
     shutDown_ = true;
+    soundFile_.reset();
     recording_.reset();
     keyboardMorse_.reset();
     keyingPractice_.reset();
     listening_.reset();
     soundTest_.reset();
     sidetone_.reset();
+    band_.reset();
     audio_.free();
     if (!state_.settingsMayBeSaved) {
         return;
@@ -528,7 +571,7 @@ void MainWindow::newText() {
 void MainWindow::showAbout() {
     AboutBox box(readWindowTexts(paths_.dataDatabase(), "form2_texte",
                                  state_.settings.voreinstellungen.Sprache),
-                 this);
+                 soundOutputName(audio_), this);
     dialogs_.exec(box);
 }
 

@@ -26,7 +26,9 @@
 namespace dittaro {
 
 class AnswerPractice;
+class AudioInputControls;
 class AudioExportMenu;
+class BandConditionsFlow;
 class KeyboardMorseMode;
 class KeyingPractice;
 class KochModeFlow;
@@ -37,6 +39,7 @@ class ListeningPractice;
 class RandomTextLibraryFlow;
 class RecordingFlow;
 class Sidetone;
+class SoundFileFlow;
 class SoundNotices;
 class SoundTest;
 class TextFileMenu;
@@ -87,6 +90,8 @@ private:
     void applyTimingToGenerators();
     void timingChanged();
     void switchExerciseSet(bool kochMode);
+    // Says in the status bar which exercise values the "Koch-Methode" box brought in.
+    void announceExerciseSet(bool kochMode);
     void runKochTrainer();
     void applyFontSize(int index);
     void startSound();
@@ -102,6 +107,7 @@ private:
     // The flows of the menus, the answer marking and Koch mode, with the window.
     void createWindowFlows();
     void createExportMenu();
+    void createBandConditionsFlow();
     // The listening, keying, recording and keyboard Morse flows, once the sound has started.
     void createPracticeFlows();
     // The status fields of the timing while keyboard Morse is on, of the Koch state after.
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<ExamControls> exam_;
     std::unique_ptr<PlaybackControls> playback_;
     std::unique_ptr<KeyingControls> keying_;
+    std::unique_ptr<AudioInputControls> audioInput_;
     std::unique_ptr<KeyboardMorseControls> keyboard_;
     std::unique_ptr<AnswerPractice> answer_;
     std::unique_ptr<TextFileMenu> textFiles_;
@@ -140,6 +147,9 @@ private:
     std::unique_ptr<Sidetone> sidetone_;
     std::unique_ptr<SoundTest> soundTest_;
     std::unique_ptr<AudioExportMenu> exportMenu_;
+    std::unique_ptr<BandConditionsFlow> band_;
+    // What loading found wrong in the stored band conditions, told once the window shows.
+    BandSettingsCheck bandCheck_;
     // Before the listening practice, which draws from it.
     std::unique_ptr<RandomTextLibraryFlow> randomTexts_;
     // Before the listening practice, which hands it the exam's material and end; it connects
@@ -152,6 +162,8 @@ private:
     std::unique_ptr<KeyingPractice> keyingPractice_;
     std::unique_ptr<RecordingFlow> recording_;
     std::unique_ptr<KeyboardMorseMode> keyboardMorse_;
+    // Last: it calls on the keying and the recording.
+    std::unique_ptr<SoundFileFlow> soundFile_;
 
     bool shown_ = false;
     bool shutDown_ = false;

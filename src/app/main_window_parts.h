@@ -13,6 +13,7 @@ class QWidget;
 
 namespace dittaro {
 
+class AudioInputControls;
 class CharacterSetControls;
 class ExportItems;
 class ExamControls;
@@ -51,6 +52,7 @@ struct MainWindowParts {
     ExamControls* exam = nullptr;
     PlaybackControls* playback = nullptr;
     KeyingControls* keying = nullptr;
+    AudioInputControls* audioInput = nullptr;
     KeyboardMorseControls* keyboard = nullptr;
 
     // The text-file menu items; the start flow asks it where an import was made.

@@ -4,6 +4,7 @@
 // The run-time state the main window holds besides its controls and the practice flows' own
 // state.
 
+#include "app/band_settings_store.h"
 #include "app/settings.h"
 #include "exam/exam_run.h"
 #include "keying/widgets/current_timing.h"
@@ -18,6 +19,8 @@ struct ShellState {
     // Koch order and level, the personal data, the Koch trainer's values ... Values shown by
     // a control are taken from the control when the settings are saved.
     Settings settings;
+    // "Bandbedingungen" and the Koch trainer's check box, kept in a table of their own.
+    BandSettings band;
     // Set once the start-up checks have passed; without it nothing is saved.
     bool settingsMayBeSaved = false;
     int randomTextTables = 0;

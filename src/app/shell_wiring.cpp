@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The flows of the main window and what each of them is handed: its own controls,
 // the menu items it uses and the callbacks to what it shares with the others.
+#include "app/band_settings_store.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/status_texts.h"
 #include "engine/widgets/audio_export_menu.h"
+#include "engine/widgets/band_conditions_flow.h"
 #include "engine/widgets/playback_controls.h"
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
@@ -17,6 +19,7 @@
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/keying_practice.h"
 #include "keying/widgets/recording_flow.h"
+#include "keying/widgets/sound_file_flow.h"
 #include "koch/widgets/koch_controls.h"
 #include "koch/widgets/koch_mode_flow.h"
 #include "material/widgets/answer_practice.h"
@@ -78,6 +81,24 @@ void MainWindow::createWindowFlows() {
                 listening_->characterPoolStale();
             }
         }});
+    // After the flow has loaded the mode's exercise values: the speeds change with the box.
+    connect(parts_.koch->CheckBoxKochMethode, &QCheckBox::clicked, this,
+            [this](bool on) { announceExerciseSet(on); });
+}
+
+void MainWindow::announceExerciseSet(bool kochMode) {
+    // texte_11: the Koch method on and off.
+    constexpr int kKochOn = 1;
+    constexpr int kKochOff = 2;
+    constexpr int kShownMs = 10000;
+    const TimingValues& values = timing_->values();
+    QString set = speedStatusText(values.speed, state_.speedUnit);
+    if (values.farnsworth) {
+        set += QStringLiteral(", ") + farnsworthStatusText(values, state_.speedUnit);
+    }
+    set += QStringLiteral(", ") + ratioStatusText(timing_->ratioText());
+    const QString message = fromCp1252(interfaceText("texte_11", kochMode ? kKochOn : kKochOff));
+    status_->showNotice(message.arg(set), kShownMs);
 }
 
 void MainWindow::createExportMenu() {
@@ -93,8 +114,22 @@ void MainWindow::createExportMenu() {
         },
         [this] { return state_.settings.voreinstellungen.Sprache; },
         [this] { return interfaceText("texte_01", kAudioFileWord); }, practiceState_.timing.text,
-        morse2_, sound_});
+        morse2_, sound_,
+        [this] { return listening_ ? listening_->exportBand() : PracticeBand{}; }});
     parts_.exportItems = &exportMenu_->items();
+}
+
+void MainWindow::createBandConditionsFlow() {
+    band_ = std::make_unique<BandConditionsFlow>(BandConditionsFlowContext{
+        this, dialogs_, menu_->Bandbedingungen, *status_, paths_.dataDatabase(),
+        [this] { return state_.settings.voreinstellungen.Sprache; }, state_.band.conditions,
+        [this] { BandSettingsStore(paths_.dataDatabase()).save(state_.band); }, audio_, sound_,
+        [this] { return timing_->values().speed; },
+        [this] {
+            const int tab = currentTab();
+            return (tab == kPracticeTab || tab == kPlaybackTab) && !practiceState_.exam.active() &&
+                   !keyboard_->CheckBoxTastaturmorsen->isChecked();
+        }});
 }
 
 void MainWindow::createExamFlow() {
@@ -129,6 +164,9 @@ void MainWindow::createExamFlow() {
         [this] {
             if (listening_) {
                 listening_->examEnded();
+            }
+            if (band_) {
+                band_->refreshStatus();
             }
         }});
 }
@@ -176,6 +214,7 @@ void MainWindow::createPracticeFlows() {
             morse2_,
             audio_,
             sound_,
+            [this] { return state_.band.conditions; },
             [this](const char* table, int column) { return interfaceText(table, column); },
             [this] {
                 const Voreinstellungen& s = state_.settings.voreinstellungen;
@@ -188,7 +227,10 @@ void MainWindow::createPracticeFlows() {
             [this] { return state_.randomTextTables; },
             [this] { return randomTexts_->draw(); },
             [this](int speed) { return examFlow_->compose(speed); },
-            [this] { examFlow_->prepare(); },
+            [this] {
+                examFlow_->prepare();
+                band_->refreshStatus();
+            },
             [this] { examFlow_->playbackEnded(); },
             examActive,
             [this] { return textFiles_->importingOnKeyingTab(); },
@@ -197,12 +239,12 @@ void MainWindow::createPracticeFlows() {
         practiceState_.lastStart);
 
     keyingPractice_ = std::make_unique<KeyingPractice>(KeyingPracticeContext{
-        this, dialogs_, *keying_,
+        this, dialogs_, *keying_, *audioInput_,
         KeyingMenuItems{
             {m.ModusNormal, m.ModusDecodieren, m.ModusGrafik}, m.DSR, m.CTS, m.RTS, m.ComItems},
         playback_->replayStopButton, v.COM, v.DecodierSpeed, language, tab,
-        [this] { showKeyingSpeedField(parts_, state_); }, audio_, sound_, *serialPorts_,
-        serialDevices_ ? *serialDevices_ : findSerialDevices()});
+        [this] { showKeyingSpeedField(parts_, state_); }, [this] { return state_.speedUnit; },
+        audio_, sound_, *serialPorts_, serialDevices_ ? *serialDevices_ : findSerialDevices()});
     keyingPractice_->start();
 
     recording_ = std::make_unique<RecordingFlow>(
@@ -226,7 +268,10 @@ void MainWindow::createPracticeFlows() {
                              [this] { keyingPractice_->clearGraph(); },
                              [this](bool high) { keyingPractice_->setRts(high); },
                              [this] { return practiceState_.lastStart == StartButton::Zeichen; },
-                             [this] { practiceState_.lastStart = StartButton::None; },
+                             [this] {
+                                 practiceState_.lastStart = StartButton::None;
+                                 listening_->practiceReplaced();
+                             },
                              examActive,
                              [this] { listening_->unlockExportItems(); },
                              morse2_,
@@ -234,6 +279,17 @@ void MainWindow::createPracticeFlows() {
                              sound_,
                              tab,
                              select});
+
+    soundFile_ = std::make_unique<SoundFileFlow>(SoundFileFlowContext{
+        this, dialogs_, m.decodeSoundFileItem, status_->cancelButton(), *status_, *keying_,
+        paths_.directory(), paths_.dataDatabase(), language, tab, select,
+        [this](bool decoding) { keyingPractice_->pauseSoundInput(decoding); },
+        [this] { return keyingPractice_->session().recording(); },
+        [this] { recording_->stopRecording(); },
+        [this](const std::string& timingText, const std::filesystem::path& file) {
+            recording_->takeHeardTiming(timingText, file);
+        },
+        [this](double wpm) { keyingPractice_->followHeardSpeed(wpm); }});
 
     keyboardMorse_ = std::make_unique<KeyboardMorseMode>(KeyboardMorseContext{
         *keyboard_, parts_.ButtonTastaturmorsen, practice_->textField, practice_->answerField,
@@ -244,6 +300,7 @@ void MainWindow::createPracticeFlows() {
 }
 
 void MainWindow::showKeyboardMorseStatus(bool on) {
+    band_->refreshStatus();
     if (on) {
         const TimingValues& values = timing_->values();
         status_->set(4, speedStatusText(values.speed, state_.speedUnit));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sound_notices.h"
 
+#include "app/status_bar.h"
 #include "platform/widgets/qt_text.h"
 
 #include <QLocale>
-#include <QStatusBar>
+#include <optional>
 
 namespace dittaro {
 namespace {
@@ -31,8 +32,22 @@ constexpr int kShownMs = 15000;
 
 } // namespace
 
-SoundNotices::SoundNotices(AudioLibrary& audio, QStatusBar* bar, TextSource text)
-    : audio_(audio), bar_(bar), text_(std::move(text)) {
+QString soundOutputName(const AudioLibrary& audio) {
+    const std::optional<AudioDevice> device = audio.device();
+    if (!device || device->backend == "null") {
+        return {};
+    }
+    const QString backend = device->backend == "pipewire" ? QStringLiteral("PipeWire")
+                            : device->backend == "portaudio"
+                                ? QStringLiteral("PortAudio")
+                                : QString::fromStdString(device->backend);
+    return device->name.empty()
+               ? backend
+               : backend + QStringLiteral(" – ") + QString::fromStdString(device->name);
+}
+
+SoundNotices::SoundNotices(AudioLibrary& audio, StatusFields& status, TextSource text)
+    : audio_(audio), status_(status), text_(std::move(text)) {
     audio_.setNoticeHandler([this](AudioNotice notice, std::uint32_t value) {
         guiThread_.post([this, notice, value] { show(notice, value); });
     });
@@ -50,7 +65,7 @@ void SoundNotices::show(AudioNotice notice, std::uint32_t value) {
     QString message = fromCp1252(text_("texte_06", column));
     // The period, in ms with one decimal in the language's notation.
     message.replace(QStringLiteral("%1"), QLocale().toString(value / 1000.0, 'f', 1));
-    bar_->showMessage(message, kShownMs);
+    status_.showNotice(message, kShownMs);
 }
 
 } // namespace dittaro

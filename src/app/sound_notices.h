@@ -9,13 +9,18 @@
 #include "platform/widgets/gui_thread_queue.h"
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class QStatusBar;
-
 namespace dittaro {
+
+class StatusFields;
+
+// The sound output in use, as the user knows it ("PipeWire – Built-in Audio"); empty when
+// none runs or the output is silent.
+QString soundOutputName(const AudioLibrary& audio);
 
 class SoundNotices : public QObject {
 public:
@@ -23,7 +28,7 @@ public:
     using TextSource = std::function<std::string(const char* table, int column)>;
 
     // Listens to `audio` until destroyed; set up before the library starts.
-    SoundNotices(AudioLibrary& audio, QStatusBar* bar, TextSource text);
+    SoundNotices(AudioLibrary& audio, StatusFields& status, TextSource text);
     ~SoundNotices() override;
     SoundNotices(const SoundNotices&) = delete;
     SoundNotices& operator=(const SoundNotices&) = delete;
@@ -32,7 +37,7 @@ private:
     void show(AudioNotice notice, std::uint32_t value);
 
     AudioLibrary& audio_;
-    QStatusBar* bar_;
+    StatusFields& status_;
     TextSource text_;
     GuiThreadQueue guiThread_{this};
 };

@@ -5,7 +5,9 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace dittaro {
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kReferenceWidth = 818;
 constexpr int kDurationField = 1;
+constexpr int kBandField = 6;
 constexpr int kDivisors[] = {10, 7, 5, 5, 12, 11, 21, 18};
 // Fields 1 to 3 (durations and file names) share what the others leave, in the proportions
 // R/7 : R/5 : R/5.
@@ -30,6 +33,10 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
     progress_->setValue(0);
     progress_->setTextVisible(false);
     bar_->addWidget(progressField_);
+    cancel_ = new QPushButton(QStringLiteral("Abbrechen"), bar_);
+    cancel_->setObjectName(QStringLiteral("statusCancelButton"));
+    cancel_->hide();
+    bar_->addWidget(cancel_);
     for (int i = 1; i < kFieldCount; ++i) {
         auto* field = new QLabel(bar_);
         field->setObjectName(QStringLiteral("StatusField%1").arg(i));
@@ -41,12 +48,49 @@ StatusFields::StatusFields(QStatusBar* bar) : bar_(bar) {
         bar_->addWidget(field, kStretch[i]);
         fields_[static_cast<std::size_t>(i)] = field;
     }
+    notice_ = new QLabel(bar_);
+    notice_->setObjectName(QStringLiteral("noticeField"));
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar_->insertWidget(0, notice_, 1);
+    notice_->hide();
+    noticeTimer_ = new QTimer(bar_);
+    noticeTimer_->setSingleShot(true);
+    QObject::connect(noticeTimer_, &QTimer::timeout, bar_, [this] { endNotice(); });
+}
+
+void StatusFields::showNotice(const QString& text, int ms) {
+    // Hidden explicitly: fields hidden the way a status bar message hides them come back
+    // whenever the window is shown again, and run into the message.
+    progressField_->hide();
+    for (int i = 1; i < kFieldCount; ++i) {
+        fields_[static_cast<std::size_t>(i)]->hide();
+    }
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    notice_->show();
+    noticeTimer_->start(ms);
+}
+
+QString StatusFields::notice() const {
+    return notice_->isHidden() ? QString() : notice_->text();
+}
+
+void StatusFields::endNotice() {
+    notice_->hide();
+    notice_->clear();
+    progressField_->show();
+    for (int i = 1; i < kFieldCount; ++i) {
+        fields_[static_cast<std::size_t>(i)]->show();
+    }
 }
 
 void StatusFields::set(int field, const QString& text) {
     if (field == kDurationField) {
         duration_ = text;
         fields_[static_cast<std::size_t>(kDurationField)]->setText(shownDuration(text));
+    } else if (field == kBandField) {
+        fields_[static_cast<std::size_t>(kBandField)]->setText(text);
+        sizeBandField();
     } else if (field > 0 && field < kFieldCount) {
         fields_[static_cast<std::size_t>(field)]->setText(text);
     }
@@ -81,6 +125,7 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     const int reference = design::px(kReferenceWidth);
     progressField_->setFixedSize(reference / kDivisors[0], design::px(22));
     progress_->setGeometry(0, 2, reference / kDivisors[0], reference / 46);
+    cancel_->setFixedHeight(design::px(20));
     // The widest text of each field with a fixed kind of content (a duration, a speed, the
     // ratio, the Koch state): such a field is widened to show it whole, as the interface
     // font or the language's speed unit may need.
@@ -96,17 +141,26 @@ void StatusFields::sizeFields(const QString& speedUnit) {
     for (int i = 1; i < kFieldCount; ++i) {
         QLabel* field = fields_[static_cast<std::size_t>(i)];
         const int design = i < kFieldCount - 1 ? reference / kDivisors[i] : 0;
-        const int needed =
-            widest[static_cast<std::size_t>(i)].isEmpty()
-                ? 0
-                : field->fontMetrics().horizontalAdvance(widest[static_cast<std::size_t>(i)]) +
-                      2 * field->frameWidth() + design::px(8);
+        const int needed = neededWidth(field, widest[static_cast<std::size_t>(i)]);
         if (kStretch[i] > 0) {
             field->setMinimumWidth(std::max(design::px(40), needed));
         } else {
             field->setFixedWidth(std::max(design, needed));
         }
     }
+    sizeBandField();
+}
+
+int StatusFields::neededWidth(const QLabel* field, const QString& text) {
+    return text.isEmpty() ? 0
+                          : field->fontMetrics().horizontalAdvance(text) + 2 * field->frameWidth() +
+                                design::px(8);
+}
+
+void StatusFields::sizeBandField() {
+    QLabel* field = fields_[static_cast<std::size_t>(kBandField)];
+    const int design = design::px(kReferenceWidth) / kDivisors[kBandField];
+    field->setFixedWidth(std::max(design, neededWidth(field, field->text())));
 }
 
 } // namespace dittaro

@@ -9,6 +9,7 @@
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
+#include "keying/widgets/audio_input_controls.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
 #include "keying/widgets/timing_graph_view.h"
@@ -91,6 +92,7 @@ void TabEntry::commonSteps() {
                                                            k.decoderText,
                                                            parts_.keyboard->MemoTastatur,
                                                            k.PanelTaste,
+                                                           parts_.audioInput->audioInputPanel,
                                                            k.PaintBoxGraph,
                                                            k.ScrollBarGraph,
                                                            k.RadioGroupSpeicher,
@@ -271,6 +273,7 @@ void TabEntry::enterKeyingTab() {
     parts_.status->set(3, parts_.textFiles->shownName());
     showTimingFileFields();
     k.PanelTaste->show();
+    parts_.audioInput->audioInputPanel->show();
     k.keyingTemplate->show();
     const bool graph = m.keyingMode() == 3;
     k.PaintBoxGraph->setVisible(graph);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/termination_signals.h"
 
+#include "common/temporary_files.h"
+
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
@@ -20,6 +22,8 @@ int signalPipe[2] = {-1, -1};
 
 extern "C" void writeSignal(int signal) {
     const int savedErrno = errno;
+    // A file being written when the signal came is left as it was.
+    requestTermination();
     const unsigned char byte = static_cast<unsigned char>(signal);
     // Nothing can be done about a full pipe: the window is closing already then.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);

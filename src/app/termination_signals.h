@@ -3,7 +3,8 @@
 
 // SIGTERM, SIGINT and SIGHUP (a desktop session ending, Ctrl+C in a terminal) close the main
 // window the orderly way, so the settings are saved as on "Beenden". The handler only writes
-// to a pipe; the event loop reads it and runs the callback on the user-interface thread.
+// to a pipe, and stops a file being written (common/temporary_files.h); the event loop reads
+// the pipe and runs the callback on the user-interface thread.
 
 #include <functional>
 #include <memory>

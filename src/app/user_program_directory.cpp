@@ -110,6 +110,21 @@ std::span<const std::string_view> programTablesOf(std::string_view database) {
     return {};
 }
 
+// The shipped settings speak German; a user whose desktop speaks English or French gets
+// theirs until they choose.
+void speakTheLocalesLanguage(const fs::path& copy) {
+    const int language =
+        localeLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    try {
+        SqliteDatabase db(copy);
+        SqliteStatement update = db.prepare("UPDATE voreinstellungen SET Sprache = :wert");
+        update.bind(":wert", language);
+        update.step();
+    } catch (const SqliteError&) {
+        // The start-up checks report a database they cannot use; its language is no matter.
+    }
+}
+
 void updateDatabase(const fs::path& shipped, const fs::path& copy,
                     std::span<const std::string_view> programTables) {
     const fs::path stamp = copy.parent_path() / ("." + copy.filename().string() + ".installed");
@@ -136,6 +151,9 @@ void updateDatabase(const fs::path& shipped, const fs::path& copy,
         }
     }
     copyWritable(shipped, copy);
+    if (copy.filename() == kDatabases[0]) {
+        speakTheLocalesLanguage(copy);
+    }
     writeStamp(stamp, {*shippedIdentity, *identityOf(copy)});
 }
 
@@ -168,6 +186,18 @@ std::optional<InstalledLayout> findInstalledLayout(const fs::path& executableDir
         return layout;
     }
     return std::nullopt;
+}
+
+int localeLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    std::string_view locale;
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
+    return code == "de" ? 1 : code == "fr" ? 3 : 2;
 }
 
 fs::path userProgramDirectory() {

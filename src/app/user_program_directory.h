@@ -22,13 +22,19 @@ struct InstalledLayout {
 std::optional<InstalledLayout>
 findInstalledLayout(const std::filesystem::path& executableDirectory);
 
+// The interface language of a locale's messages (LC_ALL, else LC_MESSAGES, else LANG, the
+// first that is set and not empty): 1 Deutsch for "de…", 3 Français for "fr…", 2 English for
+// any other.
+int localeLanguage(const char* lcAll, const char* lcMessages, const char* lang);
+
 // $XDG_DATA_HOME/dittaro, by default ~/.local/share/dittaro.
 std::filesystem::path userProgramDirectory();
 
 // Creates the user's program directory or brings it up to date with the installed files. A
 // database the user has changed (settings, imports) is never replaced; one still as it was
-// copied is replaced by a newer installed version. Throws std::runtime_error naming the
-// path that failed.
+// copied is replaced by a newer installed version. A data database copied afresh (no settings
+// of the user's yet) speaks the language of the user's locale. Throws std::runtime_error
+// naming the path that failed.
 void prepareUserProgramDirectory(const InstalledLayout& installed,
                                  const std::filesystem::path& directory);
 

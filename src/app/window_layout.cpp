@@ -5,6 +5,7 @@
 #include "engine/widgets/timing_controls.h"
 #include "engine/widgets/tone_controls.h"
 #include "exam/widgets/exam_controls.h"
+#include "keying/widgets/audio_input_controls.h"
 #include "keying/widgets/key_picture.h"
 #include "keying/widgets/keyboard_morse_controls.h"
 #include "keying/widgets/keying_controls.h"
@@ -116,7 +117,12 @@ void layOutKeyingTab(MainWindowParts& parts) {
     constexpr int columnWidth = kRight - columnLeft;
     place(k.keyingTemplate, 12 + keyWidth + 10, kTop, columnLeft - 14 - (12 + keyWidth + 10),
           upperHeight);
-    constexpr int lowerTop = kTop + upperHeight + 10;
+    // The sound input's strip, between the key and the decoder's field.
+    constexpr int audioTop = kTop + upperHeight + 8;
+    constexpr int audioHeight = 52;
+    place(parts.audioInput->audioInputPanel, 12, audioTop, columnLeft - 26, audioHeight);
+    parts.audioInput->layOut();
+    constexpr int lowerTop = audioTop + audioHeight + 6;
     place(k.decoderText, 12, lowerTop, columnLeft - 26, kBottom - lowerTop);
     place(k.PaintBoxGraph, 12, lowerTop, columnLeft - 26, kBottom - lowerTop - 20);
     place(k.ScrollBarGraph, 12, kBottom - 18, columnLeft - 26, 18);

@@ -4,7 +4,7 @@
 #include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "keying/audio_decoder.h"
-#include "keying/keying_recording.h"
+#include "keying/heard_transcript.h"
 #include "platform/encoders/audio_file_source.h"
 
 #include <algorithm>
@@ -19,6 +19,8 @@ constexpr const char* kHelp =
 Decodes Morse from a sound file with the audio decoder of the keying tab and prints the
 text in lower case on one line. WAV at 8000 to 48000 samples per second, mono or stereo,
 PCM or float; MP3 and Ogg through lame and oggdec (beside dittaro-cli or on PATH).
+FILE may be a pipe as well (a named one, or <(...) of the shell); when nothing arrives
+through it within 10 seconds, the command ends with a message.
   --audio FILE       the sound file
   --pitch HZ         the tone's pitch, 200..3000 (default: found between 300 and 1200)
   --wpm N            hold the speed at N words per minute, 5..60 (default: followed)
@@ -29,38 +31,6 @@ cannot be read as sound.
 
 constexpr int kLowestPitch = 200;
 constexpr int kHighestPitch = 3000;
-
-// What the decoder hears: the text, and the timing text as a recording would hold it.
-class Transcript : public AudioDecoderListener {
-public:
-    Transcript() { recording_.start(); }
-
-    void keyDown(int pauseMs) override { recording_.append('-', pauseMs); }
-    void keyUp(int toneMs) override {
-        recording_.append('+', toneMs);
-        heard_ = true;
-    }
-    void decoded(std::string_view text) override { text_ += text; }
-    void withdraw(int count) override {
-        text_.erase(text_.size() - std::min(text_.size(), static_cast<std::size_t>(count)));
-    }
-
-    bool heard() const { return heard_; }
-    std::string timingText() { return recording_.stop(); }
-    // Lower case (the live decoders' form), without blanks at either end.
-    std::string text() const {
-        const std::size_t first = text_.find_first_not_of(' ');
-        if (first == std::string::npos) {
-            return {};
-        }
-        return text_.substr(first, text_.find_last_not_of(' ') - first + 1);
-    }
-
-private:
-    KeyingRecording recording_;
-    std::string text_;
-    bool heard_ = false;
-};
 
 } // namespace
 
@@ -93,7 +63,7 @@ int runAudioDecode(const std::vector<std::string>& args, std::ostream& out) {
             throw UsageError("--pitch must lie well below half the sample rate of " + file + " (" +
                              std::to_string(settings.sampleRate) + " per second)");
         }
-        Transcript transcript;
+        HeardTranscript transcript;
         AudioDecoder decoder(settings, transcript);
         std::vector<float> block(8192);
         while (const std::size_t n = source.read(block)) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/band_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace dittaro::cli {
 namespace {
@@ -21,10 +23,15 @@ double numberWithin(const std::string& text, double min, double max, const std::
     return value;
 }
 
+constexpr const char* kBandOptions[] = {"--band", "--snr",    "--bandwidth", "--qsb", "--qrm",
+                                        "--qrn",  "--jitter", "--weight",    "--seed"};
+
 } // namespace
 
 const char* const kBandOptionsHelp =
     R"(Band conditions (never with --source exam; all off by default):
+  --band PRESET      start from a preset of the window: ideal, good, fair, poor or contest;
+                     the options below override its values
   --snr DB           noise: signal-to-noise ratio in 2500 Hz, -15..30
   --bandwidth HZ     receiver passband around the pitch: 250, 500 or 2400 (default 2400)
   --qsb DEPTH,PERIOD fading: depth 0..1, mean period 1..30 seconds (e.g. 0.6,8)
@@ -36,14 +43,25 @@ const char* const kBandOptionsHelp =
 )";
 
 std::set<std::string> withBandOptions(std::set<std::string> own) {
-    own.insert(
-        {"--snr", "--bandwidth", "--qsb", "--qrm", "--qrn", "--jitter", "--weight", "--seed"});
+    own.insert(std::begin(kBandOptions), std::end(kBandOptions));
     return own;
+}
+
+bool bandOptionGiven(const Options& options) {
+    return std::any_of(std::begin(kBandOptions), std::end(kBandOptions),
+                       [&options](const char* name) { return options.has(name); });
 }
 
 BandChoice bandChoiceOf(const Options& options) {
     BandChoice choice;
     BandConditions& c = choice.conditions;
+    if (const auto name = options.value("--band")) {
+        const std::optional<BandPreset> preset = bandPresetNamed(*name);
+        if (!preset) {
+            throw UsageError("--band takes ideal, good, fair, poor or contest");
+        }
+        c = bandPreset(*preset);
+    }
     if (const auto snr = options.value("--snr")) {
         c.noise = true;
         c.snrDb = numberWithin(*snr, kSnrMinDb, kSnrMaxDb, "--snr takes a number from -15 to 30");
@@ -70,7 +88,7 @@ BandChoice bandChoiceOf(const Options& options) {
         c.qsbPeriodS =
             numberWithin(qsb->substr(comma + 1), kQsbPeriodMinS, kQsbPeriodMaxS, problem);
     }
-    c.qrmStations = options.integer("--qrm", 0, 0, kQrmMaxStations);
+    c.qrmStations = options.integer("--qrm", c.qrmStations, 0, kQrmMaxStations);
     if (const auto qrn = options.value("--qrn")) {
         c.qrnPerMinute = numberWithin(*qrn, 0, kQrnMaxPerMinute,
                                       "--qrn takes a number of crashes per minute from 0 to 120");
@@ -87,6 +105,17 @@ BandChoice bandChoiceOf(const Options& options) {
         choice.seedGiven = true;
     } else {
         choice.seed = newBandSeed();
+    }
+    // The passband filters the noise, the other stations and the static; the seed draws
+    // whatever is random. Given without those, they would silently do nothing.
+    if (options.has("--bandwidth") && !c.noise && c.qrmStations == 0 && c.qrnPerMinute == 0) {
+        throw UsageError("--bandwidth has nothing to act on without noise, interference or "
+                         "static (--snr, --qrm, --qrn)");
+    }
+    if (choice.seedGiven && !c.noise && c.qsbDepth == 0 && c.qrmStations == 0 &&
+        c.qrnPerMinute == 0 && c.jitter == 0) {
+        throw UsageError("--seed has nothing to act on: no band condition draws at random "
+                         "(--snr, --qsb, --qrm, --qrn, --jitter)");
     }
     return choice;
 }

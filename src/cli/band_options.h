@@ -2,8 +2,8 @@
 #pragma once
 
 // The band-condition options of "render": the same conditions as the window's
-// "Bandbedingungen", read from --snr, --bandwidth, --qsb, --qrm, --qrn, --jitter, --weight
-// and --seed.
+// "Bandbedingungen", read from --band (a preset of the window's dialog), --snr, --bandwidth,
+// --qsb, --qrm, --qrn, --jitter, --weight and --seed.
 
 #include "cli/cli_options.h"
 #include "engine/band_conditions.h"
@@ -22,8 +22,13 @@ struct BandChoice {
     bool seedGiven = false; // otherwise a fresh one
 };
 
-// Throws UsageError for a value outside its range.
+// The preset of --band, if any, with the single options given overriding its values. Throws
+// UsageError for a value outside its range, and for --bandwidth or --seed where they have
+// nothing to act on.
 BandChoice bandChoiceOf(const Options& options);
+
+// Whether any of the options above is given.
+bool bandOptionGiven(const Options& options);
 
 // One line for the help text of a command that takes the options.
 extern const char* const kBandOptionsHelp;

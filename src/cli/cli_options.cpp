@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
+#include "common/printable_text.h"
+
 #include <charconv>
 
 namespace dittaro::cli {
@@ -111,6 +113,32 @@ std::uint64_t seedOption(const std::string& text) {
         throw UsageError("--seed takes a whole number from 0 up");
     }
     return seed;
+}
+
+void requireTimingText(const std::string& text) {
+    bool token = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        const std::size_t digits = i + 1;
+        std::size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        if ((c != '+' && c != '-') || end == digits) {
+            throw UsageError("not a timing text: " + printableText(text, 60) +
+                             " (signed lengths in ms, such as -1000+100-100+300)");
+        }
+        token = true;
+        i = end;
+    }
+    if (!token) {
+        throw UsageError("the timing text is empty (signed lengths in ms, such as "
+                         "-1000+100-100+300)");
+    }
 }
 
 } // namespace dittaro::cli

@@ -21,6 +21,10 @@ struct UsageError : std::runtime_error {
 // The value of --seed: a whole number from 0 up.
 std::uint64_t seedOption(const std::string& text);
 
+// A timing text given on the command line: signed element lengths in milliseconds
+// ("-1000+100-100+300"), blanks allowed between them, one at least; else a UsageError.
+void requireTimingText(const std::string& text);
+
 class Options {
 public:
     // valueOptions take an argument ("--bpm 60" or "--bpm=60"); flags do not.

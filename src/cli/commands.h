@@ -17,6 +17,7 @@ int runMark(const std::vector<std::string>& args, std::ostream& out);
 int runKeying(const std::vector<std::string>& args, std::ostream& out);
 int runDecode(const std::vector<std::string>& args, std::ostream& out);
 int runAudioDecode(const std::vector<std::string>& args, std::ostream& out);
+int runLiveDecode(const std::vector<std::string>& args, std::ostream& out);
 int runCw1(const std::vector<std::string>& args, std::ostream& out);
 int runKoch(const std::vector<std::string>& args, std::ostream& out);
 int runRandomText(const std::vector<std::string>& args, std::ostream& out);

@@ -36,6 +36,7 @@ int runCw1(const std::vector<std::string>& args, std::ostream& out) {
     }
     const std::vector<std::string>& words = options.positional();
     if (words.size() == 3 && words[0] == "write") {
+        requireTimingText(words[2]);
         // A file that cannot be written or read is named by main(): exit 2.
         writeTimingFile(words[1], utf8ToCp1252(words[2]), options.has("--decodable"));
         return 0;

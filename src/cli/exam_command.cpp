@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "common/printable_text.h"
 #include "common/random.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: dittaro-cli exam --class 60|80|100|120 [--lang 1|2|3] [--db PATH] [--seed S]
 Composes an exam text for the speed class from the category tables of the data database
-(default: data/Dittaro_Data.sqlite in the current folder) and marks the rows it used, as
+(default: data/Dittaro_Data.sqlite of the program directory) and marks the rows it used, as
 "Prüfung Start" does. --lang 1 (default) takes the German tables, 2 and 3 the English ones.
 Prints the sections as they are played, one per line ("<" a pause of one second), a line
 "---", then the exam text.
@@ -26,7 +27,7 @@ Prints the sections as they are played, one per line ("<" a pause of one second)
 int runExam(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {"--class", "--lang", "--db", "--seed"}, {});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     if (!options.positional().empty()) {
@@ -43,7 +44,7 @@ int runExam(const std::vector<std::string>& args, std::ostream& out) {
                          printableText(*speedClass, 20));
     }
     const int language = options.integer("--lang", 1, 1, 3);
-    const std::filesystem::path database = options.value("--db", "data/Dittaro_Data.sqlite");
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Data.sqlite");
     checkDataDatabase(database);
     if (const auto seed = options.value("--seed")) {
         seedRandom(seedOption(*seed));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "common/sqlite_database.h"
 #include "exam/data_database.h"
@@ -20,7 +21,7 @@ constexpr const char* kHelp =
 Sets the password of the exam-text import window ("Prüfungstextdatei (*.txt)") for this
 installation: reads it from standard input (on a terminal without echo, twice) and stores a
 salted digest of it in the data database (default: data/Dittaro_Data.sqlite of the program
-directory in the current folder). The window then accepts it beside the password handed out
+directory). The window then accepts it beside the password handed out
 with the program. An empty password removes the stored one. At most 20 characters, as the
 window's field takes.
 )help";
@@ -68,13 +69,13 @@ std::string readLine(const char* prompt, bool terminal) {
 int runExamPassword(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {"--db"}, {});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     if (!options.positional().empty()) {
         throw UsageError("the password is read from standard input");
     }
-    const std::filesystem::path database = options.value("--db", "data/Dittaro_Data.sqlite");
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Data.sqlite");
     checkDataDatabase(database);
     const bool terminal = ::isatty(STDIN_FILENO);
     std::string password;

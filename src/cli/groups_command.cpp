@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "common/character_set_text.h"
 #include "common/cp1252.h"
 #include "common/random.h"
 #include "material/random_groups.h"
@@ -46,7 +47,7 @@ int runGroups(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("--koch-order and --koch-level go together");
     }
     GroupRequest request;
-    request.characterSet = utf8ToCp1252(*set);
+    request.characterSet = characterSetFromUtf8(*set);
     request.count = options.integer("--count", 5, 2, 99);
     request.groupLength = options.integer("--length", 5, 2, 5);
     request.repeat = options.integer("--repeat", 1, 1, 3);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
+#include "common/printable_text.h"
 #include "progress/history_csv.h"
 #include "progress/history_queries.h"
 
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 
 namespace dittaro::cli {
@@ -13,10 +16,10 @@ namespace {
 
 constexpr const char* kHelp =
     R"(usage: dittaro-cli history [--db PATH] [--since YYYY-MM-DD] [--csv] [--characters]
-Reads the practice history (default: data/Dittaro_History.sqlite in the current folder)
+Reads the practice history (default: data/Dittaro_History.sqlite of the program directory)
 and prints one line per entry: date and time, kind (listening, koch, keying), source,
 speed, characters, errors and error percentage. Exits with 1 when the period holds no
-entry.
+entry, and when there is no history yet.
   --db PATH          the history database
   --since DATE       only the entries from that day on
   --characters       one line per character instead: the character, times sent, times
@@ -32,9 +35,9 @@ std::string orDash(const std::optional<int>& value) {
 void printEntries(const std::vector<HistoryListEntry>& entries, std::string_view decimal,
                   std::ostream& out) {
     for (const HistoryListEntry& entry : entries) {
-        out << entry.localTime << '\t' << kindName(entry.type) << '\t' << sourceName(entry.type)
-            << '\t' << orDash(entry.characterSpeed) << '\t' << entry.characters << '\t'
-            << orDash(entry.errors) << '\t'
+        out << printableText(entry.localTime) << '\t' << kindName(entry.type) << '\t'
+            << sourceName(entry.type) << '\t' << orDash(entry.characterSpeed) << '\t'
+            << entry.characters << '\t' << orDash(entry.errors) << '\t'
             << (entry.percent ? oneDecimal(*entry.percent, decimal) + " %" : "-") << '\n';
     }
 }
@@ -42,11 +45,12 @@ void printEntries(const std::vector<HistoryListEntry>& entries, std::string_view
 void printCharacters(const std::vector<CharacterErrorRate>& rates, std::string_view decimal,
                      std::ostream& out) {
     for (const CharacterErrorRate& rate : rates) {
-        const std::string character = cp1252ToUtf8(std::string(1, rate.character));
+        const std::string character = printableText(cp1252ToUtf8(std::string(1, rate.character)));
         out << character << '\t' << rate.sent << '\t' << rate.missed << '\t'
             << oneDecimal(rate.percent, decimal) << " %\t"
             << (rate.confusedWith
-                    ? character + '>' + cp1252ToUtf8(std::string(1, *rate.confusedWith))
+                    ? character + '>' +
+                          printableText(cp1252ToUtf8(std::string(1, *rate.confusedWith)))
                     : "-")
             << '\n';
     }
@@ -57,7 +61,7 @@ void printCharacters(const std::vector<CharacterErrorRate>& rates, std::string_v
 int runHistory(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {"--db", "--since"}, {"--csv", "--characters"});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     if (!options.positional().empty()) {
@@ -70,8 +74,16 @@ int runHistory(const std::vector<std::string>& args, std::ostream& out) {
             throw UsageError("--since takes a date YYYY-MM-DD");
         }
     }
-    HistoryDatabase history(options.value("--db", historyDatabasePath({}).string()),
-                            HistoryDatabase::Access::Read);
+    const std::filesystem::path path =
+        databaseOption(options, historyDatabasePath({}).filename().string());
+    // The program's own history that was never begun holds no entry yet; one named on the
+    // command line must be there.
+    std::error_code error;
+    if (!options.has("--db") && !std::filesystem::exists(path, error)) {
+        std::cerr << "dittaro-cli history: no entry in the period (no history yet)\n";
+        return 1;
+    }
+    HistoryDatabase history(path, HistoryDatabase::Access::Read);
     const std::string decimal = std::localeconv()->decimal_point;
     const CsvStyle style = csvStyleFor(decimal);
     if (options.has("--characters")) {

@@ -7,7 +7,10 @@
 #include "keying/timing_decoder.h"
 #include "keying/timing_file.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace dittaro::cli {
 namespace {
@@ -30,11 +33,15 @@ constexpr const char* kDecodeHelp =
     R"(usage: dittaro-cli decode [--bpm S] TIMINGTEXT
        dittaro-cli decode [--bpm S] --cw1 FILE
        dittaro-cli decode --audio FILE [--pitch HZ] [--wpm N] [--timing]
+       dittaro-cli decode --live [--seconds N] [--pitch HZ] [--wpm N] [--timing]
 Decodes a timing text as "Decodieren" does and prints the lower-cased result.
   --bpm S            decoder speed, 40..300 (default 60)
   --cw1 FILE         the timing text of a timing file; a file not marked decodable
                      prints nothing and exits with status 1
   --audio FILE       Morse from a sound file instead (see 'decode --audio --help')
+  --live             Morse from the sound input as it is heard, each character printed
+                     as soon as it is decided, until N seconds have passed or SIGINT or
+                     SIGTERM (see 'decode --live --help')
 )";
 
 MemoryMode memoryMode(const std::string& name) {
@@ -74,6 +81,16 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
     if (keyer == options.has("--straight")) {
         throw UsageError("give exactly one of --keyer and --straight");
     }
+    // The keyer's speed is its decoder's; the straight key has neither speed nor memory.
+    const std::vector<std::string> notApplying =
+        keyer ? std::vector<std::string>{"--decoder-bpm"}
+              : std::vector<std::string>{"--bpm", "--memory"};
+    for (const std::string& name : notApplying) {
+        if (options.has(name)) {
+            throw UsageError(name + " does not apply to " +
+                             (keyer ? "--keyer (its decoder follows --bpm)" : "--straight"));
+        }
+    }
     KeyingSettings settings;
     settings.softwareKeyer = keyer;
     settings.keyerSpeedId = keyerIdFromBpm(multipleOfFive(options, "--bpm", 100, kMaxKeyerBpm));
@@ -102,10 +119,19 @@ int runKeying(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int runDecode(const std::vector<std::string>& args, std::ostream& out) {
-    for (const std::string& arg : args) {
-        if (arg == "--audio" || arg.rfind("--audio=", 0) == 0) {
-            return runAudioDecode(args, out);
-        }
+    const auto given = [&args](const std::string& option) {
+        return std::any_of(args.begin(), args.end(), [&option](const std::string& arg) {
+            return arg == option || arg.rfind(option + "=", 0) == 0;
+        });
+    };
+    if (given("--audio") && given("--live")) {
+        throw UsageError("give either --audio FILE or --live");
+    }
+    if (given("--audio")) {
+        return runAudioDecode(args, out);
+    }
+    if (given("--live")) {
+        return runLiveDecode(args, out);
     }
     const Options options(args, {"--bpm", "--cw1"}, {});
     if (options.helpRequested()) {
@@ -126,6 +152,7 @@ int runDecode(const std::vector<std::string>& args, std::ostream& out) {
         timingText = *content.timingText;
     } else {
         timingText = options.single("TIMINGTEXT");
+        requireTimingText(timingText);
     }
     out << cp1252ToUtf8(lowerCaseLetters(decodeTimingText(timingText, bpm))) << '\n';
     return 0;

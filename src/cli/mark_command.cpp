@@ -25,7 +25,9 @@ When the numbers of words differ it prints "word count differs" and exits with 1
   --akzente on|off   á -> a / à -> a / å -> a / é -> e / è -> e (default on)
   --sz on|off        ß -> ss (default on)
   --history PATH     also records the marking as a listening practice in the practice
-                     history PATH (created if missing), as the window does
+                     history PATH (created if missing), as the window does; a damaged
+                     history is set aside and a new one begun, but a file that is no
+                     SQLite database is refused and left as it is
   --bpm S            the practice's speed in characters per minute, for the history
   --source SOURCE    groups, randomtexts, textfield or koch, for the history (default:
                      koch with --koch, groups with --groups, else textfield)
@@ -79,6 +81,9 @@ int runMark(const std::vector<std::string>& args, std::ostream& out) {
     }
     std::optional<HistoryDatabase> history;
     if (const auto path = options.value("--history")) {
+        if (path->empty()) {
+            throw UsageError("--history needs a file");
+        }
         history.emplace(*path, HistoryDatabase::Access::Record);
         reportSetAside(*history);
     }

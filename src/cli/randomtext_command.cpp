@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
+#include "common/file_error.h"
 #include "common/printable_text.h"
 #include "common/random.h"
 #include "common/sqlite_database.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: dittaro-cli randomtext [--db PATH] ACTION ...
 Works on the random-text library as the window does (default database:
-data/Dittaro_Randomtext.sqlite in the current folder).
+data/Dittaro_Randomtext.sqlite of the program directory).
   list                       the table names, sorted as the window lists them
   import FILE [--name NAME]  imports FILE (UTF-8 or Windows-1252) under the name the window
                              proposes, or NAME sanitised as an edited name; prints the name
@@ -62,7 +64,15 @@ int import(SqliteDatabase& db, const Options& options, std::ostream& out) {
     const std::string name = randomTextTableName(
         edited ? utf8ToCp1252(*edited)
                : proposedRandomTextTableName(utf8ToCp1252(file.filename().string())));
-    importRandomTextTable(db, name, readRandomTextFile(file));
+    try {
+        importRandomTextTable(db, name, readRandomTextFile(file));
+    } catch (const RandomTextError& refused) {
+        if (refused.kind() != RandomTextError::Kind::NoText) {
+            throw;
+        }
+        // Which file it was: the library's words do not say.
+        throw RandomTextError(refused.kind(), shownPath(file) + ": " + refused.what());
+    }
     out << printableText(cp1252ToUtf8(name)) << '\n';
     return 0;
 }
@@ -110,7 +120,7 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(
         args, {"--db", "--name", "--count", "--repeat", "--exercises", "--seed", "--out"}, {});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     if (options.positional().empty()) {
@@ -121,7 +131,7 @@ int runRandomText(const std::vector<std::string>& args, std::ostream& out) {
         action != "delete") {
         throw UsageError("unknown action " + printableText(action, 40));
     }
-    const std::filesystem::path database = options.value("--db", "data/Dittaro_Randomtext.sqlite");
+    const std::filesystem::path database = databaseOption(options, "Dittaro_Randomtext.sqlite");
     // The program never creates its databases, nor adds its tables to another one.
     checkRandomTextDatabase(database);
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadWrite);

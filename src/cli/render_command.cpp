@@ -5,6 +5,7 @@
 #include "cli/program_directory.h"
 #include "cli/timing_options.h"
 #include "common/cp1252.h"
+#include "common/protected_files.h"
 #include "common/safe_file_writer.h"
 #include "common/text_file.h"
 #include "engine/audio_export.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <iostream>
 #include <ostream>
-#include <unistd.h>
 
 namespace dittaro::cli {
 namespace {
@@ -25,7 +25,9 @@ constexpr const char* kHelp =
     R"(usage: dittaro-cli render [OPTIONS] --out FILE TEXT
 Renders TEXT as Morse audio at 44100 samples per second, as the audio export does.
 FILE ending in .wav is written directly; .mp3 and .ogg go through lame and oggenc
-(from the folder of dittaro-cli or from PATH), and the command waits for them.
+(from the folder of dittaro-cli or from PATH), and the command waits for them. An
+existing FILE is replaced only by a complete new one: after a failure or an interruption
+(Ctrl+C, SIGTERM, SIGHUP) it is as it was, and no temporary file is left.
   --out FILE         the audio file to write
   --timing TOKENS    render this timing text instead of TEXT (e.g. -1000+100-100+300-500)
   --file PATH        take TEXT from the first 11000 characters of a Windows-1252 text file
@@ -68,7 +70,7 @@ Practice convertGenerated(const Options& options, const std::string& source,
                                                           : Practice{};
 }
 
-Practice practiceOf(const Options& options) {
+Practice practiceOf(const Options& options, std::optional<ProtectedFile>& input) {
     if (options.has("--timing")) {
         if (!options.positional().empty() || options.has("--file")) {
             throw UsageError("--timing takes the place of TEXT and --file");
@@ -82,6 +84,8 @@ Practice practiceOf(const Options& options) {
             throw UsageError("--file takes the place of TEXT");
         }
         text = readUserFile(*options.value("--file"), kFileCharacters, Oversize::KeepBeginning);
+        // What the practice came from is not written over by it.
+        input.emplace(*options.value("--file"));
     } else {
         text = utf8ToCp1252(options.single("TEXT"));
     }
@@ -136,6 +140,7 @@ public:
     void setExporting(bool) override {}
     void showProgress(int, int) override {}
     void showProblem(const ExportProblem& problem) override { problem_ = problem; }
+    void showWritten(const std::filesystem::path&) override {}
     std::optional<TagFields> ask(const TagFields&) override { return tags_; }
 
     const std::optional<ExportProblem>& problem() const { return problem_; }
@@ -157,28 +162,9 @@ std::string problemLine(const ExportProblem& problem) {
     case ExportProblem::Kind::TooLong:
         return file + ": the practice is too long for a WAV file";
     case ExportProblem::Kind::EncoderFailed:
-        return file + " failed: " + problem.reason;
+        return shownPath(problem.program) + " could not write " + file + ": " + problem.reason;
     }
     return {};
-}
-
-// The encoder's input, beside the target so that it lands on the same disk; a device or a
-// pipe has no folder of its own to share.
-std::filesystem::path temporaryWav(const std::filesystem::path& out) {
-    WriteTarget target{out, false};
-    try {
-        target = resolveWriteTarget(out);
-    } catch (const FileError&) {
-        // The export names the problem when it checks the target itself.
-    }
-    const std::filesystem::path folder =
-        target.inPlace ? std::filesystem::temp_directory_path() : target.path.parent_path();
-    std::string name(".");
-    name.append(target.path.filename().string().substr(0, 200))
-        .append(".")
-        .append(std::to_string(getpid()))
-        .append(".wav");
-    return folder / name;
 }
 
 } // namespace
@@ -209,12 +195,13 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
     if (options.has("--artist") || options.has("--title")) {
         tags = TagFields{tagOption(options, "--artist"), tagOption(options, "--title")};
     }
-    Practice practice = practiceOf(options);
+    std::optional<ProtectedFile> input;
+    Practice practice = practiceOf(options, input);
+    if (bandOptionGiven(options) && options.value("--source", "text") == "exam") {
+        throw UsageError("band conditions never apply to --source exam");
+    }
     const BandChoice band = bandChoiceOf(options);
     if (band.conditions.active()) {
-        if (options.value("--source", "text") == "exam") {
-            throw UsageError("band conditions never apply to --source exam");
-        }
         sound.band = band.conditions;
         sound.bandSeed = band.seed;
         if (!band.seedGiven) {
@@ -226,11 +213,9 @@ int runRender(const std::vector<std::string>& args, std::ostream& out) {
     CommandLineExport view(file, tags);
     WaitingEncoderLauncher launcher;
     AudioExporter exporter(directory, locateEncoders(directory), view, view, launcher);
-    exporter.setTemporaryFile(temporaryWav(file));
+    exporter.setTemporaryFileBesideTarget();
     const ExportResult result =
         exporter.run(format, practice.timingText, practice.timingList, sound);
-    std::error_code ignored;
-    std::filesystem::remove(exporter.temporaryFile(), ignored);
 
     switch (result) {
     case ExportResult::Written:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "common/cp1252.h"
 #include "common/file_error.h"
 #include "common/printable_text.h"
@@ -30,7 +31,7 @@ window does, and writes its PDF report (never over the result file itself, nor a
 word pair as "sent<TAB>typed" or "no errors", and on the last line the report's path (a
 file that cannot be replaced makes way for a time-stamped name beside it).
 The texts come from data/Dittaro_Data.sqlite and the logo from data/ of the program
-directory in the current folder, in the language --lang (default 1 Deutsch, 2 English,
+directory, in the language --lang (default 1 Deutsch, 2 English,
 3 Français). A file that is no result file, or whose texts differ in their numbers of
 words, exits with 1.
 )";
@@ -77,7 +78,7 @@ ReportTexts readReportTexts(const fs::path& database, int language) {
 int runReport(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {"--out", "--lang", "--comment"}, {});
     if (options.helpRequested()) {
-        out << kHelp;
+        out << kHelp << programDirectoryHelp();
         return 0;
     }
     const std::string& resultFile = options.single("RESULTFILE");
@@ -127,7 +128,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out) {
             << '\n';
     }
 
-    const ReportTexts texts = readReportTexts("data/Dittaro_Data.sqlite", language);
+    const ReportTexts texts = readReportTexts(programDataFile("Dittaro_Data.sqlite"), language);
     ExamReport report;
     report.texts = texts.marking;
     report.language = language;
@@ -137,7 +138,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out) {
     report.typedWords = markingWords(sheet->typedText);
     report.comparedExamWords = marking.examWords;
     report.comparedTypedWords = marking.typedWords;
-    report.logo = fs::absolute("data/VKX-Logo 15mm mit Schatten");
+    report.logo = fs::absolute(programDataFile("VKX-Logo 15mm mit Schatten"));
     report.fields = {sheet->candidate,
                      sheet->callSign,
                      sheet->startDate,

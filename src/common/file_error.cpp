@@ -28,7 +28,7 @@ std::string englishLine(FileProblem problem, const std::filesystem::path& path,
     case FileProblem::NotResultFile:
         return name + " is not a result file";
     case FileProblem::IsInputFile:
-        return name + " is the file being read; it is not overwritten";
+        return name + " is a file Dittaro reads or has open; it is not overwritten";
     }
     return name;
 }
@@ -40,7 +40,9 @@ FileError::FileError(FileProblem problem, std::filesystem::path path, std::strin
       path_(std::move(path)), detail_(std::move(detail)) {}
 
 FileError FileError::fromErrno(FileProblem problem, const std::filesystem::path& path, int error) {
-    return FileError(problem, path, std::strerror(error));
+    FileError result(problem, path, std::strerror(error));
+    result.errorNumber_ = error;
+    return result;
 }
 
 std::string FileError::reason() const {
@@ -55,7 +57,7 @@ std::string FileError::reason() const {
     case FileProblem::NotResultFile:
         return "it is not a result file";
     case FileProblem::IsInputFile:
-        return "it is the file being read";
+        return "it is a file Dittaro reads or has open";
     default:
         return "unknown reason";
     }

@@ -26,10 +26,13 @@ public:
     // detail: the system's reason (CannotRead, CannotWrite) or the limit (TooLarge), UTF-8.
     FileError(FileProblem problem, std::filesystem::path path, std::string detail = {});
 
-    // From errno.
+    // From errno: the detail is the system's text, and the number is kept for a window that
+    // words the common reasons in the interface language.
     static FileError fromErrno(FileProblem problem, const std::filesystem::path& path, int error);
 
     FileProblem problem() const { return problem_; }
+    // The errno value the failure came from; 0 when it came from elsewhere.
+    int errorNumber() const { return errorNumber_; }
     const std::filesystem::path& path() const { return path_; }
     const std::string& detail() const { return detail_; }
     // The detail, or the problem in a few words where it has none ("it is a folder").
@@ -39,6 +42,7 @@ private:
     FileProblem problem_;
     std::filesystem::path path_;
     std::string detail_;
+    int errorNumber_ = 0;
 };
 
 // The path as messages show it: control characters escaped, a very long one shortened.

@@ -19,8 +19,10 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"texte_01", 31},    InterfaceTextTable{"texte_02", 26},
     InterfaceTextTable{"texte_03", 30},    InterfaceTextTable{"texte_04", 25},
     InterfaceTextTable{"texte_05", 18},    InterfaceTextTable{"texte_06", 35},
-    InterfaceTextTable{"form2_texte", 17}, InterfaceTextTable{"form4_texte", 3},
+    InterfaceTextTable{"form2_texte", 19}, InterfaceTextTable{"form4_texte", 3},
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
+    InterfaceTextTable{"texte_07", 9},     InterfaceTextTable{"texte_08", 33},
+    InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
 };
 
 struct InterfaceTextColumn {
@@ -63,7 +65,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"texte_01", 26, "message: a device or pipe where a file belongs"},
     InterfaceTextColumn{"texte_01", 27, "message: a file larger than its kind ever is"},
     InterfaceTextColumn{"texte_01", 28, "message: not an exam result file"},
-    InterfaceTextColumn{"texte_01", 29, "message: the report would overwrite its result file"},
+    InterfaceTextColumn{"texte_01", 29,
+                        "message: a write would replace a file the program reads or has open"},
     InterfaceTextColumn{"texte_01", 30, "message: a text too long to be marked"},
 
     // Main window: tab 2, the speed unit, the timing group.
@@ -223,6 +226,8 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form2_texte", 14, "credit: Vorbis tools"},
     InterfaceTextColumn{"form2_texte", 15, "button that closes the box"},
     InterfaceTextColumn{"form2_texte", 16, "the licence"},
+    InterfaceTextColumn{"form2_texte", 17, "the sound output in use (%1: backend and device)"},
+    InterfaceTextColumn{"form2_texte", 18, "the sound output when none runs"},
 
     // Error list of the listening practice.
     InterfaceTextColumn{"form4_texte", 0,
@@ -271,6 +276,14 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form6_texte", 30,
                         "message: the report %1 is saved but no program shows PDF documents"},
 
+    // Main window: what changed behind the user's back, said in the status bar.
+    InterfaceTextColumn{"texte_11", 1,
+                        "\"Koch-Methode\" ticked: its own exercise values apply (%1: speed, "
+                        "Farnsworth, ratio)"},
+    InterfaceTextColumn{"texte_11", 2,
+                        "\"Koch-Methode\" unticked: the other exercise values apply again (%1 "
+                        "as in column 1)"},
+
     // Koch trainer and its settings dialog.
     InterfaceTextColumn{"form8_texte", 0, "hint of the trainer (the space bar)"},
     InterfaceTextColumn{"form8_texte", 1, "settings: hint of the speed range"},
@@ -284,6 +297,79 @@ inline constexpr std::array kInterfaceTextColumns{
     InterfaceTextColumn{"form8_texte", 9, "settings: group of the tone range"},
     InterfaceTextColumn{"form8_texte", 10, "settings: save button"},
     InterfaceTextColumn{"form8_texte", 11, "settings: cancel button"},
+
+    // Morse from sound: the sound input of tab 3 and "Audiodatei dekodieren …".
+    InterfaceTextColumn{"texte_10", 1, "check box \"Audio-Eingang\" of tab 3"},
+    InterfaceTextColumn{"texte_10", 2, "check box \"Tonhöhe halten\""},
+    InterfaceTextColumn{"texte_10", 3, "check box \"Tempo halten\""},
+    InterfaceTextColumn{"texte_10", 4, "hint of \"Audio-Eingang\""},
+    InterfaceTextColumn{"texte_10", 5, "hint of the sound input's level meter"},
+    InterfaceTextColumn{"texte_10", 6, "message on tab 3: no sound input opens"},
+    InterfaceTextColumn{"texte_10", 7, "import item \"Audiodatei dekodieren …\""},
+    InterfaceTextColumn{"texte_10", 8, "status bar: the button that cancels the decoding"},
+    InterfaceTextColumn{"texte_10", 9,
+                        "open dialog of a sound file: the word for sound files, before "
+                        "\" (*.wav *.mp3 *.ogg)\""},
+    InterfaceTextColumn{"texte_10", 10, "message: not a sound file (%1 the file)"},
+    InterfaceTextColumn{"texte_10", 11,
+                        "message: a sound file in a form that is not read (%1 the file)"},
+    InterfaceTextColumn{"texte_10", 12,
+                        "message: the decoder program is missing (%1 the file, %2 the program)"},
+    InterfaceTextColumn{"texte_10", 13,
+                        "message: the decoder program failed (%1 the file, %2 the program)"},
+    InterfaceTextColumn{"texte_10", 14, "message: no Morse heard in the file (%1 the file)"},
+
+    // Band conditions: their dialog, menu item, status field and messages.
+    InterfaceTextColumn{"texte_08", 1, "menu item of \"Extras\" that opens the band conditions"},
+    InterfaceTextColumn{"texte_08", 2, "band conditions: window caption"},
+    InterfaceTextColumn{"texte_08", 3, "band conditions: label of the preset box"},
+    InterfaceTextColumn{"texte_08", 4, "band conditions: preset \"ideal\" (everything off)"},
+    InterfaceTextColumn{"texte_08", 5, "band conditions: preset \"gut\""},
+    InterfaceTextColumn{"texte_08", 6, "band conditions: preset \"mittel\""},
+    InterfaceTextColumn{"texte_08", 7, "band conditions: preset \"schlecht\""},
+    InterfaceTextColumn{"texte_08", 8, "band conditions: preset \"Contest\""},
+    InterfaceTextColumn{"texte_08", 9, "band conditions: values of their own, no preset"},
+    InterfaceTextColumn{"texte_08", 10,
+                        "band conditions: label of the receiver's filter bandwidth"},
+    InterfaceTextColumn{"texte_08", 11,
+                        "band conditions: group of the noise, ticked when there is noise"},
+    InterfaceTextColumn{"texte_08", 12, "band conditions: label of the signal-to-noise ratio"},
+    InterfaceTextColumn{"texte_08", 13, "band conditions: group of the fading"},
+    InterfaceTextColumn{"texte_08", 14, "band conditions: label of the fading depth"},
+    InterfaceTextColumn{"texte_08", 15, "band conditions: label of the fading period"},
+    InterfaceTextColumn{"texte_08", 16, "band conditions: group of the other stations"},
+    InterfaceTextColumn{"texte_08", 17, "band conditions: label of the number of other stations"},
+    InterfaceTextColumn{"texte_08", 18, "band conditions: label of the other stations' level"},
+    InterfaceTextColumn{"texte_08", 19, "band conditions: group of the static crashes"},
+    InterfaceTextColumn{"texte_08", 20, "band conditions: label of the crashes per minute"},
+    InterfaceTextColumn{"texte_08", 21, "band conditions: label of the crashes' level"},
+    InterfaceTextColumn{"texte_08", 22, "band conditions: group of the sender's fist"},
+    InterfaceTextColumn{"texte_08", 23, "band conditions: label of the spread of lengths"},
+    InterfaceTextColumn{"texte_08", 24, "band conditions: label of the dash weighting"},
+    InterfaceTextColumn{"texte_08", 25, "band conditions: button that plays the preview"},
+    InterfaceTextColumn{"texte_08", 26, "band conditions: hint of the preview button"},
+    InterfaceTextColumn{"texte_08", 27, "band conditions: OK button"},
+    InterfaceTextColumn{"texte_08", 28, "band conditions: cancel button"},
+    InterfaceTextColumn{
+        "texte_08", 29,
+        "Koch trainer settings: check box that plays the trainer under the band conditions"},
+    InterfaceTextColumn{"texte_08", 30,
+                        "status bar while band conditions are on; %1 the preset or \"eigene\""},
+    InterfaceTextColumn{
+        "texte_08", 31,
+        "message: a stored value out of range; %1 the columns, %2 the preset whose values apply"},
+    InterfaceTextColumn{"texte_08", 32,
+                        "message: the band conditions could not be saved; %1 the reason"},
+
+    // Exports told, and the common reasons of a failed read or write in words of the language.
+    InterfaceTextColumn{"texte_07", 1, "message: the audio export wrote the file %1"},
+    InterfaceTextColumn{"texte_07", 2, "message: the random-text export wrote the file %1"},
+    InterfaceTextColumn{"texte_07", 3, "message: the encoder %1 could not write the file %2"},
+    InterfaceTextColumn{"texte_07", 4, "reason of a failed read or write: permission denied"},
+    InterfaceTextColumn{"texte_07", 5, "reason of a failed write: no space left"},
+    InterfaceTextColumn{"texte_07", 6, "reason of a failed write: read-only file system"},
+    InterfaceTextColumn{"texte_07", 7, "reason of a failed write: the folder does not exist"},
+    InterfaceTextColumn{"texte_07", 8, "reason of a failed read: the file does not exist"},
 };
 
 } // namespace dittaro

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/safe_file_writer.h"
 
-#include <atomic>
+#include "common/protected_files.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dittaro {
@@ -19,8 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxLinks = 40;
-// Room for the temporary name's additions within the 255 bytes a name may have.
-constexpr std::size_t kTemporaryNameBase = 200;
+// How long a pipe may stay without a reader before writing to it is given up.
+constexpr std::chrono::seconds kReaderWait{5};
+constexpr std::chrono::milliseconds kReaderPoll{50};
 
 // A dangling symbolic link leads to the file it names, which writing creates.
 fs::path endOfLinks(const fs::path& path) {
@@ -103,6 +107,9 @@ WriteTarget resolveWriteTarget(const fs::path& path) {
     if (!S_ISREG(status.st_mode)) {
         throw FileError(FileProblem::NotRegular, path);
     }
+    if (protectedFileAt(path)) {
+        throw FileError(FileProblem::IsInputFile, path);
+    }
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), std::free);
     if (!real) {
         throw FileError::fromErrno(FileProblem::CannotWrite, path, errno);
@@ -111,15 +118,9 @@ WriteTarget resolveWriteTarget(const fs::path& path) {
 }
 
 SafeFileWriter::SafeFileWriter(const fs::path& path)
-    : path_(path), target_(resolveWriteTarget(path)) {
+    : path_(path), target_(resolveWriteTarget(path)), terminationsAtStart_(terminationRequests()) {
     if (target_.inPlace) {
-        // A pipe waits here for its reader, as the shell's redirection does.
-        do {
-            fd_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) {
-            fail(errno);
-        }
+        openInPlace();
         return;
     }
     struct stat existing {};
@@ -128,24 +129,51 @@ SafeFileWriter::SafeFileWriter(const fs::path& path)
     if (replacing && ::access(target_.path.c_str(), W_OK) != 0) {
         fail(errno);
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string base = target_.path.filename().string().substr(0, kTemporaryNameBase);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = target_.path;
-        temporary_.replace_filename("." + base + "." + std::to_string(::getpid()) + "." +
-                                    std::to_string(counter.fetch_add(1)) + ".part");
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) {
-            break;
+        temporary_.emplace(target_.path);
+        fd_ = ::open(temporary_->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            const int error = errno;
+            // Not ours to remove.
+            temporary_->keep();
+            temporary_.reset();
+            if (error != EEXIST) {
+                fail(error);
+            }
         }
     }
     if (fd_ < 0) {
-        temporary_.clear();
-        fail(errno);
+        fail(EEXIST);
     }
     // The new file keeps the old one's permissions: a private file stays private.
     if (replacing) {
-        ::fchmod(fd_, existing.st_mode & 07777);
+        keptMode_ = existing.st_mode & 07777;
+        ::fchmod(fd_, *keptMode_);
+    }
+}
+
+// Opened without waiting: a pipe nobody reads from gets a short while for its reader to come,
+// then is refused instead of blocking for ever; a device that would wait for a carrier does not.
+void SafeFileWriter::openInPlace() {
+    struct stat status {};
+    const bool pipe = ::stat(target_.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    const auto deadline = std::chrono::steady_clock::now() + kReaderWait;
+    while (fd_ < 0) {
+        fd_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ >= 0 || errno == EINTR) {
+            continue;
+        }
+        if (!pipe || errno != ENXIO) {
+            fail(errno);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw FileError(FileProblem::CannotWrite, path_, "no program reads from the pipe");
+        }
+        std::this_thread::sleep_for(kReaderPoll);
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     }
 }
 
@@ -153,9 +181,7 @@ SafeFileWriter::~SafeFileWriter() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
-    if (!committed_ && !temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-    }
+    // An uncommitted temporary goes with temporary_.
 }
 
 void SafeFileWriter::fail(int error) const {
@@ -168,6 +194,10 @@ void SafeFileWriter::write(std::string_view bytes) {
     }
     const BrokenPipeAsError guard;
     while (!bytes.empty()) {
+        // The window is closing: the old file stays as it was.
+        if (terminationRequests() != terminationsAtStart_) {
+            fail(EINTR);
+        }
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) {
             continue;
@@ -179,13 +209,52 @@ void SafeFileWriter::write(std::string_view bytes) {
     }
 }
 
+void SafeFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
+    if (fd_ < 0) {
+        fail(EBADF);
+    }
+    if (target_.inPlace) {
+        fail(ESPIPE);
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+const fs::path& SafeFileWriter::pathToFill() const {
+    return temporary_ ? temporary_->path() : target_.path;
+}
+
 void SafeFileWriter::commit() {
     if (fd_ < 0) {
         fail(EBADF);
     }
-    // On disk before the rename, so that a crash leaves the old file or the whole new one.
-    if (!target_.inPlace && ::fsync(fd_) != 0) {
-        fail(errno);
+    if (terminationRequests() != terminationsAtStart_) {
+        fail(EINTR);
+    }
+    if (!target_.inPlace) {
+        // On disk before the rename, so that a crash leaves the old file or the whole new one;
+        // opened afresh, as a helper may have put a new file in the temporary's place.
+        const int written = ::open(temporary_->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (written < 0) {
+            fail(errno);
+        }
+        if (keptMode_) {
+            ::fchmod(written, *keptMode_);
+        }
+        const int synced = ::fsync(written) == 0 ? 0 : errno;
+        ::close(written);
+        if (synced != 0) {
+            fail(synced);
+        }
     }
     const int fd = fd_;
     fd_ = -1;
@@ -193,12 +262,12 @@ void SafeFileWriter::commit() {
         fail(errno);
     }
     if (!target_.inPlace) {
-        if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) {
+        if (::rename(temporary_->path().c_str(), target_.path.c_str()) != 0) {
             fail(errno);
         }
+        temporary_->keep();
         syncFolder(target_.path.parent_path());
     }
-    committed_ = true;
 }
 
 void writeFileSafely(const fs::path& path, std::string_view bytes) {

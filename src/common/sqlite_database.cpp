@@ -6,6 +6,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace dittaro {
@@ -137,8 +138,37 @@ std::string SqliteStatement::columnBlob(int column) const {
 
 // --- SqliteDatabase ---
 
+namespace {
+
+// "file:" and the path with the characters a URI gives a meaning to escaped.
+std::string fileUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (const char c : path.native()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '?' || c == '#') {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw SqliteError(SQLITE_CANTOPEN,
+                          std::string(S_ISDIR(status.st_mode) ? "a folder, not a database"
+                                                              : "not a regular file") +
+                              ": " + shownPath(path));
+    }
     int flags = SQLITE_OPEN_FULLMUTEX;
+    std::string name = path.native();
     switch (mode) {
     case Mode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
@@ -149,8 +179,12 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
+    case Mode::ReadOnlyImmutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = fileUri(path) + "?immutable=1";
+        break;
     }
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         // SQLite's message does not say which file: the user may have several.
         const SqliteError error(
@@ -160,18 +194,23 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) {
         db_ = nullptr;
         throw error;
     }
+    protected_.emplace(path);
     sqlite3_extended_result_codes(db_, 1);
     // Another Dittaro process (the command-line companion) may hold a lock briefly.
     sqlite3_busy_timeout(db_, 2000);
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)) {}
+    : db_(std::exchange(other.db_, nullptr)), protected_(std::move(other.protected_)) {
+    other.protected_.reset();
+}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        protected_ = std::move(other.protected_);
+        other.protected_.reset();
     }
     return *this;
 }
@@ -241,6 +280,7 @@ void SqliteDatabase::close() {
         fail(db_, rc);
     }
     db_ = nullptr;
+    protected_.reset();
 }
 
 // --- SqliteTransaction ---

@@ -5,6 +5,8 @@
 // convert between Windows-1252 and the UTF-8 of the databases (common/cp1252.h),
 // except where raw bytes are stored on purpose (umlaut table names, scrambled lines).
 
+#include "common/protected_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,8 +77,13 @@ public:
         ReadWrite,       // the file must exist: the program never creates its databases
         ReadWriteCreate, // for the tools that build them
         ReadOnly,
+        // A file that nothing changes while it is read (it lies in a folder that cannot be
+        // written): read without locks and without the companion files of a write-ahead log.
+        ReadOnlyImmutable,
     };
 
+    // Anything but a regular file is refused before SQLite opens it (a pipe would block).
+    // While open, the file is protected: no write of the program replaces it.
     explicit SqliteDatabase(const std::filesystem::path& path, Mode mode = Mode::ReadWrite);
     SqliteDatabase(SqliteDatabase&& other) noexcept;
     SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
@@ -102,6 +109,7 @@ private:
     void check(int rc) const;
 
     sqlite3* db_ = nullptr;
+    std::optional<ProtectedFile> protected_;
 };
 
 // A name as an SQL identifier: in double quotes, an embedded double quote doubled, so that

@@ -2,7 +2,10 @@
 #include "engine/audio_export.h"
 
 #include "common/safe_file_writer.h"
+#include "common/temporary_files.h"
 #include "engine/element_sequence.h"
+
+#include <utility>
 
 namespace dittaro {
 namespace {
@@ -30,6 +33,12 @@ AudioExporter::AudioExporter(std::filesystem::path programDirectory, EncoderProg
       tagDialog_(tagDialog), launcher_(launcher),
       temporaryFile_(programDirectory_ / "wav" / "Temp.wav") {}
 
+AudioExporter::~AudioExporter() {
+    if (encoding_) {
+        launcher_.stop();
+    }
+}
+
 bool AudioExporter::available(AudioFormat format) const {
     switch (format) {
     case AudioFormat::Wav:
@@ -50,7 +59,7 @@ SaveRequest AudioExporter::saveRequest(AudioFormat format) const {
 ExportResult AudioExporter::run(AudioFormat format, std::string& timingText,
                                 const std::vector<std::string>& timingList,
                                 const ExportSound& sound) {
-    if (!available(format)) {
+    if (!available(format) || encoding_) {
         return ExportResult::NotAvailable;
     }
     if (timingText.empty()) {
@@ -66,26 +75,16 @@ ExportResult AudioExporter::run(AudioFormat format, std::string& timingText,
     }
 
     view_.setExporting(true);
-    ExportResult result = ExportResult::Failed;
-    if (format == AudioFormat::Wav) {
-        if (render(*target, timingText, sound)) {
-            result = ExportResult::Written;
-        }
-    } else if (const std::optional<std::filesystem::path> encoded = encoderTarget(*target)) {
-        const EncoderTags tags = askTags();
-        if (render(temporaryFile_, timingText, sound) && startEncoder(format, tags, *encoded)) {
-            result = ExportResult::Encoding;
-            // The stand-ins are not remembered: the form shows empty fields next time.
-            if (tags_.title == kDefaultTitle) {
-                tags_.title.clear();
-            }
-            if (tags_.artist == kDefaultArtist) {
-                tags_.artist.clear();
-            }
-        }
+    if (format != AudioFormat::Wav) {
+        return encode(format, *target, timingText, sound);
     }
+    const bool written = render(*target, timingText, sound);
     view_.setExporting(false);
-    return result;
+    if (!written) {
+        return ExportResult::Failed;
+    }
+    view_.showWritten(*target);
+    return ExportResult::Written;
 }
 
 EncoderTags AudioExporter::askTags() {
@@ -123,40 +122,107 @@ bool AudioExporter::render(const std::filesystem::path& target, const std::strin
     case RenderStatus::NoTokens:
         return false;
     case RenderStatus::TooLong:
-        view_.showProblem({ExportProblem::Kind::TooLong, target, {}, std::nullopt});
+        report({ExportProblem::Kind::TooLong, target, {}, std::nullopt, {}});
         return false;
     case RenderStatus::WriteFailed:
-        view_.showProblem(
-            {ExportProblem::Kind::WriteFailed, target, outcome.reason, outcome.error});
+        report({ExportProblem::Kind::WriteFailed, target, outcome.reason, outcome.error, {}});
         return false;
     }
     return false;
 }
 
-std::optional<std::filesystem::path>
-AudioExporter::encoderTarget(const std::filesystem::path& target) {
+// The encoder's run: the target's new content is written beside it, from the rendered
+// practice, and both files go when the run ends, whatever it came to.
+struct AudioExporter::Encoding {
+    std::filesystem::path target;
+    std::filesystem::path program;
+    std::unique_ptr<SafeFileWriter> output;
+    TemporaryFile input;
+};
+
+ExportResult AudioExporter::encode(AudioFormat format, const std::filesystem::path& target,
+                                   const std::string& timingText, const ExportSound& sound) {
     try {
-        return resolveWriteTarget(target).path;
+        const bool mp3 = format == AudioFormat::Mp3;
+        auto output = std::make_unique<SafeFileWriter>(target);
+        // A device or a pipe has no folder of its own to share.
+        const WriteTarget& written = output->target();
+        TemporaryFile input =
+            temporaryFile_ ? TemporaryFile::named(*temporaryFile_)
+            : written.inPlace
+                ? TemporaryFile(std::filesystem::temp_directory_path() / written.path.filename())
+                : TemporaryFile(written.path);
+        encoding_ = std::make_unique<Encoding>(Encoding{target, mp3 ? encoders_.mp3 : encoders_.ogg,
+                                                        std::move(output), std::move(input)});
     } catch (const FileError& error) {
-        view_.showProblem({ExportProblem::Kind::WriteFailed, target, error.reason(), error});
-        return std::nullopt;
+        report({ExportProblem::Kind::WriteFailed, target, error.reason(), error, {}});
+        view_.setExporting(false);
+        return ExportResult::Failed;
+    }
+    const EncoderTags tags = askTags();
+    if (!render(encoding_->input.path(), timingText, sound)) {
+        encoding_.reset();
+        view_.setExporting(false);
+        return ExportResult::Failed;
+    }
+    const EncoderFiles files{std::filesystem::absolute(encoding_->input.path()).string(),
+                             std::filesystem::absolute(encoding_->output->pathToFill()).string()};
+    const std::vector<std::string> arguments = format == AudioFormat::Mp3
+                                                   ? mp3Arguments(tags, currentYear(), files)
+                                                   : oggArguments(tags, files);
+    // The stand-ins are not remembered: the form shows empty fields next time.
+    if (tags_.title == kDefaultTitle) {
+        tags_.title.clear();
+    }
+    if (tags_.artist == kDefaultArtist) {
+        tags_.artist.clear();
+    }
+    encoded_.reset();
+    view_.showProgress(0, 0);
+    launcher_.start(
+        encoding_->program, arguments,
+        [this](const std::optional<EncoderFailure>& failure) { encoderFinished(failure); });
+    return encoded_ ? *std::exchange(encoded_, std::nullopt) : ExportResult::Encoding;
+}
+
+void AudioExporter::encoderFinished(const std::optional<EncoderFailure>& failure) {
+    std::unique_ptr<Encoding> run = std::move(encoding_);
+    if (!run) {
+        return;
+    }
+    const std::filesystem::path target = run->target;
+    std::optional<ExportProblem> problem;
+    if (failure) {
+        problem = ExportProblem{ExportProblem::Kind::EncoderFailed,
+                                target,
+                                failure->reason,
+                                std::nullopt,
+                                run->program,
+                                failure->started};
+    } else {
+        try {
+            run->output->commit();
+        } catch (const FileError& error) {
+            problem =
+                ExportProblem{ExportProblem::Kind::WriteFailed, target, error.reason(), error, {}};
+        }
+    }
+    // The temporary files go before anything is told: a message may stay open for long.
+    run.reset();
+    view_.setExporting(false);
+    encoded_ = problem ? ExportResult::Failed : ExportResult::Written;
+    if (problem) {
+        report(*problem);
+    } else {
+        view_.showWritten(target);
     }
 }
 
-bool AudioExporter::startEncoder(AudioFormat format, const EncoderTags& tags,
-                                 const std::filesystem::path& target) {
-    const EncoderFiles files{std::filesystem::absolute(temporaryFile_).string(),
-                             std::filesystem::absolute(target).string()};
-    const bool mp3 = format == AudioFormat::Mp3;
-    const std::filesystem::path& program = mp3 ? encoders_.mp3 : encoders_.ogg;
-    const std::vector<std::string> arguments =
-        mp3 ? mp3Arguments(tags, currentYear(), files) : oggArguments(tags, files);
-    std::string reason;
-    if (!launcher_.start(program, arguments, reason)) {
-        view_.showProblem({ExportProblem::Kind::EncoderFailed, program, reason, std::nullopt});
-        return false;
+// A window that is closing shows no message.
+void AudioExporter::report(const ExportProblem& problem) {
+    if (!terminationRequested()) {
+        view_.showProblem(problem);
     }
-    return true;
 }
 
 } // namespace dittaro

@@ -2,6 +2,7 @@
 #include "engine/band_conditions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -123,6 +124,21 @@ BandConditions withinBandLimits(BandConditions c) {
 std::uint64_t newBandSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::optional<std::string> bandHistoryText(const BandConditions& conditions) {
+    if (!conditions.active()) {
+        return std::nullopt;
+    }
+    const std::optional<BandPreset> preset = matchingBandPreset(conditions);
+    std::string text(preset ? bandPresetName(*preset) : "custom");
+    if (conditions.noise) {
+        // The shortest form that reads back as the same number, with a point in any locale.
+        char number[32];
+        const auto written = std::to_chars(number, number + sizeof number, conditions.snrDb);
+        text.append(";snr=").append(number, written.ptr);
+    }
+    return text;
 }
 
 } // namespace dittaro

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dittaro {
@@ -78,5 +79,18 @@ BandConditions withinBandLimits(BandConditions conditions);
 // A fresh seed for a new practice: its playback, its export and every start of it then
 // share one band.
 std::uint64_t newBandSeed();
+
+// The band one practice plays on: the conditions and the practice's seed.
+struct PracticeBand {
+    BandConditions conditions;
+    std::uint64_t seed = 0;
+
+    bool operator==(const PracticeBand&) const = default;
+};
+
+// How the practice history notes the band of a practice: the preset's name, or "custom",
+// with the SNR where there is noise ("poor;snr=3", "custom;snr=-2.5", "custom"); nothing
+// when the conditions are off.
+std::optional<std::string> bandHistoryText(const BandConditions& conditions);
 
 } // namespace dittaro

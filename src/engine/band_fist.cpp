@@ -31,13 +31,17 @@ std::vector<Count> keyed(const std::vector<Count>& counts, const Fist& fist, std
     const Count shortest = std::max<Count>(1, static_cast<Count>(nearest(dot / 4.0)));
     const double spread = fist.jitter * static_cast<double>(dot);
     BandRandom random(seed, BandStream::Fist);
+    bool keying = false;
     for (std::size_t i = 0; i < out.size(); ++i) {
         // One draw for every element, so the same seed spreads alike at every rate.
         const double z = random.boundedNormal(kSpreadLimit);
-        if (out[i] == 0) {
+        const bool tone = out[i] > 0;
+        keying = keying || tone;
+        // The silence before the first element is the practice's, not the sender's: the first
+        // tone comes exactly when it would without the band.
+        if (out[i] == 0 || !keying) {
             continue;
         }
-        const bool tone = out[i] > 0;
         Count length = tone ? out[i] : -out[i];
         if (tone && length >= 2 * dot && fist.dashWeight != 1 && i + 1 < out.size() &&
             out[i + 1] < 0) {

@@ -160,41 +160,80 @@ void ListeningPlayer::load(PlaybackSequence sequence) {
     }
     sequence_ = std::move(sequence);
     restartable_ = !sequence_.ms.empty();
+    ++sequenceLoads_;
 }
 
 void ListeningPlayer::setBandConditions(const BandConditions& conditions, std::uint64_t seed) {
-    std::lock_guard lock(mutex_);
-    band_ = withinBandLimits(conditions);
-    bandSeed_ = seed;
-}
-
-ListeningPlayer::BandPlayback ListeningPlayer::prepareBand() const {
-    std::vector<int> samples;
-    BandConditions band;
-    std::uint64_t seed = 0;
     {
         std::lock_guard lock(mutex_);
-        if (sequence_.exam || !band_.active()) {
-            return {};
-        }
-        samples = sequence_.samples;
-        band = band_;
-        seed = bandSeed_;
+        band_ = withinBandLimits(conditions);
+        bandSeed_ = seed;
     }
+    prepareBandAhead();
+}
+
+std::optional<ListeningPlayer::BandKey> ListeningPlayer::bandKey() const {
+    if (sequence_.exam || !band_.active()) {
+        return std::nullopt;
+    }
+    return BandKey{band_,
+                   bandSeed_,
+                   sequenceLoads_,
+                   sound_.pitch.load(std::memory_order_relaxed),
+                   sound_.hardnessMs,
+                   sound_.overtones};
+}
+
+ListeningPlayer::BandPlayback ListeningPlayer::buildBand(const BandKey& key,
+                                                         const std::vector<int>& samples) const {
     BandPlayback playback;
-    const Fist fist{band.jitter, band.dashWeight};
+    const Fist fist{key.conditions.jitter, key.conditions.dashWeight};
     if (fist.active()) {
-        playback.keyed = keyedByFist(samples, fist, seed);
+        playback.keyed = keyedByFist(samples, fist, key.seed);
     }
     long long length = 0;
     for (int count : playback.keyed ? *playback.keyed : samples) {
         length += std::abs(count);
     }
-    const BandSetup setup{kStreamRate,           sound_.pitch.load(std::memory_order_relaxed),
-                          sound_.hardnessMs,     sound_.overtones,
+    const BandSetup setup{kStreamRate,           key.pitch, key.hardnessMs, key.overtones,
                           shortestTone(samples), length};
-    playback.mixer = bandMixerFor(band, seed, setup);
+    playback.mixer = bandMixerFor(key.conditions, key.seed, setup);
     return playback;
+}
+
+ListeningPlayer::BandPlayback ListeningPlayer::takeBand() {
+    std::optional<BandKey> key;
+    std::vector<int> samples;
+    {
+        std::lock_guard lock(mutex_);
+        key = bandKey();
+        if (!key) {
+            return {};
+        }
+        if (aheadKey_ == key) {
+            aheadKey_.reset();
+            return std::exchange(aheadBand_, {});
+        }
+        samples = sequence_.samples;
+    }
+    return buildBand(*key, samples);
+}
+
+void ListeningPlayer::prepareBandAhead() {
+    std::optional<BandKey> key;
+    std::vector<int> samples;
+    {
+        std::lock_guard lock(mutex_);
+        key = bandKey();
+        if (!key || aheadKey_ == key) {
+            return;
+        }
+        samples = sequence_.samples;
+    }
+    BandPlayback band = buildBand(*key, samples);
+    std::lock_guard lock(mutex_);
+    std::swap(aheadBand_, band);
+    aheadKey_ = key;
 }
 
 void ListeningPlayer::setWords(std::vector<std::string> words) {
@@ -218,9 +257,9 @@ ListeningButtons ListeningPlayer::buttons() const {
 }
 
 void ListeningPlayer::start() {
-    // Built here, on the user-interface thread, so that the stream never waits for it; the
-    // one it replaces is freed here too, after the lock.
-    BandPlayback band = prepareBand();
+    // On the user-interface thread, so that the stream never waits for it; the one it
+    // replaces is freed here too, after the lock.
+    BandPlayback band = takeBand();
     TimerId staleDisplay = 0;
     StreamHandle previous = 0;
     bool waitForPrevious = false;
@@ -261,9 +300,11 @@ void ListeningPlayer::start() {
         if (poll_ == 0) {
             poll_ = timers_.startPeriodic(1, [this] { pollPreviousStream(); });
         }
-        return;
+    } else {
+        beginPlayback();
     }
-    beginPlayback();
+    // The next start of the same practice gets its band ready while this one plays.
+    prepareBandAhead();
 }
 
 void ListeningPlayer::pollPreviousStream() {

@@ -56,7 +56,9 @@ public:
 
     // Band conditions for the following starts, with the practice's seed: every start of the
     // same practice sounds the same. The default (ideal) plays the clean tone, and an exam
-    // text always does.
+    // text always does. The band of the next start is built here, ahead of it, so that the
+    // start takes no longer than a clean one; it is built again at the start only if the
+    // practice, the conditions or the tone have changed since.
     void setBandConditions(const BandConditions& conditions, std::uint64_t seed);
 
     void setWords(std::vector<std::string> words);
@@ -80,11 +82,27 @@ private:
         std::optional<std::vector<int>> keyed;
         std::unique_ptr<BandMixer> mixer;
     };
+    // What a band playback was built for.
+    struct BandKey {
+        BandConditions conditions;
+        std::uint64_t seed = 0;
+        std::uint64_t sequence = 0; // the load it was built on
+        int pitch = 0;
+        int hardnessMs = 0;
+        bool overtones = false;
+
+        bool operator==(const BandKey&) const = default;
+    };
 
     static std::uint32_t streamCallback(StreamHandle, void* buffer, std::uint32_t length,
                                         void* user);
     std::uint32_t fill(void* buffer, std::uint32_t length);
-    BandPlayback prepareBand() const;
+    // Under the lock: what the next start plays on, nothing when it plays clean.
+    std::optional<BandKey> bandKey() const;
+    BandPlayback buildBand(const BandKey& key, const std::vector<int>& samples) const;
+    // The band built ahead when it still fits, else one built now.
+    BandPlayback takeBand();
+    void prepareBandAhead();
     std::size_t fillOnTheBand(std::int16_t* out, std::size_t count, Stepping& stepping, int pitch,
                               int volume);
     std::size_t bandTail(std::int16_t* out, std::size_t count, int volume);
@@ -139,6 +157,10 @@ private:
     // own, so nothing is built or freed on the way to the sound.
     BandPlayback preparedBand_;
     BandPlayback activeBand_;
+    // Built for the next start; user-interface thread only, like preparedBand_.
+    BandPlayback aheadBand_;
+    std::optional<BandKey> aheadKey_;
+    std::uint64_t sequenceLoads_ = 0;
     std::vector<std::int16_t> bandScratch_;
     std::size_t bandTailLeft_ = 0; // samples of the band fading out after the last element
 };

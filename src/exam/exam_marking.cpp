@@ -81,11 +81,31 @@ std::string ExamMarking::percentage(std::string_view decimalSeparator) const {
     return number + " %";
 }
 
+namespace {
+
+// The words that are paired: an empty or blank text stays one empty word.
+std::vector<std::string> markedWords(std::string_view text) {
+    std::vector<std::string> words = markingWords(text);
+    // A marking rewrites both texts with a blank after every word, and the examiner who then
+    // types a word at the very end leaves no blank after it: an empty piece at an end must
+    // not stand in for that word, or the extra word is scored as character errors instead
+    // of being reported as a differing word count.
+    if (words.size() > 1 && words.back().empty()) {
+        words.pop_back();
+    }
+    if (words.size() > 1 && words.front().empty()) {
+        words.erase(words.begin());
+    }
+    return words;
+}
+
+} // namespace
+
 ExamMarking markExam(std::string_view examText, std::string_view typedText) {
     ExamMarking marking;
     marking.characters = markingCharacterCount(examText);
-    marking.examWords = markingWords(examText);
-    marking.typedWords = markingWords(typedText);
+    marking.examWords = markedWords(examText);
+    marking.typedWords = markedWords(typedText);
     if (marking.examWords.size() != marking.typedWords.size()) {
         marking.wordCountDiffers = true;
         marking.examWords.clear();

@@ -57,13 +57,13 @@ void Keyer::startElement(Element element, long long atNs) {
     // even when the timer thread runs late, as it does on a loaded machine.
     output_.toneOn(atNs);
     output_.toneOff(toneEndNs);
-    toneTimer_ = timers_.startOneShotAt(toneEndNs, [this] {
+    toneTimer_ = timers_.startExactAt(toneEndNs, [this] {
         std::lock_guard lock(lock_);
         if (!closed_) {
             output_.keyTransmitter(false);
         }
     });
-    endTimer_ = timers_.startOneShotAt(elementEndNs_, [this] {
+    endTimer_ = timers_.startExactAt(elementEndNs_, [this] {
         std::lock_guard lock(lock_);
         if (!closed_) {
             endElement();

@@ -6,7 +6,7 @@
 namespace dittaro {
 
 KeyingSession::KeyingSession(TimerService& timers, KeyingOutput& output)
-    : keyer_(timers, lock_, output, recording_),
+    : output_(output), keyer_(timers, lock_, output, recording_),
       sampler_(timers, lock_, output, recording_, graph_) {}
 
 KeyingSession::~KeyingSession() {
@@ -118,6 +118,29 @@ void KeyingSession::straightKey(bool down) {
         sampler_.keyDown();
     } else {
         sampler_.keyUp();
+    }
+}
+
+void KeyingSession::heardPause(int ms) {
+    std::lock_guard lock(lock_);
+    if (!tabShown_ || !inputEnabled_) {
+        return;
+    }
+    recording_.append('-', ms);
+    if (settings_.mode == KeyingMode::Graph) {
+        graph_.pauseEnded(ms, settings_.decoderBpm);
+    }
+    output_.straightKeyWentDown();
+}
+
+void KeyingSession::heardTone(int ms) {
+    std::lock_guard lock(lock_);
+    if (!tabShown_ || !inputEnabled_) {
+        return;
+    }
+    recording_.append('+', ms);
+    if (settings_.mode == KeyingMode::Graph) {
+        output_.graphChanged(graph_.markEnded(ms, settings_.decoderBpm));
     }
 }
 

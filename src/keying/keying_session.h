@@ -55,6 +55,12 @@ public:
 
     void paddle(Paddle paddle, bool pressed);
     void straightKey(bool down);
+    // A key source that measures its own lengths (the sound input, a character at a time):
+    // a tone began after a pause of so many milliseconds, a tone of so many ended. They go
+    // into the recording and the graph as measured, whichever key "Software Keyer" chose,
+    // and are dropped when the straight key's events would be.
+    void heardPause(int ms);
+    void heardTone(int ms);
 
     bool keyerIdle() const;
 
@@ -75,6 +81,7 @@ private:
     void startSampler();
 
     mutable std::mutex lock_;
+    KeyingOutput& output_;
     KeyingRecording recording_;
     TimingGraph graph_;
     Keyer keyer_;

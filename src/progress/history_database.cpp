@@ -2,9 +2,15 @@
 #include "progress/history_database.h"
 
 #include "common/cp1252.h"
+#include "common/file_error.h"
 #include "progress/history_schema.h"
 
+#include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dittaro {
 namespace {
@@ -32,6 +38,55 @@ void bindOptional(SqliteStatement& statement, std::string_view name,
     } else {
         statement.bindText(name, *value);
     }
+}
+
+// The file's first bytes: nullopt when it cannot be read as a regular file.
+std::optional<std::string> headOf(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    char head[16] = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t n = regular ? ::read(fd, head, sizeof head) : -1;
+    ::close(fd);
+    if (n < 0) {
+        return std::nullopt;
+    }
+    return std::string(head, static_cast<std::size_t>(n));
+}
+
+bool beginsAsSqlite(const std::optional<std::string>& head) {
+    return head && *head == std::string_view("SQLite format 3\0", 16);
+}
+
+// Only what is, or was, an SQLite database is set aside as a damaged history: a file that
+// begins with SQLite's header, an empty one (a history whose first entry never got written), or
+// one with a write-ahead log beside it. Anything else is someone's other file.
+bool mayBeDamagedHistory(const fs::path& path) {
+    std::error_code error;
+    if (fs::exists(path.string() + "-wal", error)) {
+        return true;
+    }
+    const std::optional<std::string> head = headOf(path);
+    return beginsAsSqlite(head) || (head && head->empty());
+}
+
+// Reading leaves the folder as it was. A connection that may write removes the log files it
+// made when it closes (for an SQLite file only: on anything else SQLite might clear away what
+// lies beside it); where nothing can write (a read-only file or folder) and no log is waiting
+// to be read, the file is read as it stands, without any; else SQLite's own read-only access
+// is all there is.
+SqliteDatabase::Mode readingMode(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code error;
+    const bool log = fs::exists(path.string() + "-wal", error);
+    if (::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0) {
+        return beginsAsSqlite(headOf(path)) ? SqliteDatabase::Mode::ReadWrite
+                                            : SqliteDatabase::Mode::ReadOnly;
+    }
+    return log ? SqliteDatabase::Mode::ReadOnly : SqliteDatabase::Mode::ReadOnlyImmutable;
 }
 
 // A damaged file shows itself as an SQLite error; this one stands for a file that claims to
@@ -62,14 +117,21 @@ SqliteDatabase& HistoryDatabase::connection() {
 }
 
 void HistoryDatabase::open() {
+    if (path_.empty()) {
+        throw HistoryError("no history file was named");
+    }
     std::error_code error;
     if (access_ == Access::Read && !fs::exists(path_, error)) {
-        throw HistoryError(path_.string() + ": no such file");
+        throw HistoryError(shownPath(path_) + ": no such file");
     }
     if (fs::is_directory(path_, error)) {
-        throw HistoryError(path_.string() + " is a folder, not a history");
+        throw HistoryError(shownPath(path_) + " is a folder, not a history");
     }
-    db_.emplace(path_, access_ == Access::Read ? SqliteDatabase::Mode::ReadOnly
+    if (const fs::file_status status = fs::status(path_, error);
+        !error && fs::exists(status) && !fs::is_regular_file(status)) {
+        throw HistoryError(shownPath(path_) + " is not a regular file");
+    }
+    db_.emplace(path_, access_ == Access::Read ? readingMode(path_)
                                                : SqliteDatabase::Mode::ReadWriteCreate);
     const std::int64_t application = db_->queryInteger("PRAGMA application_id").value_or(0);
     const std::int64_t version = db_->queryInteger("PRAGMA user_version").value_or(0);
@@ -112,6 +174,12 @@ void HistoryDatabase::recover(const SqliteError& error) {
     if (access_ == Access::Read || !isDamage(error)) {
         fail(error);
     }
+    if (!mayBeDamagedHistory(path_)) {
+        db_.reset();
+        throw HistoryError(shownPath(path_) +
+                           " is not a practice history, nor any SQLite database; it is left as "
+                           "it is");
+    }
     // Renamed while still open: closing the last connection deletes the log by its name,
     // which by then names nothing, while whatever SQLite still writes on closing goes to the
     // file set aside.
@@ -127,6 +195,9 @@ void HistoryDatabase::recover(const SqliteError& error) {
 }
 
 void HistoryDatabase::fail(const SqliteError& error) const {
+    if (isDamage(error) && !mayBeDamagedHistory(path_)) {
+        throw HistoryError(shownPath(path_) + " is not a practice history (" + error.what() + ")");
+    }
     if (isDamage(error)) {
         throw HistoryError(path_.string() + " is damaged: " + error.what());
     }

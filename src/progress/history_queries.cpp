@@ -5,6 +5,8 @@
 #include "material/group_field_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace dittaro {
 namespace {
@@ -45,11 +47,28 @@ PracticeType typeOf(const SqliteStatement& row, int kindColumn) {
         .value_or(PracticeType::TextField);
 }
 
+// Every count, speed and length of the history is a whole number from 0 up; a hand-altered
+// row may hold anything, which is read as the nearest such value an int can hold.
+int countOf(const SqliteStatement& row, int column) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(row.columnInt(column), 0, std::numeric_limits<int>::max()));
+}
+
 std::optional<int> optionalInt(const SqliteStatement& row, int column) {
     if (row.columnIsNull(column)) {
         return std::nullopt;
     }
-    return static_cast<int>(row.columnInt(column));
+    return countOf(row, column);
+}
+
+// More errors than characters only a hand-altered row holds: the rate stops at 100 %.
+double percentOf(int errors, int characters) {
+    return std::min(errors, characters) * 100.0 / characters;
+}
+
+int saturatingSum(int a, int b) {
+    return static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::max()));
 }
 
 std::optional<double> optionalReal(const SqliteStatement& row, int column) {
@@ -86,10 +105,9 @@ std::vector<ErrorRatePoint> errorRateOverTime(HistoryDatabase& db, std::string_v
             "WHERE e.local_time >= :since AND e.errors IS NOT NULL AND e.characters > 0 "
             "GROUP BY bucket, e.kind, e.source ORDER BY bucket, e.kind, e.source",
         [](const SqliteStatement& row) {
-            ErrorRatePoint point{row.columnText(0), typeOf(row, 1),
-                                 static_cast<int>(row.columnInt(3)),
-                                 static_cast<int>(row.columnInt(4)), 0};
-            point.percent = point.errors * 100.0 / point.characters;
+            ErrorRatePoint point{row.columnText(0), typeOf(row, 1), countOf(row, 3),
+                                 countOf(row, 4), 0};
+            point.percent = point.characters > 0 ? percentOf(point.errors, point.characters) : 0;
             return point;
         });
 }
@@ -116,7 +134,7 @@ std::vector<KochLevelPoint> kochLevelByDay(HistoryDatabase& db, std::string_view
         "FROM entries e WHERE e.local_time >= :since AND e.level_end IS NOT NULL "
         "GROUP BY day ORDER BY day",
         [](const SqliteStatement& row) {
-            return KochLevelPoint{row.columnText(0), static_cast<int>(row.columnInt(1))};
+            return KochLevelPoint{row.columnText(0), countOf(row, 1)};
         });
 }
 
@@ -127,16 +145,14 @@ namespace {
 std::vector<CharacterCount> periodCharacters(HistoryDatabase& db, std::string_view since) {
     const auto rows =
         collect<CharacterCount>(db, since, kPeriodCharacters, [](const SqliteStatement& row) {
-            return CharacterCount{characterOf(row.columnText(0)),
-                                  static_cast<int>(row.columnInt(1)),
-                                  static_cast<int>(row.columnInt(2))};
+            return CharacterCount{characterOf(row.columnText(0)), countOf(row, 1), countOf(row, 2)};
         });
     std::vector<CharacterCount> sums(256);
     for (const CharacterCount& row : rows) {
         CharacterCount& sum = sums[static_cast<unsigned char>(row.character)];
         sum.character = row.character;
-        sum.sent += row.sent;
-        sum.missed += row.missed;
+        sum.sent = saturatingSum(sum.sent, row.sent);
+        sum.missed = saturatingSum(sum.missed, row.missed);
     }
     std::erase_if(sums, [](const CharacterCount& sum) { return sum.sent == 0; });
     return sums;
@@ -148,8 +164,8 @@ std::vector<CharacterErrorRate> ratesOf(const std::vector<CharacterCount>& sums,
     std::vector<CharacterErrorRate> rates;
     for (const CharacterCount& sum : sums) {
         if (sum.sent >= std::max(minimumSamples, 1)) {
-            rates.push_back(
-                {sum.character, sum.sent, sum.missed, sum.missed * 100.0 / sum.sent, std::nullopt});
+            rates.push_back({sum.character, sum.sent, sum.missed, percentOf(sum.missed, sum.sent),
+                             std::nullopt});
         }
     }
     for (CharacterErrorRate& rate : rates) {
@@ -184,12 +200,15 @@ std::vector<Confusion> confusionMatrix(HistoryDatabase& db, std::string_view sin
     const auto rows =
         collect<Confusion>(db, since, kPeriodConfusions, [](const SqliteStatement& row) {
             return Confusion{characterOf(row.columnText(0)), characterOf(row.columnText(1)),
-                             static_cast<int>(row.columnInt(2))};
+                             countOf(row, 2)};
         });
     std::vector<int> counts(256 * 256);
     for (const Confusion& row : rows) {
         counts[static_cast<unsigned char>(row.sent) * 256 +
-               static_cast<unsigned char>(row.copied)] += row.count;
+               static_cast<unsigned char>(row.copied)] =
+            saturatingSum(counts[static_cast<unsigned char>(row.sent) * 256 +
+                                 static_cast<unsigned char>(row.copied)],
+                          row.count);
     }
     std::vector<Confusion> cells;
     for (std::size_t cell = 0; cell < counts.size(); ++cell) {
@@ -224,7 +243,7 @@ std::vector<FistPoint> fistMeasuresOverTime(HistoryDatabase& db, std::string_vie
             "FROM entries e JOIN keying k ON k.entry_id = e.id WHERE e.local_time >= :since "
             "AND e.source = 'straight' GROUP BY bucket ORDER BY bucket",
         [](const SqliteStatement& row) {
-            return FistPoint{row.columnText(0), static_cast<int>(row.columnInt(1)),
+            return FistPoint{row.columnText(0), countOf(row, 1),
                              FistMeasures{optionalReal(row, 2), optionalReal(row, 3),
                                           optionalReal(row, 4), optionalReal(row, 5),
                                           optionalReal(row, 6)}};
@@ -245,10 +264,10 @@ std::vector<HistoryListEntry> historyEntries(HistoryDatabase& db, std::string_vi
             entry.type = typeOf(row, 1);
             entry.characterSpeed = optionalInt(row, 3);
             entry.effectiveSpeed = optionalInt(row, 4);
-            entry.characters = static_cast<int>(row.columnInt(5));
+            entry.characters = countOf(row, 5);
             entry.errors = optionalInt(row, 6);
             if (entry.errors && entry.characters > 0) {
-                entry.percent = *entry.errors * 100.0 / entry.characters;
+                entry.percent = percentOf(*entry.errors, entry.characters);
             }
             entry.durationMs = optionalInt(row, 7);
             entry.ratio = optionalReal(row, 8);

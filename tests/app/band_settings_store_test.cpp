@@ -8,7 +8,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace dittaro {
 namespace {
@@ -108,6 +110,39 @@ TEST_F(BandSettingsStoreTest, ValuesOutOfRangeTakeTheirDefaults) {
     EXPECT_EQ(BandSettingsStore(path_).load(), BandSettings{});
     execute("DELETE FROM bandbedingungen");
     EXPECT_EQ(BandSettingsStore(path_).load(), BandSettings{});
+}
+
+TEST_F(BandSettingsStoreTest, AValueEditedOutOfRangeTakesThePresetsAndIsNamed) {
+    create();
+    const BandSettingsStore store(path_);
+    BandSettings poor;
+    poor.conditions = bandPreset(BandPreset::Poor);
+    poor.kochTrainer = true;
+    store.save(poor);
+    EXPECT_EQ(integer("SELECT vorgabe = 'poor' FROM bandbedingungen"), 1);
+
+    // By hand: a number too large, a bandwidth the receiver lacks, text where a number belongs.
+    execute("UPDATE bandbedingungen SET snr = 31, bandbreite = 300, qrm_stationen = 'zwei'");
+    BandSettingsCheck check;
+    EXPECT_EQ(store.load(&check), poor) << "each takes the value of the preset saved";
+    EXPECT_EQ(check.outOfRange, (std::vector<std::string>{"snr", "bandbreite", "qrm_stationen"}));
+    EXPECT_EQ(check.preset, BandPreset::Poor);
+
+    // Values of their own fall back to ideal's; a value in range is kept as it stands.
+    BandSettings custom = poor;
+    custom.conditions.snrDb = 8;
+    store.save(custom);
+    EXPECT_EQ(integer("SELECT vorgabe = 'custom' FROM bandbedingungen"), 1);
+    execute("UPDATE bandbedingungen SET qsb_tiefe = 1.5");
+    BandSettings expected = custom;
+    expected.conditions.qsbDepth = 0;
+    EXPECT_EQ(store.load(&check), expected);
+    EXPECT_EQ(check.outOfRange, std::vector<std::string>{"qsb_tiefe"});
+    EXPECT_EQ(check.preset, BandPreset::Ideal);
+
+    // Saved again, nothing is out of range any more: the message comes once.
+    store.save(store.load());
+    EXPECT_TRUE((store.load(&check), check.outOfRange.empty()));
 }
 
 TEST_F(BandSettingsStoreTest, ANewerInstallationKeepsThem) {

@@ -196,7 +196,7 @@ bool endsWith(const std::string& text, std::string_view tail) {
 
 // --- The sources ---------------------------------------------------------------------------
 
-TEST(InterfaceTextSources, TheTextFolderHoldsExactlyTheTenTables) {
+TEST(InterfaceTextSources, TheTextFolderHoldsExactlyTheListedTables) {
     std::set<std::string> expected;
     for (const auto& table : kInterfaceTextTables) {
         expected.insert(std::string(table.name) + ".tsv");
@@ -490,6 +490,10 @@ TEST(InterfaceTextQuality, GermanTextsAreTheWindowsOwnCaptions) {
              "Die Leertaste spielt die letzten drei Zeichen und das aktuelle Zeichen ab."},
         Case{"form8_texte", 3, " Dauer von Punkt : Strich "},
         Case{"form8_texte", 8, " Geschwindigkeitsbereich in BpM "},
+        Case{"texte_10", 1, "Audio-Eingang"},
+        Case{"texte_10", 2, "Tonhöhe halten"},
+        Case{"texte_10", 3, "Tempo halten"},
+        Case{"texte_10", 7, "Audiodatei dekodieren …"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sourceRow(c.table, c.column)[0], c.german) << cellName(c.table, c.column);

@@ -157,6 +157,23 @@ TEST_F(RandomTextWindowTest, ExportAndDeletionAskFirst) {
               QStringLiteral("Textdatei (*.txt)|*.txt"));
     const std::string exported = dir.bytes("texte/q.txt");
     EXPECT_TRUE(exported.starts_with("qra\r\nqra?\r\n")) << exported.substr(0, 40);
+    const auto told = callsOf(ScriptedDialogs::Kind::Information);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              QStringLiteral("Die Zufallstexte sind in der Datei „q.txt“ gespeichert."));
+
+    // Nor can the library be exported over itself.
+    dialogs.clear();
+    dialogs.questionAnswers = {true};
+    dialogs.fileAnswers.push_back(
+        QString::fromStdString((dir.path() / "data/Dittaro_Randomtext.sqlite").string()));
+    const std::string library = dir.bytes("data/Dittaro_Randomtext.sqlite");
+    action("ExportZufallstextdatei")->trigger();
+    const auto refused = callsOf(ScriptedDialogs::Kind::Information);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].text.contains(QStringLiteral("wird nicht überschrieben")))
+        << refused[0].text.toStdString();
+    EXPECT_EQ(dir.bytes("data/Dittaro_Randomtext.sqlite"), library);
 
     dialogs.clear();
     dialogs.questionAnswers = {false};

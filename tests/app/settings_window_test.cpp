@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -124,6 +125,17 @@ const LoadCase kLoadCases[] = {
     {"gaps", "WortabstandID = 5, KA = 12", "voreinstellungen", CHECK({
          EXPECT_TRUE(t.ticked("Gruppenabstand5"));
          EXPECT_TRUE(t.ticked("Wortabstand12"));
+         EXPECT_EQ(t.action("Wortabstand12")->text(), "1.5 s");
+         // Both gap menus list their items by length, whatever value each item stores.
+         for (const char* menu : {"Gruppenabstand", "Wortabstand"}) {
+             QStringList captions;
+             for (const QAction* item : t.find<QMenu>(menu)->actions()) {
+                 captions << item->text();
+             }
+             EXPECT_EQ(captions.join(QLatin1Char('|')),
+                       "normal|0.5 s|1 s|1.5 s|2 s|3 s|4 s|5 s|6 s|7 s|8 s|9 s|10 s")
+                 << menu;
+         }
      })},
     {"gaps out of range are normal", "WortabstandID = 13, KA = -1", "voreinstellungen", CHECK({
          EXPECT_TRUE(t.ticked("Gruppenabstand0"));

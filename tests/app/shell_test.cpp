@@ -178,13 +178,33 @@ TEST_F(ShellTest, HelpOpensTheLanguagesFileAtItsStartPage) {
         window().chooseLanguage(c.language);
         window().parts().menu->HilfeItem->trigger();
         const auto windows = window().help().windows();
-        ASSERT_FALSE(windows.empty());
+        ASSERT_EQ(windows.size(), 1u) << "one help window";
         HelpWindow* help = windows.back();
         EXPECT_EQ(help->path().filename(), c.file);
         EXPECT_EQ(help->currentTopic().page, "/index.html");
         EXPECT_TRUE(help->isVisible());
     }
-    EXPECT_EQ(window().help().windows().size(), 3u);
+}
+
+TEST_F(ShellTest, AnOpenHelpWindowFollowsTheLanguageOnTheSamePage) {
+    start();
+    window().selectTab(3);
+    window().activateWindow();
+    find<QPlainTextEdit>("keyingTemplate")->setFocus();
+    QTest::keyClick(&window(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(window().help().windows().size(), 1u);
+    const QRect place = window().help().windows().front()->geometry();
+    window().chooseLanguage(2);
+    auto windows = window().help().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front()->path().filename(), "help.chm");
+    EXPECT_EQ(windows.front()->currentTopic(), (HelpTopic{"/tab_keying.html", "template"}));
+    EXPECT_EQ(windows.front()->geometry(), place);
+    EXPECT_TRUE(windows.front()->isVisible());
+    window().parts().menu->HilfeItem->trigger();
+    windows = window().help().windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front()->currentTopic().page, "/index.html");
 }
 
 TEST_F(ShellTest, ContextHelpShowsTheTopicOfTheFocusedControl) {
@@ -214,9 +234,7 @@ TEST_F(ShellTest, ContextHelpShowsTheTopicOfTheFocusedControl) {
 TEST_F(ShellTest, ClosingTheWindowClosesEveryHelpWindow) {
     start();
     window().parts().menu->HilfeItem->trigger();
-    window().chooseLanguage(2);
-    window().parts().menu->HilfeItem->trigger();
-    EXPECT_EQ(window().help().windows().size(), 2u);
+    EXPECT_EQ(window().help().windows().size(), 1u);
     window().close();
     QApplication::processEvents();
     EXPECT_TRUE(window().help().windows().empty());
@@ -235,18 +253,24 @@ TEST_F(ShellTest, InfosShowsTheAboutBoxInTheInterfaceLanguage) {
         int language;
         const char* caption;
         const char* licence;
-    } cases[] = {{1, "Über ZKT Dittaro", "GNU General Public License, Version 3 oder"},
-                 {2, "About ZKT Dittaro", "GNU General Public License, version 3 or"},
-                 {3, "À propos de ZKT Dittaro", "Licence publique générale GNU, version 3 ou"}};
+        const char* soundOutput; // the silent device of the tests
+    } cases[] = {{1, "Über ZKT Dittaro", "GNU General Public License, Version 3 oder",
+                  "Tonausgabe: keine – Dittaro läuft ohne Ton"},
+                 {2, "About ZKT Dittaro", "GNU General Public License, version 3 or",
+                  "Sound output: none – Dittaro runs without sound"},
+                 {3, "À propos de ZKT Dittaro", "Licence publique générale GNU, version 3 ou",
+                  "Sortie audio\u00a0: aucune – Dittaro fonctionne sans son"}};
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         window().chooseLanguage(c.language);
         QString credits;
         QString licence;
-        dialogs.onExec = [&credits, &licence](QDialog& box) {
+        QString soundOutput;
+        dialogs.onExec = [&credits, &licence, &soundOutput](QDialog& box) {
             credits = box.findChild<QLabel*>("LabelBibliotheken")->text();
             licence = box.findChild<QLabel*>("LabelLizenz")->text();
+            soundOutput = box.findChild<QLabel*>("LabelTonausgabe")->text();
             return QDialog::Accepted;
         };
         dialogs.clear();
@@ -259,9 +283,42 @@ TEST_F(ShellTest, InfosShowsTheAboutBoxInTheInterfaceLanguage) {
             EXPECT_TRUE(credits.contains(QString::fromLatin1(library))) << library;
         }
         EXPECT_TRUE(licence.contains(QString::fromUtf8(c.licence))) << licence.toStdString();
+        EXPECT_EQ(soundOutput, QString::fromUtf8(c.soundOutput));
         EXPECT_TRUE(licence.contains(
             QStringLiteral("<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">")));
     }
+}
+
+TEST_F(ShellTest, ASoundNoticeOfTheStartHidesTheFieldsItWouldRunInto) {
+    // No sound server: the output falls back, and says so while the window is still being
+    // made.
+    const char* variables[] = {"DITTARO_AUDIO", "XDG_RUNTIME_DIR"};
+    std::vector<QByteArray> kept;
+    for (const char* variable : variables) {
+        kept.push_back(qgetenv(variable));
+    }
+    qunsetenv("DITTARO_AUDIO");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((dir.path() / "data").string()));
+    start();
+    for (std::size_t i = 0; i < std::size(variables); ++i) {
+        if (kept[i].isNull()) {
+            qunsetenv(variables[i]);
+        } else {
+            qputenv(variables[i], kept[i]);
+        }
+    }
+    StatusFields& status = *window().parts().status;
+    if (!QTest::qWaitFor([&status] { return !status.notice().isEmpty(); }, 3000)) {
+        GTEST_SKIP() << "a sound card of this machine plays without a sound server";
+    }
+    EXPECT_TRUE(status.notice().contains("ohne Ton")) << status.notice().toStdString();
+    // Also when the window is shown again, as after the Koch trainer.
+    window().hide();
+    window().show();
+    for (const char* field : {"progressField", "StatusField1", "StatusField8"}) {
+        EXPECT_FALSE(find<QWidget>(field)->isVisible()) << field;
+    }
+    EXPECT_TRUE(find<QWidget>("noticeField")->isVisible());
 }
 
 TEST_F(ShellTest, BeendenClosesTheWindow) {

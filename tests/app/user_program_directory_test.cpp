@@ -174,6 +174,64 @@ TEST_F(UserProgramDirectory, AKeptDatabaseGetsTheNewVersionsInterfaceTexts) {
     EXPECT_EQ(queryText(copy, "SELECT Name FROM voreinstellungen"), "mine again");
 }
 
+TEST(LocaleLanguage, TheFirstLocaleVariableSetChoosesTheLanguage) {
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int language;
+    } cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", 1},
+        {nullptr, nullptr, "fr_CA.UTF-8", 3},
+        {nullptr, nullptr, "en_GB.UTF-8", 2},
+        {nullptr, nullptr, "it_IT.UTF-8", 2},
+        {nullptr, nullptr, "C.UTF-8", 2},
+        {nullptr, nullptr, nullptr, 2},
+        {nullptr, "fr_FR", "de_DE.UTF-8", 3},
+        {"de_AT@euro", "fr_FR", "en_US", 1},
+        {"", "", "fr", 3},
+        {nullptr, nullptr, "de", 1},
+        {nullptr, nullptr, "dev_XX", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(localeLanguage(c.lcAll, c.lcMessages, c.lang), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+// The shipped settings speak German; the first start in a user's folder speaks the locale's
+// language, and from then on the user's choice holds.
+TEST_F(UserProgramDirectory, TheFirstStartSpeaksTheLocalesLanguage) {
+    const fs::path shipped = prefix() / "share/dittaro/data/Dittaro_Data.sqlite";
+    fs::permissions(shipped, fs::perms::owner_write, fs::perm_options::add);
+    writeDataDatabase(shipped, "shipped", false);
+    const char* saved[] = {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+    const std::string kept[] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "",
+                                saved[2] ? saved[2] : ""};
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    prepareUserProgramDirectory(layout(), user());
+    const fs::path copy = user() / "data/Dittaro_Data.sqlite";
+    EXPECT_EQ(queryText(copy, "SELECT Sprache FROM voreinstellungen"), "3");
+    {
+        SqliteDatabase db(copy);
+        db.execute("UPDATE voreinstellungen SET Sprache = 1");
+    }
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(5));
+    prepareUserProgramDirectory(layout(), user());
+    EXPECT_EQ(queryText(copy, "SELECT Sprache FROM voreinstellungen"), "1");
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i] != nullptr) {
+            ::setenv(names[i], kept[i].c_str(), 1);
+        } else {
+            ::unsetenv(names[i]);
+        }
+    }
+}
+
 TEST_F(UserProgramDirectory, MissingOrEmptyDatabasesAreCopiedAgainAndForeignOnesKept) {
     prepareUserProgramDirectory(layout(), user());
     fs::remove(user() / "data/Dittaro_Data.sqlite");

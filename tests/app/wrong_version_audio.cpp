@@ -6,31 +6,32 @@
 
 extern "C" {
 
-uint32_t BASS_GetVersion(void) {
+uint32_t dittaro_audio_get_version(void) {
     return 0x02030000;
 }
-int BASS_Init(int, uint32_t, uint32_t) {
+int dittaro_audio_init(int, uint32_t, uint32_t) {
     return 0;
 }
-int BASS_SetConfig(uint32_t, uint32_t) {
+int dittaro_audio_set_config(uint32_t, uint32_t) {
     return 0;
 }
-HSTREAM BASS_StreamCreate(uint32_t, uint32_t, uint32_t, STREAMPROC, void*) {
+DITTARO_HSTREAM dittaro_audio_stream_create(uint32_t, uint32_t, uint32_t, DITTARO_STREAMPROC,
+                                            void*) {
     return 0;
 }
-int BASS_ChannelPlay(uint32_t, int) {
+int dittaro_audio_channel_play(uint32_t, int) {
     return 0;
 }
-int BASS_ChannelStop(uint32_t) {
+int dittaro_audio_channel_stop(uint32_t) {
     return 0;
 }
-int BASS_ChannelPause(uint32_t) {
+int dittaro_audio_channel_pause(uint32_t) {
     return 0;
 }
-uint32_t BASS_ChannelIsActive(uint32_t) {
-    return BASS_ACTIVE_STOPPED;
+uint32_t dittaro_audio_channel_is_active(uint32_t) {
+    return DITTARO_ACTIVE_STOPPED;
 }
-int BASS_Free(void) {
+int dittaro_audio_free(void) {
     return 0;
 }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // dittaro-cli decode --audio: sound rendered by dittaro-cli render, decoded back to the
 // text and to a timing text that "Decodieren" reads alike; the exit status and the one-line
-// messages for everything that is not Morse or not sound.
+// messages for everything that is not Morse or not sound, and for decode --live without a
+// sound input.
 
 #include "support/command_run.h"
 
@@ -109,10 +110,20 @@ TEST_F(CliAudioDecode, NoMorseIsStatusOneAndUnreadableSoundStatusTwo) {
          "dittaro-cli decode: --pitch takes a whole number from 200 to 3000\n"},
         {"decode --audio " + path("e.wav") + " extra", 2,
          "dittaro-cli decode: --audio FILE takes no further arguments\n"},
+        // The silent device has no sound input to decode live.
+        {"decode --live --seconds 1", 2,
+         "dittaro-cli decode: no sound input opens: the silent device runs, which has none\n"},
+        {"decode --live --seconds 0", 2,
+         "dittaro-cli decode: --seconds takes a whole number from 1 to 86400\n"},
+        {"decode --live " + path("e.wav"), 2,
+         "dittaro-cli decode: --live takes no further arguments\n"},
+        {"decode --live --audio " + path("e.wav"), 2,
+         "dittaro-cli decode: give either --audio FILE or --live\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const auto run = runCommand("LC_ALL=C " DITTARO_CLI " " + c.args + " 2>&1");
+        const auto run =
+            runCommand("LC_ALL=C DITTARO_AUDIO=null " DITTARO_CLI " " + c.args + " 2>&1");
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, c.message);
     }

@@ -62,6 +62,16 @@ TEST_F(CliBand, OutOfRangeValuesAreUsageErrorsNamingTheOption) {
         {"--weight 1.3", "--weight"},
         {"--seed -1 --snr 3", "--seed"},
         {"--snr 3 --source exam", "exam"},
+        {"--band poor --source exam", "exam"},
+        {"--band ideal --source exam", "exam"},
+        {"--seed 5 --source exam", "exam"},
+        {"--band schlecht", "--band"},
+        // Options with nothing to act on.
+        {"--bandwidth 250", "--bandwidth"},
+        {"--bandwidth 500 --weight 1.1 --qsb 0.5,8", "--bandwidth"},
+        {"--seed 5", "--seed"},
+        {"--band ideal --seed 5", "--seed"},
+        {"--seed 5 --weight 1.1", "--seed"},
     };
     for (const auto& c : cases) {
         const CommandRun run = render(std::string("--out x.wav ") + c.args + " 'cq'");
@@ -91,21 +101,62 @@ TEST_F(CliBand, AFreshSeedIsShownAndGivesTheSameFileAgain) {
 
 TEST_F(CliBand, WithNothingSwitchedOnTheFileIsTheCleanOne) {
     ASSERT_EQ(render("--out clean.wav 'paris'").out, "");
-    const CommandRun off = render("--out off.wav --jitter 0 --weight 1 --qrm 0 --bandwidth 250 "
-                                  "--seed 5 'paris'");
-    ASSERT_EQ(off.status, 0);
-    EXPECT_EQ(off.out, "");
-    EXPECT_EQ(bytes("off.wav"), bytes("clean.wav"));
+    for (const char* off : {"--jitter 0 --weight 1 --qrm 0 --qrn 0 --qsb 0,5", "--band ideal"}) {
+        SCOPED_TRACE(off);
+        const CommandRun run = render(std::string("--out off.wav ") + off + " 'paris'");
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(bytes("off.wav"), bytes("clean.wav"));
+    }
     ASSERT_EQ(render("--out noisy.wav --snr 30 --seed 5 'paris'").status, 0);
     EXPECT_NE(bytes("noisy.wav"), bytes("clean.wav"));
     EXPECT_EQ(bytes("noisy.wav").size(), bytes("clean.wav").size());
 }
 
+// A preset is the window's: rendered with the same seed, it is the file its single values give
+// (good and poor have the levels those options leave as they are), and a single option given
+// with it takes the place of the preset's value.
+TEST_F(CliBand, APresetIsItsValuesAndSingleOptionsOverrideThem) {
+    const std::string text = " --bpm 100 'cq de dl1abc'";
+    const struct {
+        const char* band;
+        const char* values;
+    } cases[] = {
+        {"--band good", "--snr 20 --bandwidth 2400 --qsb 0.2,12"},
+        {"--band poor",
+         "--snr 3 --bandwidth 500 --qsb 0.7,6 --qrm 1 --qrn 6 --jitter 0.1 --weight 1.1"},
+        {"--band poor --snr 12 --qrm 0",
+         "--snr 12 --bandwidth 500 --qsb 0.7,6 --qrn 6 --jitter 0.1 --weight 1.1"},
+        {"--snr 12 --qrm 0 --band poor",
+         "--snr 12 --bandwidth 500 --qsb 0.7,6 --qrn 6 --jitter 0.1 --weight 1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        ASSERT_EQ(render(std::string("--out preset.wav --seed 4 ") + c.band + text).status, 0);
+        ASSERT_EQ(render(std::string("--out values.wav --seed 4 ") + c.values + text).status, 0);
+        EXPECT_EQ(bytes("preset.wav"), bytes("values.wav"));
+    }
+    // Fair and contest set levels of their own: other files than their single values give.
+    for (const char* band : {"fair", "contest"}) {
+        SCOPED_TRACE(band);
+        const CommandRun run = render(std::string("--out preset.wav --band ") + band + text);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("seed"), std::string::npos) << "a fresh seed is shown";
+    }
+    ASSERT_EQ(render("--out fair.wav --seed 4 --band fair" + text).status, 0);
+    ASSERT_EQ(render("--out fairvalues.wav --seed 4 --snr 10 --bandwidth 500 --qsb 0.4,8 --qrm 1 "
+                     "--qrn 2 --jitter 0.05" +
+                     text)
+                  .status,
+              0);
+    EXPECT_NE(bytes("fair.wav"), bytes("fairvalues.wav"));
+}
+
 TEST_F(CliBand, HelpNamesEveryOption) {
     const CommandRun help = render("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--snr", "--bandwidth", "--qsb", "--qrm", "--qrn", "--jitter", "--weight", "--seed"}) {
+    for (const char* option : {"--band", "--snr", "--bandwidth", "--qsb", "--qrm", "--qrn",
+                               "--jitter", "--weight", "--seed", "contest"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

@@ -116,6 +116,7 @@ TEST_F(CliHistory, PeriodsAndExitCodes) {
         {"mark --history " + db() + " --source exam 'ab' 'ab'", 2},
         {"mark --history " + db() + " --bpm 0 'ab' 'ab'", 2},
         {"mark --history " + db("no/folder.sqlite") + " 'ab' 'ab'", 2},
+        {"history --db ''", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(runCli(c.args).status, c.status) << c.args;
@@ -125,7 +126,9 @@ TEST_F(CliHistory, PeriodsAndExitCodes) {
 
 TEST_F(CliHistory, ADamagedHistoryIsSetAsideWithOneLine) {
     const fs::path file = folder_ / "h.sqlite";
-    std::ofstream(file) << "not a database at all";
+    const std::string damaged =
+        std::string("SQLite format 3\0", 16) + "and then nothing a database holds";
+    std::ofstream(file, std::ios::binary) << damaged;
     const fs::path errors = folder_ / "errors.txt";
     const auto run = runCommand(std::string("LC_ALL=C ") + DITTARO_CLI + " mark --history " + db() +
                                 " 'ab' 'ab' 2>'" + errors.string() + "'");
@@ -142,7 +145,7 @@ TEST_F(CliHistory, ADamagedHistoryIsSetAsideWithOneLine) {
     }
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(message[0].find(kept[0].string()), std::string::npos) << message[0];
-    EXPECT_EQ(contents(kept[0]), "not a database at all");
+    EXPECT_EQ(contents(kept[0]), damaged);
     EXPECT_EQ(lines(runCli("history --db " + db()).out).size(), 1u);
 }
 
@@ -154,6 +157,39 @@ TEST_F(CliHistory, AnotherDatabaseIsRefusedAndLeftAlone) {
     EXPECT_EQ(runCli("mark --history " + db("other.sqlite") + " 'ab' 'ab'").status, 2);
     EXPECT_EQ(runCli("history --db " + db("other.sqlite")).status, 2);
     EXPECT_EQ(contents(other), before);
+}
+
+// A history altered by hand: counts beyond any practice, control bytes, more errors than
+// characters. Each line stays one line of sane figures.
+TEST_F(CliHistory, AHandAlteredHistoryPrintsSaneFigures) {
+    ASSERT_EQ(runCli("mark --groups --history " + db() + " 'kmrsu' 'mmrsu'").status, 0);
+    {
+        dittaro::SqliteDatabase history(folder_ / "h.sqlite");
+        history.execute("UPDATE entries SET characters = 9223372036854775807, errors = -5, "
+                        "local_time = '2024-05-07 18:00:00' || char(27) || '[2J'");
+        history.execute("INSERT INTO entries (local_time, started_at, kind, source, characters, "
+                        "errors) VALUES ('2024-05-08 18:00:00', 0, 'listening', 'groups', 4, 9)");
+        history.execute("UPDATE character_months SET sent = 9223372036854775807, missed = "
+                        "9223372036854775807 WHERE character = 'k'");
+        history.execute("UPDATE character_counts SET sent = 9223372036854775807, missed = "
+                        "9223372036854775807 WHERE character = 'k'");
+        history.execute("UPDATE character_months SET character = char(7) WHERE character = 'm'");
+        history.execute("UPDATE character_counts SET character = char(7) WHERE character = 'm'");
+    }
+    const auto listed = runCli("history --db " + db());
+    ASSERT_EQ(listed.status, 0);
+    const auto entries = lines(listed.out);
+    ASSERT_EQ(entries.size(), 2u) << listed.out;
+    EXPECT_EQ(entries[0],
+              "2024-05-07 18:00:00\\x1B[2J\tlistening\tgroups\t-\t2147483647\t0\t0.0 %");
+    EXPECT_EQ(entries[1], "2024-05-08 18:00:00\tlistening\tgroups\t-\t4\t9\t100.0 %");
+    const auto characters = runCli("history --characters --db " + db());
+    ASSERT_EQ(characters.status, 0);
+    EXPECT_EQ(characters.out.find('\x07'), std::string::npos) << characters.out;
+    EXPECT_NE(characters.out.find("\\x07\t"), std::string::npos) << characters.out;
+    EXPECT_NE(characters.out.find("k\t2147483647\t2147483647\t100.0 %"), std::string::npos)
+        << characters.out;
+    EXPECT_EQ(characters.out.find("-1"), std::string::npos) << characters.out;
 }
 
 } // namespace

@@ -48,7 +48,11 @@ TEST(CliKeying, RejectsMalformedInputWithStatusTwo) {
           "keying --straight 0:down 99999999999:up", "keying --straight 3600001:down",
           "keying --keyer 5dot+", "keying --keyer --straight", "keying 0:dot+",
           "keying --keyer --bpm 102 0:dot+", "keying --keyer --bpm 250",
-          "keying --keyer --memory both", "decode", "decode --bpm 30 -200", "decode -200 -300"}) {
+          "keying --keyer --memory both", "decode", "decode --bpm 30 -200", "decode -200 -300",
+          // Options that do not apply, and a text that is no timing text.
+          "keying --keyer --decoder-bpm 300 0:dot+", "keying --straight --bpm 100 0:down",
+          "keying --straight --memory kein 0:down", "decode xyz", "decode ''",
+          "decode -- '-200 +x'"}) {
         const auto run = runCli(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
@@ -80,6 +84,8 @@ TEST(CliCw1, WritesReadsAndDecodesTimingFiles) {
         {"cw1 read " + tiny, 1, "not decodable\n"},
         {"cw1 read " + (folder / "none.cw1").string(), 2, ""},
         {"cw1 write " + (folder / "no" / "c.cw1").string() + " -- -200", 2, ""},
+        {"cw1 write " + (folder / "c.cw1").string() + " 'not timing'", 2, ""},
+        {"cw1 read " + (folder / "c.cw1").string(), 2, ""},
         {"decode --cw1 " + a + " -- -200", 2, ""},
         {"cw1 read", 2, ""},
         {"cw1 copy " + a, 2, ""},

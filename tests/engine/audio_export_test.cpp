@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/audio_export.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <system_error>
 #include <unistd.h>
@@ -12,23 +15,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plays the user and the window: answers the dialogs from a script and records the rest.
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Plays the user, the window and the encoder: answers the dialogs from a script, writes what
+// an encoder would, and records the rest.
 class ScriptedExport : public ExportView, public TagDialog, public EncoderLauncher {
 public:
     std::optional<fs::path> target;
     std::optional<TagFields> typedTags;
     bool launchFails = false;
+    std::optional<std::string> encoderFails; // its reason
+    bool encoderRunsOn = false;              // ends only when finish() is called
 
     std::vector<SaveRequest> saveRequests;
     std::vector<TagFields> shownTags;
     std::vector<bool> exporting;
     std::vector<ExportProblem> problems;
+    std::vector<fs::path> written;
     int progressCalls = 0;
+    int stopped = 0;
     struct Launch {
         fs::path program;
         std::vector<std::string> arguments;
     };
     std::vector<Launch> launches;
+    Finished running;
+    // Runs while a message is shown, which may stay open for long.
+    std::function<void()> onTold;
+
+    // Where the encoder writes: the last argument of lame, the one after "-o" of oggenc.
+    static fs::path outputOf(const Launch& launch) {
+        const auto& a = launch.arguments;
+        const auto o = std::find(a.begin(), a.end(), "-o");
+        return o != a.end() ? fs::path(*(o + 1)) : fs::path(a.back());
+    }
+    void finish() { std::exchange(running, {})(std::nullopt); }
 
     std::optional<fs::path> askTarget(AudioFormat, const SaveRequest& request) override {
         saveRequests.push_back(request);
@@ -36,18 +60,41 @@ public:
     }
     void setExporting(bool on) override { exporting.push_back(on); }
     void showProgress(int, int) override { ++progressCalls; }
-    void showProblem(const ExportProblem& problem) override { problems.push_back(problem); }
+    void showProblem(const ExportProblem& problem) override {
+        problems.push_back(problem);
+        if (onTold) {
+            onTold();
+        }
+    }
+    void showWritten(const fs::path& file) override {
+        written.push_back(file);
+        if (onTold) {
+            onTold();
+        }
+    }
     std::optional<TagFields> ask(const TagFields& shown) override {
         shownTags.push_back(shown);
         return typedTags;
     }
-    bool start(const fs::path& program, const std::vector<std::string>& arguments,
-               std::string& reason) override {
+    void start(const fs::path& program, const std::vector<std::string>& arguments,
+               Finished finished) override {
         launches.push_back({program, arguments});
         if (launchFails) {
-            reason = "No such file or directory";
+            finished(EncoderFailure{false, "No such file or directory"});
+            return;
         }
-        return !launchFails;
+        std::ofstream(outputOf(launches.back()), std::ios::binary) << "encoded";
+        if (encoderFails) {
+            finished(EncoderFailure{true, *encoderFails});
+        } else if (encoderRunsOn) {
+            running = std::move(finished);
+        } else {
+            finished(std::nullopt);
+        }
+    }
+    void stop() override {
+        ++stopped;
+        running = {};
     }
 };
 
@@ -69,6 +116,17 @@ protected:
         return AudioExporter(program, std::move(encoders), ui, ui, ui);
     }
     fs::path temp() const { return program / "wav" / "Temp.wav"; }
+    // Everything in the program's folders: no temporary file may stay behind.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(program)) {
+            if (entry.is_regular_file()) {
+                names.push_back(fs::relative(entry.path(), program).string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     fs::path program;
     ScriptedExport ui;
@@ -90,6 +148,7 @@ TEST_F(AudioExportTest, WavIsRenderedToTheChosenFileWithTheControlsLocked) {
     EXPECT_GT(ui.progressCalls, 0);
     EXPECT_TRUE(ui.launches.empty());
     EXPECT_TRUE(ui.shownTags.empty());
+    EXPECT_EQ(ui.written, std::vector<fs::path>{*ui.target}) << "the export is confirmed";
 }
 
 TEST_F(AudioExportTest, SaveRequestOfEachFormat) {
@@ -200,13 +259,27 @@ TEST_F(AudioExportTest, EncoderArgumentsWithAndWithoutTags) {
         ui.target = c.target;
         ui.typedTags = c.typed;
         ui.launches.clear();
+        ui.encoderRunsOn = true;
+        fs::remove(c.target);
         EXPECT_EQ(unit.run(c.format, timingText, noList, {}), ExportResult::Encoding);
         ASSERT_EQ(ui.launches.size(), 1u);
         EXPECT_EQ(ui.launches[0].program,
                   c.format == AudioFormat::Mp3 ? "/opt/enc/lame" : "/opt/enc/oggenc2");
-        EXPECT_EQ(ui.launches[0].arguments, c.arguments);
+        // The encoder writes beside the target; the export renames its file into place.
+        const fs::path output = ScriptedExport::outputOf(ui.launches[0]);
+        EXPECT_EQ(output.parent_path(), fs::path(c.target).parent_path());
+        EXPECT_TRUE(output.filename().string().starts_with(
+            "." + fs::path(c.target).filename().string() + "."))
+            << output;
+        std::vector<std::string> expected = c.arguments;
+        std::replace(expected.begin(), expected.end(), c.target, output.string());
+        EXPECT_EQ(ui.launches[0].arguments, expected);
         EXPECT_EQ(fs::file_size(temp()), 44u + 4 * 44100);
-        EXPECT_FALSE(fs::exists(c.target)) << "the encoder writes the target, not the export";
+        EXPECT_FALSE(fs::exists(c.target)) << "written only once the encoder succeeded";
+        ui.finish();
+        EXPECT_EQ(bytesOf(c.target), "encoded");
+        EXPECT_FALSE(fs::exists(temp()));
+        EXPECT_FALSE(fs::exists(output));
     }
 }
 
@@ -226,7 +299,7 @@ TEST_F(AudioExportTest, StandInsForAMissingTagAreUsedOnceAndNotRemembered) {
     for (const auto& c : cases) {
         ui.typedTags = c.typed;
         ui.launches.clear();
-        ASSERT_EQ(unit.run(AudioFormat::Mp3, timingText, noList, {}), ExportResult::Encoding);
+        ASSERT_EQ(unit.run(AudioFormat::Mp3, timingText, noList, {}), ExportResult::Written);
         EXPECT_EQ(ui.launches[0].arguments[4], c.artistArgument);
         EXPECT_EQ(ui.launches[0].arguments[6], c.titleArgument);
         EXPECT_EQ(unit.tagFields().artist, c.remembered.artist);
@@ -270,17 +343,87 @@ TEST_F(AudioExportTest, TemporaryFileThatCannotBeWrittenStartsNoEncoder) {
     ASSERT_EQ(ui.problems.size(), 1u);
     EXPECT_EQ(ui.problems[0].file, temp());
     EXPECT_TRUE(ui.launches.empty());
+    EXPECT_TRUE(fs::is_empty(program / "mp3")) << "the encoder's file goes too";
 }
 
-TEST_F(AudioExportTest, EncoderThatCannotStartIsReported) {
-    auto unit = exporter();
+TEST_F(AudioExportTest, AFailedEncoderIsReportedAndLeavesTheOldTargetAndNoTemporaryFile) {
     ui.target = program / "mp3" / "x.mp3";
-    ui.launchFails = true;
+    std::ofstream(*ui.target) << "old";
+    const struct {
+        const char* name;
+        bool launchFails;
+        std::optional<std::string> fails;
+        bool started;
+    } cases[] = {{"cannot start", true, std::nullopt, false},
+                 {"exits with an error", false, "exit status 1: Could not find \"x\"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto unit = exporter();
+        ui.problems.clear();
+        ui.exporting.clear();
+        ui.launchFails = c.launchFails;
+        ui.encoderFails = c.fails;
+        EXPECT_EQ(unit.run(AudioFormat::Mp3, timingText, noList, {}), ExportResult::Failed);
+        ASSERT_EQ(ui.problems.size(), 1u);
+        EXPECT_EQ(ui.problems[0].kind, ExportProblem::Kind::EncoderFailed);
+        EXPECT_EQ(ui.problems[0].file, *ui.target);
+        EXPECT_EQ(ui.problems[0].program, "/opt/enc/lame");
+        EXPECT_EQ(ui.problems[0].encoderStarted, c.started);
+        EXPECT_FALSE(ui.problems[0].reason.empty());
+        EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false}));
+        EXPECT_EQ(bytesOf(*ui.target), "old");
+        EXPECT_EQ(files(), std::vector<std::string>{"mp3/x.mp3"});
+    }
+    EXPECT_TRUE(ui.written.empty());
+}
+
+TEST_F(AudioExportTest, TheExportStaysLockedWhileItsEncoderRunsAndIsToldWhenItEnds) {
+    auto unit = exporter();
+    ui.target = program / "ogg" / "x.ogg";
+    ui.encoderRunsOn = true;
+    ASSERT_EQ(unit.run(AudioFormat::Ogg, timingText, noList, {}), ExportResult::Encoding);
+    EXPECT_TRUE(unit.encoding());
+    EXPECT_EQ(ui.exporting, std::vector<bool>{true});
+    EXPECT_EQ(unit.run(AudioFormat::Ogg, timingText, noList, {}), ExportResult::NotAvailable)
+        << "no second export while the first one's files are in use";
+    ui.onTold = [this] {
+        EXPECT_EQ(files(), std::vector<std::string>{"ogg/x.ogg"}) << "told before cleaning up";
+        EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false})) << "told while locked";
+    };
+    ui.finish();
+    EXPECT_FALSE(unit.encoding());
+    EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ui.written, std::vector<fs::path>{*ui.target});
+    EXPECT_EQ(files(), std::vector<std::string>{"ogg/x.ogg"});
+}
+
+TEST_F(AudioExportTest, AnExportEndedWhileItsEncoderRunsStopsItAndRemovesItsFiles) {
+    ui.target = program / "mp3" / "x.mp3";
+    std::ofstream(*ui.target) << "old";
+    {
+        auto unit = exporter();
+        ui.encoderRunsOn = true;
+        ASSERT_EQ(unit.run(AudioFormat::Mp3, timingText, noList, {}), ExportResult::Encoding);
+        EXPECT_GT(files().size(), 1u);
+    }
+    EXPECT_EQ(ui.stopped, 1);
+    EXPECT_EQ(bytesOf(*ui.target), "old");
+    EXPECT_EQ(files(), std::vector<std::string>{"mp3/x.mp3"});
+    EXPECT_TRUE(ui.written.empty());
+}
+
+TEST_F(AudioExportTest, ATargetThatCannotBeWrittenIsToldBeforeAnythingIsRendered) {
+    auto unit = exporter();
+    ui.target = program / "missing" / "x.mp3";
     EXPECT_EQ(unit.run(AudioFormat::Mp3, timingText, noList, {}), ExportResult::Failed);
     ASSERT_EQ(ui.problems.size(), 1u);
-    EXPECT_EQ(ui.problems[0].kind, ExportProblem::Kind::EncoderFailed);
-    EXPECT_EQ(ui.problems[0].file, "/opt/enc/lame");
-    EXPECT_EQ(ui.exporting, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ui.problems[0].kind, ExportProblem::Kind::WriteFailed);
+    EXPECT_EQ(ui.problems[0].file, *ui.target);
+    ASSERT_TRUE(ui.problems[0].error);
+    EXPECT_EQ(ui.problems[0].error->errorNumber(), ENOENT);
+    EXPECT_TRUE(ui.launches.empty());
+    EXPECT_TRUE(ui.shownTags.empty());
+    EXPECT_TRUE(files().empty());
 }
 
 TEST_F(AudioExportTest, TimingTextWithoutElementsWritesNothing) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -285,6 +286,7 @@ TEST(BandFist, SpreadKeepsTheMeanLengthsAndWeightingTheRhythm) {
         SCOPED_TRACE(jitter);
         const auto keyed = keyedByFist(counts, {jitter, 1}, 3);
         ASSERT_EQ(keyed.size(), counts.size());
+        EXPECT_EQ(keyed[0], counts[0]) << "the first tone comes when it would without the fist";
         double dots = 0, dashes = 0, gaps = 0, spread = 0;
         for (std::size_t i = 1; i < keyed.size(); i += 4) {
             dots += keyed[i];
@@ -337,6 +339,67 @@ TEST(BandConditions, PresetsAndLimits) {
     EXPECT_EQ(tamed.jitter, 0.25);
     EXPECT_EQ(tamed.dashWeight, 0.8);
     EXPECT_FALSE(matchingBandPreset(tamed));
+}
+
+// The presets as the help pages and the command line's manual describe them: every value, the
+// levels of the other stations and of the static too.
+TEST(BandConditions, PresetsHoldTheDocumentedValues) {
+    struct Row {
+        BandPreset preset;
+        bool noise;
+        double snr;
+        int bandwidth;
+        double qsbDepth, qsbPeriod;
+        int qrm;
+        double qrmLevel, qrn, qrnLevel, jitter, weight;
+    };
+    const Row rows[] = {
+        {BandPreset::Good, true, 20, 2400, 0.2, 12, 0, 0, 0, 6, 0, 1.0},
+        {BandPreset::Fair, true, 10, 500, 0.4, 8, 1, -6, 2, 3, 0.05, 1.0},
+        {BandPreset::Poor, true, 3, 500, 0.7, 6, 1, 0, 6, 6, 0.10, 1.1},
+        {BandPreset::Contest, true, 10, 500, 0.3, 10, 4, 6, 0, 6, 0, 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(bandPresetName(row.preset));
+        BandConditions expected;
+        expected.noise = row.noise;
+        expected.snrDb = row.snr;
+        expected.bandwidthHz = row.bandwidth;
+        expected.qsbDepth = row.qsbDepth;
+        expected.qsbPeriodS = row.qsbPeriod;
+        expected.qrmStations = row.qrm;
+        expected.qrmLevelDb = row.qrmLevel;
+        expected.qrnPerMinute = row.qrn;
+        expected.qrnLevelDb = row.qrnLevel;
+        expected.jitter = row.jitter;
+        expected.dashWeight = row.weight;
+        EXPECT_EQ(bandPreset(row.preset), expected);
+    }
+    EXPECT_EQ(bandPresetNamed("schlecht"), std::nullopt) << "the names are the command line's";
+}
+
+TEST(BandConditions, TheHistoryNotesThePresetOrCustomWithTheSnr) {
+    BandConditions custom = bandPreset(BandPreset::Poor);
+    custom.snrDb = -2.5;
+    BandConditions fistOnly;
+    fistOnly.jitter = 0.1;
+    BandConditions quietPreset = bandPreset(BandPreset::Good);
+    quietPreset.noise = false; // the SNR stays set, but there is no noise to give it
+    const struct {
+        BandConditions conditions;
+        std::optional<std::string> text;
+    } cases[] = {
+        {BandConditions{}, std::nullopt},
+        {bandPreset(BandPreset::Good), "good;snr=20"},
+        {bandPreset(BandPreset::Poor), "poor;snr=3"},
+        {bandPreset(BandPreset::Contest), "contest;snr=10"},
+        {custom, "custom;snr=-2.5"},
+        {fistOnly, "custom"},
+        {quietPreset, "custom"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bandHistoryText(c.conditions), c.text) << c.text.value_or("(none)");
+    }
 }
 
 TEST(BandExport, TheSamePracticeExportsTheSameFile) {

@@ -77,6 +77,28 @@ TEST(ListeningPlayerOnTheBand, EveryStartOfThePracticeHasTheSameBandAndEndsAsBef
     EXPECT_EQ(decodeMorse(clean, 0, kUnit60), "paris paris");
 }
 
+// The band of a start is built ahead, when the conditions are set; the pitch moved after that
+// still takes the receiver's passband with it.
+TEST(ListeningPlayerOnTheBand, TheBandBuiltAheadFollowsThePitchMovedBeforeTheStart) {
+    BandConditions narrow;
+    narrow.noise = true;
+    narrow.snrDb = 0;
+    narrow.bandwidthHz = 250;
+    for (const int pitch : {800, 500}) {
+        SCOPED_TRACE(pitch);
+        PlayerRig rig;
+        rig.player->loadTimingText(timingOf("paris"));
+        rig.player->setBandConditions(narrow, 5);
+        rig.sound.pitch = pitch;
+        const auto played = playToEnd(rig);
+        // The lead-in before the first tone: the band alone.
+        const std::vector<Stretch> leadIn{{800, 7600}};
+        const double at = testing::densityAt(played, 8000, pitch, leadIn, 1024);
+        const double away = testing::densityAt(played, 8000, 1300 - pitch, leadIn, 1024);
+        EXPECT_GT(at, 100 * away) << "the noise lies around the pitch of the start";
+    }
+}
+
 TEST(ListeningPlayerOnTheBand, TheSignalToNoiseRatioHoldsLive) {
     const std::string practice = "-1000+600-1400+600-1400+600-1400+600-1400+600-1400+600-1400-500";
     BandConditions c;

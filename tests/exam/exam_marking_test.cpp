@@ -87,9 +87,12 @@ TEST(ExamMarking, MarkingTheRewrittenTextsAgainGivesTheSameCounts) {
     EXPECT_EQ(second.characters, first.characters);
     EXPECT_EQ(second.characterErrors, first.characterErrors);
     EXPECT_EQ(second.wordErrors(), first.wordErrors());
-    // The trailing blank gives an empty last word on both sides.
-    EXPECT_EQ(second.examWords.back(), "");
-    EXPECT_EQ(second.examText, first.examText + " ");
+    // The blank after the last word is no word of its own: marking again rewrites the texts
+    // as they are, and a word typed after it makes the counts differ.
+    EXPECT_EQ(second.examWords.size(), 3u);
+    EXPECT_EQ(second.examText, first.examText);
+    EXPECT_EQ(second.typedText, first.typedText);
+    EXPECT_TRUE(markExam(first.examText, first.typedText + "xyz").wordCountDiffers);
 }
 
 TEST(ExamMarking, WithoutCharactersThereAreNoErrorsAndNoDivision) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <filesystem>
@@ -225,6 +226,23 @@ TEST_F(ExamMarkingWindowTest, DifferingWordCountsAndNoErrorsAreSaid) {
     EXPECT_EQ(messages()[1].text, QStringLiteral("---> Keine Fehler <---"));
     EXPECT_EQ(w.errorPercentageField->text(), decimal("0.0 %"));
     EXPECT_TRUE(w.savePdfButton->isEnabled());
+}
+
+TEST_F(ExamMarkingWindowTest, AWordTypedAfterAMarkingIsADifferingWordCount) {
+    ExamMarkingWindow& w = *window_;
+    open(result("abcde fghij klmno", "abcde fghix klmno"));
+    w.mark();
+    ASSERT_EQ(w.errorCountField->text(), QStringLiteral("1"));
+    // The examiner types a word at the end of the rewritten text, which ends with a blank.
+    QTextCursor end(w.typedTextBox->document());
+    end.movePosition(QTextCursor::End);
+    w.typedTextBox->setTextCursor(end);
+    QTest::keyClicks(w.typedTextBox, QStringLiteral("pqrstuv"));
+    const QString errorsBefore = w.errorCountField->text();
+    w.mark();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Wortzahl ungleich"));
+    EXPECT_EQ(w.errorCountField->text(), errorsBefore);
 }
 
 TEST_F(ExamMarkingWindowTest, ExamWithoutCharactersShowsNoErrors) {

@@ -208,5 +208,23 @@ TEST(KeyerInputs, TheToneEndComesWithItsStart) {
     EXPECT_EQ(rig.output.transmitter, (std::vector<bool>{true, false}));
 }
 
+// The timer thread stays awake for the element ends, whose lateness is heard, and for nothing
+// else: once the keyer has fallen idle it may sleep as long as it likes.
+TEST(KeyerInputs, OnlyTheElementsKeepTheTimerThreadAwake) {
+    KeyingRig rig;
+    KeyingSettings settings;
+    settings.keyerSpeedId = keyerIdFromBpm(100);
+    rig.session.enterTab(settings);
+    rig.timers.advance(5000);
+    EXPECT_FALSE(rig.timers.exactPending());
+    rig.session.paddle(Paddle::Dot, true);
+    EXPECT_TRUE(rig.timers.exactPending());
+    rig.timers.advance(100); // within the dot (its element lasts 120 ms)
+    rig.session.paddle(Paddle::Dot, false);
+    EXPECT_TRUE(rig.timers.exactPending());
+    rig.timers.advance(140); // past its end
+    EXPECT_FALSE(rig.timers.exactPending());
+}
+
 } // namespace
 } // namespace dittaro::test

@@ -9,6 +9,7 @@
 #include "app/window_fixture.h"
 #include "keying/widgets/key_picture.h"
 #include "platform/widgets/digit_edit.h"
+#include "platform/widgets/up_down.h"
 #include "support/tone_spans.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace dittaro::test {
 namespace {
@@ -111,25 +113,46 @@ TEST_F(KeyingWindowTest, MouseAndCtrlKeysDecodeLive) {
     QTest::qWait(20);
     ctrl(false, false);
     EXPECT_TRUE(decoded("t e t e "));
-    // Whichever control has the focus: the keyer speed field ("Decodieren" leaves the focus
-    // there), the decoder field.
-    for (const char* focus : {"keyerSpeedField", "decoderText"}) {
-        find<QWidget>(focus)->setFocus();
+    // Whichever control has the focus: the decoder field, the buttons, the keyer speed field
+    // after a click on its arrows (which put the focus there).
+    const std::function<void()> focusings[] = {
+        [&] { decoderField()->setFocus(); },
+        [&] { find<QWidget>("ButtonDecodieren")->setFocus(); },
+        [&] { find<UpDown>("keyerSpeedUpDown")->step(1); },
+    };
+    for (std::size_t i = 0; i < std::size(focusings); ++i) {
+        focusings[i]();
         decoderField()->clear();
         ctrl(true, true);
         QTest::qWait(20);
         ctrl(true, false);
-        EXPECT_TRUE(decoded("t ")) << focus;
+        EXPECT_TRUE(decoded("t ")) << i;
     }
-    // But not while the keying template is edited, which keeps Ctrl for its shortcuts; a key
-    // pressed before is let go there all the same.
+    // But not in a field being typed into, which keeps Ctrl for its shortcuts: the keying
+    // template, a speed field the learner clicked into (Ctrl+A selects, no dot).
+    auto* speedField = find<QLineEdit>("keyerSpeedField");
+    for (QWidget* field : {static_cast<QWidget*>(find<QPlainTextEdit>("keyingTemplate")),
+                           static_cast<QWidget*>(speedField)}) {
+        decoderField()->clear();
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        ctrl(false, true);
+        QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+        QApplication::sendEvent(window().windowHandle(), &selectAll);
+        ctrl(false, false);
+        QTest::qWait(600);
+        EXPECT_EQ(decoderField()->toPlainText(), "") << field->objectName().toStdString();
+    }
+    EXPECT_EQ(speedField->selectedText(), speedField->text());
+    // Enter confirms the speed and hands the Ctrl keys back to the key.
+    QTest::keyClick(speedField, Qt::Key_Return);
+    EXPECT_TRUE(paddle()->hasFocus());
+    ctrl(true, true);
+    QTest::qWait(20);
+    ctrl(true, false);
+    EXPECT_TRUE(decoded("t "));
+    // A key pressed before is let go in a typing field all the same.
     decoderField()->clear();
-    find<QPlainTextEdit>("keyingTemplate")->setFocus();
-    ctrl(false, true);
-    ctrl(false, false);
-    QTest::qWait(600);
-    EXPECT_EQ(decoderField()->toPlainText(), "");
-    find<QWidget>("keyerSpeedField")->setFocus();
     ctrl(true, true);
     find<QPlainTextEdit>("keyingTemplate")->setFocus();
     QTest::qWait(20);

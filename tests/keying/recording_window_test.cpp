@@ -10,13 +10,13 @@
 #include "keying/widgets/timing_graph_view.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <fstream>
-#include <system_error>
 
 namespace dittaro::test {
 namespace {
@@ -118,6 +118,47 @@ TEST_F(RecordingWindowTest, RecordingDecodesExportsAndImportsAgain) {
     EXPECT_EQ(decoderField()->toPlainText(), "a");
 }
 
+TEST_F(RecordingWindowTest, TheCtrlKeysKeyAfterAReplayAndAfterDecodieren) {
+    startOnKeyingTab(2);
+    record({{100, 50}});
+    const auto keyWithCtrl = [this] {
+        // After a word gap, so that the contact is a character of its own.
+        QTest::qWait(400);
+        decoderField()->clear();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (type == QEvent::KeyRelease) {
+                QTest::qWait(40);
+            }
+            QKeyEvent event(type, Qt::Key_Control,
+                            type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier, 37,
+                            0xffe3, 0);
+            QApplication::sendEvent(window().windowHandle(), &event);
+        }
+        const bool heard =
+            QTest::qWaitFor([this] { return decoderField()->toPlainText() == "e "; }, 3000);
+        EXPECT_TRUE(heard) << decoderField()->toPlainText().toStdString();
+        return heard;
+    };
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* keyingTemplate = find<QPlainTextEdit>("keyingTemplate");
+    // "Decodieren" disables itself while it decodes, and the first key contact disables it;
+    // neither hands the focus down the chain into the keying template.
+    QTest::mouseClick(button("ButtonDecodieren"), Qt::LeftButton);
+    EXPECT_TRUE(button("ButtonDecodieren")->hasFocus());
+    EXPECT_TRUE(keyWithCtrl());
+    EXPECT_FALSE(button("ButtonDecodieren")->isEnabled());
+    EXPECT_FALSE(keyingTemplate->hasFocus());
+    EXPECT_TRUE(keyWithCtrl());
+    // A replay started with the mouse: the focus follows to the stop button and comes back
+    // to the start button at the end.
+    QTest::mouseClick(button("replayButton"), Qt::LeftButton);
+    EXPECT_TRUE(button("replayStopButton")->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return button("replayButton")->isEnabled(); }, 5000));
+    EXPECT_TRUE(button("replayButton")->hasFocus());
+    EXPECT_TRUE(keyWithCtrl());
+}
+
 TEST_F(RecordingWindowTest, DecodierenLowerCasesOnlyAToZ) {
     startOnKeyingTab();
     const struct {
@@ -130,10 +171,12 @@ TEST_F(RecordingWindowTest, DecodierenLowerCasesOnlyAToZ) {
         {"-200+60-60+60-60+60-60+180-60+60-200", "[ve]"},
     };
     const fs::path file = dir.path() / "cw1" / "text.cw1";
+    // Each import starts afresh, as a recording does: the decoder field shows that file's
+    // text alone.
     for (const auto& c : cases) {
         writeTimingFile(file, c.timingText, true);
         importFile(file);
-        decoderField()->clear();
+        EXPECT_EQ(decoderField()->toPlainText(), "") << c.timingText;
         button("ButtonDecodieren")->click();
         EXPECT_EQ(decoderField()->toPlainText(), c.decoded) << c.timingText;
     }
@@ -221,12 +264,11 @@ TEST_F(RecordingWindowTest, AFileThatCannotBeWrittenIsNamedAndTheRecordingKept) 
         QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()));
     menu().ExportTimingdatei->trigger();
     ASSERT_EQ(dialogs.calls().back().kind, ScriptedDialogs::Kind::Information);
-    // In the interface language, with the file and the system's reason.
+    // In the interface language, with the file and the reason, which is a common one.
     EXPECT_EQ(dialogs.calls().back().text,
-              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n%2")
-                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string()),
-                       QString::fromStdString(
-                           std::make_error_code(std::errc::no_such_file_or_directory).message())));
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n"
+                             "Der Ordner existiert nicht.")
+                  .arg(QString::fromStdString((dir.path() / "missing" / "weg.cw1").string())));
     EXPECT_EQ(window().practiceState().timing.text, recorded);
     EXPECT_TRUE(window().parts().tabs->isEnabled());
     EXPECT_TRUE(button("replayButton")->isEnabled());

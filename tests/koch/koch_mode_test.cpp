@@ -77,14 +77,20 @@ TEST_F(KochModeTest, EachModeKeepsItsOwnSpeedAndGroupLength) {
                 "ZeichenProGruppe = 3, KZPG = 1");
     start();
     EXPECT_EQ(window().parts().timing->values().speed, 100);
+    EXPECT_TRUE(window().parts().status->notice().isEmpty()) << "the load says nothing";
     clickKochMode();
     EXPECT_EQ(window().parts().timing->values().speed, 40);
     EXPECT_EQ(window().parts().characterSet->groupLengthIndex(), 1);
+    // The speeds change with the box, so the status bar says which apply now.
+    EXPECT_TRUE(window().parts().status->notice().startsWith("Koch-Methode an:"));
+    EXPECT_TRUE(window().parts().status->notice().contains("40 BpM"));
     typeSpeed("150");
     clickBox(window().parts().characterSet->RadioButtonGroupLength[2]);
     clickKochMode();
     EXPECT_EQ(window().parts().timing->values().speed, 100);
     EXPECT_EQ(window().parts().characterSet->groupLengthIndex(), 3);
+    EXPECT_TRUE(window().parts().status->notice().startsWith("Koch-Methode aus:"));
+    EXPECT_TRUE(window().parts().status->notice().contains("100 BpM"));
     clickKochMode();
     EXPECT_EQ(window().parts().timing->values().speed, 150);
     EXPECT_EQ(window().parts().characterSet->groupLengthIndex(), 2);

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace dittaro {
 namespace {
@@ -158,6 +160,59 @@ TEST_F(KochTrainerWindowTest, SettingsTakeTheTickedExtremesAndFallBackTo110And80
     window->ButtonEinstellungen->click();
     EXPECT_EQ(settings.boxes(), before);
     EXPECT_EQ(window->trainer().values().lowestSpeed, 110);
+}
+
+// The longest stretch of samples that are all 0, leaving out the first 50 ms, in which a band
+// rises from silence.
+std::size_t longestSilence(const std::vector<std::int16_t>& samples) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t i = std::min<std::size_t>(400, samples.size()); i < samples.size(); ++i) {
+        run = samples[i] == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// "Bandbedingungen anwenden" in the settings: from then on the characters come with the band's
+// noise between their elements; unticked, or cancelled, they stay clean.
+TEST_F(KochTrainerWindowTest, ItsBandBoxPlaysTheTrainerUnderTheBandConditions) {
+    KochTrainerSetup setup{kKoch1, 2, KochTrainerValues{}, 4, bandPreset(BandPreset::Poor), false};
+    window = std::make_unique<KochTrainerWindow>(setup, KochTrainerTexts{}, settings, dialogs,
+                                                 audio, timers, nullptr);
+    EXPECT_FALSE(settings.CheckBoxBand->isChecked());
+    EXPECT_EQ(settings.CheckBoxBand->text(), "Bandbedingungen anwenden");
+    advance(KochTrainer::kStartDelayMs);
+    EXPECT_GT(longestSilence(playOut()), 200u) << "clean: the gaps are silent";
+
+    dialogs.onExec = [this](QDialog&) {
+        settings.CheckBoxBand->setChecked(true);
+        return int(QDialog::Rejected);
+    };
+    window->ButtonEinstellungen->click();
+    EXPECT_FALSE(settings.CheckBoxBand->isChecked()) << "cancel unticks it again";
+    EXPECT_FALSE(window->bandApplied());
+
+    dialogs.onExec = [this](QDialog&) {
+        settings.CheckBoxBand->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    window->ButtonEinstellungen->click();
+    EXPECT_TRUE(window->bandApplied());
+    // A wrong answer replays the character: now on the band.
+    const char current = window->trainer().current();
+    type(current == 'f' ? 'j' : 'f');
+    const std::vector<std::int16_t> onTheBand = playOut();
+    EXPECT_GT(onTheBand.size(), 1600u);
+    EXPECT_LT(longestSilence(onTheBand), 10u) << "noise fills the gaps";
+
+    // Opened with the box ticked, it plays on the band from the first character.
+    setup.bandApplied = true;
+    window = std::make_unique<KochTrainerWindow>(setup, KochTrainerTexts{}, settings, dialogs,
+                                                 audio, timers, nullptr);
+    EXPECT_TRUE(settings.CheckBoxBand->isChecked());
+    advance(KochTrainer::kStartDelayMs);
+    EXPECT_LT(longestSilence(playOut()), 10u);
 }
 
 // A click lands where the box is drawn: the window finds the widget under the pointer as it

@@ -137,6 +137,11 @@ std::string trimmed(const QString& text) {
     return text.trimmed().toStdString();
 }
 
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class ListeningPracticeTest : public WindowTest {
 protected:
     // A fast practice on the "Hörübung" tab, with the word display on and short.
@@ -256,6 +261,28 @@ TEST_F(ListeningPracticeTest, APracticeLeftWithAShortAnswerCanBeHeardAgain) {
     window().selectTab(2);
     play();
     EXPECT_EQ(decodedCapture(), trimmed(practice));
+}
+
+// The text stays covered until it has been heard: back on "Sta&rt" before playing, the learner
+// sees the cover, not the practice.
+TEST_F(ListeningPracticeTest, APracticeIsCoveredOnTheStartTabUntilItHasBeenHeard) {
+    start();
+    setGroups("etaoin", 2, 2);
+    button("ButtonZeichenStart")->click();
+    window().selectTab(1);
+    EXPECT_TRUE(field("textCover")->isVisible());
+    window().selectTab(2);
+    play();
+    window().selectTab(1);
+    EXPECT_FALSE(field("textCover")->isVisible());
+    EXPECT_TRUE(field("textField")->isVisible());
+    // A text of the learner's own ends the cover of a practice not heard.
+    button("ButtonZeichenStart")->click();
+    window().selectTab(1);
+    ASSERT_TRUE(field("textCover")->isVisible());
+    window().parts().menu->Neu->trigger();
+    window().selectTab(1);
+    EXPECT_FALSE(field("textCover")->isVisible());
 }
 
 struct TextFieldCase {
@@ -568,9 +595,12 @@ TEST_F(ListeningPracticeTest, WavExportWritesThePractice) {
     const fs::path target = dir.path() / "wav/practice.wav";
     dialogs.fileAnswers.push_back(QString::fromStdString(target.string()));
     window().parts().menu->ExportWav->trigger();
-    ASSERT_EQ(dialogs.calls().size(), 1u);
+    ASSERT_EQ(dialogs.calls().size(), 2u);
     EXPECT_EQ(dialogs.calls()[0].kind, ScriptedDialogs::Kind::SaveFile);
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral(" (*.wav)|*.wav")));
+    EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::Information);
+    EXPECT_EQ(dialogs.calls()[1].text,
+              QStringLiteral("Die Audiodatei „practice.wav“ ist gespeichert."));
     const Sound sound = readSound(target);
     EXPECT_EQ(sound.rate, 44100);
     EXPECT_EQ(decode(sound), trimmed(field("textField")->toPlainText()));
@@ -599,8 +629,86 @@ TEST_F(ListeningPracticeTest, Mp3ExportAsksForTagsThroughTheDialogs) {
     std::ifstream in(arguments);
     const std::string passed((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(passed.find("Gruppen"), std::string::npos) << passed;
-    EXPECT_NE(passed.find("p.mp3"), std::string::npos) << passed;
-    EXPECT_TRUE(fs::exists(dir.path() / "wav/Temp.wav"));
+    EXPECT_NE(passed.find("/.p.mp3."), std::string::npos) << "written beside the target" << passed;
+    EXPECT_NE(passed.find("wav/Temp.wav"), std::string::npos) << passed;
+}
+
+// The window waits for its encoder without freezing, then says how it went, naming the file,
+// and leaves no temporary file either way.
+TEST_F(ListeningPracticeTest, Mp3ExportWaitsForTheEncoderAndTellsItsEnd) {
+    const fs::path lame = dir.path() / "lame";
+    const fs::path go = dir.path() / "go";
+    // Writes its output once told to, or fails when its title says so.
+    std::ofstream(lame) << "#!/bin/sh\nfor last; do :; done\ncase \"$*\" in *fail*) "
+                           "echo 'Could not write the output' >&2; exit 1;; esac\n"
+                           "while [ ! -e '"
+                        << go.string() << "' ]; do sleep 0.05; done\nprintf encoded > \"$last\"\n";
+    fs::permissions(lame, fs::perms::owner_all);
+    start();
+    setGroups("abc", 2, 2);
+    button("ButtonZeichenStart")->click();
+    QTest::qWait(100); // the prepared practice's own updates of the bar
+    QProgressBar* progress = window().parts().status->progressBar();
+    const fs::path target = dir.path() / "mp3/p.mp3";
+    std::ofstream(target) << "old";
+    const auto exportWithTitle = [&](const QString& title) {
+        dialogs.clear();
+        dialogs.fileAnswers.push_back(QString::fromStdString(target.string()));
+        dialogs.onExec = [title](QDialog& form) {
+            form.findChild<QLineEdit*>(QStringLiteral("titleField"))->setText(title);
+            return static_cast<int>(QDialog::Accepted);
+        };
+        window().parts().menu->ExportMp3->trigger();
+    };
+    const auto hiddenFiles = [&] {
+        int count = 0;
+        for (const char* folder : {"mp3", "wav"}) {
+            for (const auto& entry : fs::directory_iterator(dir.path() / folder)) {
+                count += entry.path().filename().string().starts_with(".") ||
+                         entry.path().filename() == "Temp.wav";
+            }
+        }
+        return count;
+    };
+
+    exportWithTitle(QStringLiteral("Gruppen"));
+    // The encoder runs: the window answers, the bar is busy, no second export starts.
+    QTest::qWait(200);
+    EXPECT_EQ(progress->maximum(), 0) << "busy";
+    EXPECT_FALSE(window().parts().menu->ExportMp3->isEnabled());
+    EXPECT_EQ(dialogs.calls().size(), 2u) << "nothing told yet";
+    EXPECT_EQ(readBytes(target), "old");
+    std::ofstream(go) << "";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.calls().size() == 3; }, 10000));
+    EXPECT_EQ(dialogs.calls()[2].kind, ScriptedDialogs::Kind::Information);
+    EXPECT_EQ(dialogs.calls()[2].text, QStringLiteral("Die Audiodatei „p.mp3“ ist gespeichert."));
+    EXPECT_EQ(readBytes(target), "encoded");
+    EXPECT_EQ(hiddenFiles(), 0);
+    EXPECT_GT(progress->maximum(), 0);
+    EXPECT_TRUE(window().parts().menu->ExportMp3->isEnabled());
+
+    exportWithTitle(QStringLiteral("fail"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.calls().size() == 3; }, 10000));
+    EXPECT_EQ(
+        dialogs.calls()[2].text,
+        QStringLiteral("Der Encoder „%1“ konnte die Datei „%2“ nicht schreiben.\n"
+                       "exit status 1: Could not write the output")
+            .arg(QString::fromStdString(lame.string()), QString::fromStdString(target.string())));
+    EXPECT_EQ(readBytes(target), "encoded");
+    EXPECT_EQ(hiddenFiles(), 0);
+
+    // Into a folder that is not there: told before anything is rendered, in words of the
+    // interface language.
+    dialogs.clear();
+    const fs::path nowhere = dir.path() / "gone/p.mp3";
+    dialogs.fileAnswers.push_back(QString::fromStdString(nowhere.string()));
+    window().parts().menu->ExportMp3->trigger();
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[1].text,
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.\n"
+                             "Der Ordner existiert nicht.")
+                  .arg(QString::fromStdString(nowhere.string())));
+    EXPECT_EQ(hiddenFiles(), 0);
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dittaro {
@@ -119,6 +121,46 @@ TEST_F(AudioFileSourceTest, Mp3AndOggGoThroughTheirDecoders) {
         EXPECT_NEAR(rootMeanSquare(source, count), 0.5 / std::sqrt(2.0), 0.03);
         // The encoders pad a little at either end.
         EXPECT_NEAR(static_cast<double>(count), 44100, 4000);
+    }
+}
+
+// Through a pipe, as a shell's <(...) or a named pipe hands it over: the same samples as from
+// the file; an MP3 or Ogg is fed to its decoder, the bytes read to tell its kind given again.
+TEST_F(AudioFileSourceTest, APipeGivesWhatTheFileGives) {
+    std::vector<fs::path> files{toneWav("tone.wav", 8000)};
+    const auto lame = installed("lame");
+    const auto oggenc = installed("oggenc");
+    if (lame && oggenc && installed("oggdec")) {
+        files.push_back(root / "tone.mp3");
+        files.push_back(root / "tone.ogg");
+        ASSERT_EQ(std::system(("'" + lame->string() + "' --quiet '" + files[0].string() + "' '" +
+                               files[1].string() + "'")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(("'" + oggenc->string() + "' -Q -o '" + files[2].string() + "' '" +
+                               files[0].string() + "'")
+                                  .c_str()),
+                  0);
+    }
+    const fs::path pipe = root / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::size_t direct = 0;
+        double level = 0;
+        {
+            AudioFileSource source(file, root / "program");
+            level = rootMeanSquare(source, direct);
+        }
+        auto writer = std::async(std::launch::async, [&] {
+            std::ifstream in(file, std::ios::binary);
+            std::ofstream(pipe, std::ios::binary) << in.rdbuf();
+        });
+        std::size_t piped = 0;
+        AudioFileSource source(pipe, root / "program");
+        EXPECT_NEAR(rootMeanSquare(source, piped), level, 1e-6);
+        EXPECT_EQ(piped, direct);
+        writer.get();
     }
 }
 

@@ -5,8 +5,12 @@
 #include "platform/audio/audio_library.h"
 
 #include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace dittaro {
 namespace {
@@ -46,6 +50,33 @@ TEST_F(AudioLibraryTest, LoadsFromTheProgramDirectoryWithInterfaceVersion24) {
     EXPECT_TRUE(library.versionMatches());
 }
 
+// The program resolves the library's entry points by their own names; nothing else leaves
+// the library (no C++ template instances, no names of the closed library it stands in for),
+// and the compilers' version notes are stripped.
+TEST_F(AudioLibraryTest, ExportsOnlyItsEntryPointsUnderItsOwnPrefix) {
+    const fs::path file = kProgramDirectory / AudioLibrary::kFileName;
+    const auto run = [](const std::string& command) {
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        char chunk[512];
+        while (pipe != nullptr && fgets(chunk, sizeof chunk, pipe) != nullptr) {
+            output += chunk;
+        }
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        return std::make_pair(status, output);
+    };
+    const auto [status, symbols] =
+        run("nm -D --defined-only --format=just-symbols '" + file.string() + "'");
+    ASSERT_EQ(status, 0);
+    std::istringstream lines(symbols);
+    int count = 0;
+    for (std::string symbol; std::getline(lines, symbol); ++count) {
+        EXPECT_EQ(symbol.rfind("dittaro_audio_", 0), 0U) << symbol;
+    }
+    EXPECT_EQ(count, 15) << symbols;
+    EXPECT_EQ(run("readelf -S '" + file.string() + "'").second.find(".comment"), std::string::npos);
+}
+
 TEST(AudioLibraryMissing, IsReportedAndEveryCallFailsQuietly) {
     AudioLibrary library;
     EXPECT_FALSE(library.load("/nonexistent/dittaro"));
@@ -63,18 +94,32 @@ TEST_F(AudioLibraryTest, OutputIsChosenByTheEnvironment) {
     const struct {
         std::string choice;
         bool opens;
-    } cases[] = {{"null", true},
-                 {"capture:" + capture.string(), true},
-                 {"capture:/nonexistent/folder/x.wav", false},
-                 {"capture:", false},
-                 {"loudspeaker", false}};
+        std::string error; // what the reason says when it does not
+    } cases[] = {{"null", true, ""},
+                 {"capture:" + capture.string(), true, ""},
+                 {"capture:/nonexistent/folder/x.wav", false,
+                  "the capture file /nonexistent/folder/x.wav cannot be created: No such file or "
+                  "directory"},
+                 {"capture:", false, "capture:"},
+                 {"", false, "DITTARO_AUDIO is set but empty"},
+                 {"loudspeaker", false, "loudspeaker"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
         ScopedEnvironment audio("DITTARO_AUDIO", c.choice);
         EXPECT_EQ(library.init(), c.opens);
         EXPECT_EQ(library.createStream(&CountingStream::proc, nullptr) != 0, c.opens);
+        if (!c.opens) {
+            EXPECT_NE(library.errorText().find(c.error), std::string::npos) << library.errorText();
+        }
         library.free();
         EXPECT_FALSE(library.initialized());
+    }
+    // The capture is written through the safe writer: whole under its name once it ends.
+    EXPECT_TRUE(fs::exists(capture));
+    for (const auto& entry : fs::directory_iterator(capture.parent_path())) {
+        EXPECT_FALSE(
+            entry.path().filename().string().starts_with("." + capture.filename().string()))
+            << entry.path();
     }
     fs::remove(capture);
 }

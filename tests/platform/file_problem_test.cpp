@@ -7,14 +7,20 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace dittaro {
 namespace {
 
-// An English texte_01 row that has the sentence of writing only.
+// An English texte_01 row that has the sentence of writing only, and texte_07 with the words
+// for a full disk only.
 FileMessageTexts englishWriteOnly() {
-    return fileMessages([](int column) -> std::string {
+    return fileMessages([](const char* table, int column) -> std::string {
+        if (std::string_view(table) == "texte_07") {
+            return column == kFileReasonFirstColumn + 1 ? "There is no space left on the disk."
+                                                        : "";
+        }
         return column == kFileMessageFirstColumn + 1 ? "The file \x93%1\x94 could not be written."
                                                      : "";
     });
@@ -34,6 +40,31 @@ TEST(FileProblemText, EachProblemNamesTheFileInTheTextsGiven) {
                         "No space left on device")},
         {"the language's sentence", FileError(FileProblem::CannotWrite, "/tmp/r.txt", "Busy"),
          englishWriteOnly(), QStringLiteral("The file “/tmp/r.txt” could not be written.\nBusy")},
+        {"a common reason in the language's words",
+         FileError::fromErrno(FileProblem::CannotWrite, "/tmp/r.txt", ENOSPC), englishWriteOnly(),
+         QStringLiteral("The file “/tmp/r.txt” could not be written.\n"
+                        "There is no space left on the disk.")},
+        {"the common reasons the row lacks stay German",
+         FileError::fromErrno(FileProblem::CannotWrite, "/tmp/r.txt", EACCES), englishWriteOnly(),
+         QStringLiteral("The file “/tmp/r.txt” could not be written.\nKeine Berechtigung.")},
+        {"a missing path is a missing folder when writing",
+         FileError::fromErrno(FileProblem::CannotWrite, "/tmp/x/r.txt", ENOENT),
+         germanFileMessages(),
+         QStringLiteral("Die Datei „/tmp/x/r.txt“ konnte nicht geschrieben werden.\n"
+                        "Der Ordner existiert nicht.")},
+        {"and a missing file when reading",
+         FileError::fromErrno(FileProblem::CannotRead, "/tmp/r.txt", ENOENT), germanFileMessages(),
+         QStringLiteral("Die Datei „/tmp/r.txt“ konnte nicht gelesen werden.\n"
+                        "Die Datei existiert nicht.")},
+        {"a read-only file system",
+         FileError::fromErrno(FileProblem::CannotWrite, "/media/cd/r.txt", EROFS),
+         germanFileMessages(),
+         QStringLiteral("Die Datei „/media/cd/r.txt“ konnte nicht geschrieben werden.\n"
+                        "Das Dateisystem ist schreibgeschützt.")},
+        {"any other reason in the system's words",
+         FileError::fromErrno(FileProblem::CannotWrite, "/tmp/r.txt", EIO), germanFileMessages(),
+         QStringLiteral("Die Datei „/tmp/r.txt“ konnte nicht geschrieben werden.\n") +
+             QString::fromStdString(std::generic_category().message(EIO))},
         {"a sentence the row lacks stays German", FileError(FileProblem::IsFolder, "/tmp/r"),
          englishWriteOnly(), QStringLiteral("„/tmp/r“ ist ein Ordner, keine Datei.")},
         {"the limit of a file too large, a %2 in the name kept",
@@ -58,8 +89,12 @@ TEST(FileProblemText, OtherErrorsAreTheGivenProblemOfTheGivenFile) {
               QStringLiteral("„/tmp/ordner“ ist ein Ordner, keine Datei."));
     const std::system_error refused(EACCES, std::generic_category(), "open");
     EXPECT_EQ(fileProblemText(refused, FileProblem::CannotRead, "/tmp/a.txt", texts),
+              QStringLiteral("Die Datei „/tmp/a.txt“ konnte nicht gelesen werden.\n"
+                             "Keine Berechtigung."));
+    const std::system_error busy(EBUSY, std::generic_category(), "open");
+    EXPECT_EQ(fileProblemText(busy, FileProblem::CannotRead, "/tmp/a.txt", texts),
               QStringLiteral("Die Datei „/tmp/a.txt“ konnte nicht gelesen werden.\n") +
-                  QString::fromStdString(std::generic_category().message(EACCES)));
+                  QString::fromStdString(std::generic_category().message(EBUSY)));
     const std::runtime_error unknown("cannot write /tmp/a.txt");
     EXPECT_EQ(fileProblemText(unknown, FileProblem::CannotWrite, "/tmp/a.txt", texts),
               QStringLiteral("Die Datei „/tmp/a.txt“ konnte nicht geschrieben werden."));

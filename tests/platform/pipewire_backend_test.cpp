@@ -124,26 +124,33 @@ TEST_F(PipeWireGraph, IsChosenWhenTheServerAnswersAndPlaysAtItsPace) {
     EXPECT_EQ(notices.count(AudioNotice::Silent) + notices.count(AudioNotice::PortAudio), 0);
 }
 
-TEST_F(PipeWireGraph, AsksForASmallPeriodWhileKeyingAndALargeOneOtherwise) {
+// On the keying tab the graph waits at a period that still sounds the first element within a
+// few milliseconds; from the first sound on it runs at the smallest; elsewhere at a large one.
+TEST_F(PipeWireGraph, WaitsSmallKeysAtTheSmallestPeriodAndPlaysAtALargeOne) {
     ASSERT_TRUE(library.init());
     library.setKeyingLatency(true);
+    EXPECT_TRUE(waitUntil([&] { return period() == 128; }, kServerLimit)) << period();
+    std::atomic<int> pitch{800};
+    SequenceTone tone(pitch, SequenceTone::Phase::Continue);
+    ASSERT_TRUE(tone.play(library, {400}));
     EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
     library.setKeyingLatency(false);
     EXPECT_TRUE(waitUntil([&] { return period() == 1024; }, kServerLimit)) << period();
     EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
 }
 
-// A small period wakes the whole graph every 1.3 ms: after half a minute without a sound it
-// relaxes to the large one, and the next sound brings it back, without a notice.
-TEST_F(PipeWireGraph, RelaxesTheSmallPeriodInALongSilenceAndTakesItUpWithTheNextSound) {
+// The smallest period wakes the whole graph every 1.3 ms: after a quiet stretch it gives way
+// to the waiting one, and the next sound takes it up again, without a notice.
+TEST_F(PipeWireGraph, TheSmallestPeriodWaitsAgainAfterAQuietStretch) {
     ASSERT_TRUE(library.init());
     library.setKeyingLatency(true);
-    ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
-    EXPECT_TRUE(waitUntil([&] { return period() == 1024; }, std::chrono::seconds(60)));
     std::atomic<int> pitch{800};
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
     ASSERT_TRUE(tone.play(library, {400}));
-    EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
+    ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
+    EXPECT_TRUE(waitUntil([&] { return period() == 128; }, std::chrono::seconds(60))) << period();
+    ASSERT_TRUE(tone.play(library, {400}));
+    EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
     EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
 }
 
@@ -194,8 +201,9 @@ TEST_F(PipeWireGraph, KeyedSidetoneSoundsEachElementItsLengthOnTheDeviceClock) {
 }
 
 // The sidetone's latency is one period, the graph's delay, the resampler's reach and a
-// margin: small at the small period, and larger again with the large one. (The stream rests
-// when not keyed, so dots are keyed for a while at each period.)
+// margin: small at the smallest period (which its first dots ask for), and larger again with
+// the large one. (The stream rests when not keyed, so dots are keyed for a while at each
+// period.)
 TEST_F(PipeWireGraph, TheSidetoneLatencyFollowsThePeriod) {
     ASSERT_TRUE(library.init());
     SoundSettings sound;
@@ -211,14 +219,13 @@ TEST_F(PipeWireGraph, TheSidetoneLatencyFollowsThePeriod) {
     };
     library.setKeyingLatency(true);
     sidetone.activate();
-    ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit));
     EXPECT_TRUE(waitUntil(
         [&] {
             keyDots(20);
-            return sidetone.latencyNs() < 10'000'000;
+            return period() == 64 && sidetone.latencyNs() < 10'000'000;
         },
         kServerLimit))
-        << sidetone.latencyNs();
+        << period() << " " << sidetone.latencyNs();
     library.setKeyingLatency(false);
     ASSERT_TRUE(waitUntil([&] { return period() == 1024; }, kServerLimit));
     EXPECT_TRUE(waitUntil(

@@ -208,7 +208,8 @@ TEST_F(RenderCli, MissingOrFailingEncoderIsReportedAndNoTemporaryFileStays) {
     fs::permissions(fake, fs::perms::owner_all);
     run = cli({"--out", "x.ogg", "cq"}, emptyPath);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find(fake.string() + " failed: exit status 1: cannot encode"),
+    EXPECT_NE(run.out.find(fake.string() + " could not write " + (folder / "x.ogg").string() +
+                           ": exit status 1: cannot encode"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(entries(), std::vector<fs::path>{folder / "bin"});

@@ -16,16 +16,17 @@ struct Source {
     std::size_t chunk = SIZE_MAX;
     int calls = 0;
     StreamMixer* mixer = nullptr;
-    HSTREAM stopOnCall = 0; // stops this stream from inside its second call
+    DITTARO_HSTREAM stopOnCall = 0; // stops this stream from inside its second call
 
-    static std::uint32_t proc(HSTREAM handle, void* buffer, std::uint32_t length, void* user) {
+    static std::uint32_t proc(DITTARO_HSTREAM handle, void* buffer, std::uint32_t length,
+                              void* user) {
         auto& self = *static_cast<Source*>(user);
         ++self.calls;
         if (self.stopOnCall != 0 && self.calls == 2) {
             self.mixer->stop(handle);
         }
         if (self.remaining == 0) {
-            return BASS_STREAMPROC_END;
+            return DITTARO_STREAMPROC_END;
         }
         std::size_t count = std::min<std::size_t>(length / 2, self.chunk);
         if (self.remaining > 0) {
@@ -51,8 +52,8 @@ TEST(StreamMixer, SumsPlayingStreamsWithSaturation) {
     for (const auto& c : cases) {
         StreamMixer mixer;
         Source a{c.a}, b{c.b};
-        const HSTREAM ha = mixer.create(&Source::proc, &a);
-        const HSTREAM hb = mixer.create(&Source::proc, &b);
+        const DITTARO_HSTREAM ha = mixer.create(&Source::proc, &a);
+        const DITTARO_HSTREAM hb = mixer.create(&Source::proc, &b);
         ASSERT_NE(ha, hb);
         mixer.play(ha, true);
         mixer.play(hb, true);
@@ -63,15 +64,15 @@ TEST(StreamMixer, SumsPlayingStreamsWithSaturation) {
 TEST(StreamMixer, OnlyPlayingStreamsArePulled) {
     StreamMixer mixer;
     Source source{500};
-    const HSTREAM handle = mixer.create(&Source::proc, &source);
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_STOPPED) << "created stopped";
+    const DITTARO_HSTREAM handle = mixer.create(&Source::proc, &source);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_STOPPED) << "created stopped";
     EXPECT_EQ(mix(mixer, 3), std::vector<std::int16_t>(3, 0));
 
     EXPECT_TRUE(mixer.play(handle, true));
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_PLAYING);
     EXPECT_EQ(mix(mixer, 3), std::vector<std::int16_t>(3, 500));
     EXPECT_TRUE(mixer.pause(handle));
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_PAUSED);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_PAUSED);
     const int callsWhilePaused = source.calls;
     EXPECT_EQ(mix(mixer, 3), std::vector<std::int16_t>(3, 0));
     EXPECT_EQ(source.calls, callsWhilePaused);
@@ -79,7 +80,7 @@ TEST(StreamMixer, OnlyPlayingStreamsArePulled) {
     EXPECT_EQ(mix(mixer, 3), std::vector<std::int16_t>(3, 500));
     EXPECT_TRUE(mixer.stop(handle));
     EXPECT_FALSE(mixer.pause(handle)) << "a stopped stream cannot pause";
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_STOPPED);
     EXPECT_EQ(mix(mixer, 3), std::vector<std::int16_t>(3, 0));
     EXPECT_TRUE(mixer.play(handle, true)) << "a stopped stream plays again";
 }
@@ -87,10 +88,10 @@ TEST(StreamMixer, OnlyPlayingStreamsArePulled) {
 TEST(StreamMixer, EndedStreamGivesItsLastSamplesAndIsReleased) {
     StreamMixer mixer;
     Source source{700, 5};
-    const HSTREAM handle = mixer.create(&Source::proc, &source);
+    const DITTARO_HSTREAM handle = mixer.create(&Source::proc, &source);
     mixer.play(handle, true);
     EXPECT_EQ(mix(mixer, 8), (std::vector<std::int16_t>{700, 700, 700, 700, 700, 0, 0, 0}));
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_STOPPED);
     EXPECT_FALSE(mixer.play(handle, true));
     EXPECT_FALSE(mixer.stop(handle));
     const int calls = source.calls;
@@ -101,7 +102,7 @@ TEST(StreamMixer, EndedStreamGivesItsLastSamplesAndIsReleased) {
 TEST(StreamMixer, ShortAnswersAreAskedAgainUntilTheBlockIsFull) {
     StreamMixer mixer;
     Source source{100, -1, 3};
-    const HSTREAM handle = mixer.create(&Source::proc, &source);
+    const DITTARO_HSTREAM handle = mixer.create(&Source::proc, &source);
     mixer.play(handle, true);
     EXPECT_EQ(mix(mixer, 10), std::vector<std::int16_t>(10, 100));
     EXPECT_EQ(source.calls, 4);
@@ -110,23 +111,23 @@ TEST(StreamMixer, ShortAnswersAreAskedAgainUntilTheBlockIsFull) {
 TEST(StreamMixer, StreamThatGivesNothingLeavesSilence) {
     StreamMixer mixer;
     Source source{100, -1, 0};
-    const HSTREAM handle = mixer.create(&Source::proc, &source);
+    const DITTARO_HSTREAM handle = mixer.create(&Source::proc, &source);
     mixer.play(handle, true);
     EXPECT_EQ(mix(mixer, 4), std::vector<std::int16_t>(4, 0));
     EXPECT_EQ(source.calls, 1);
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_PLAYING);
 }
 
 TEST(StreamMixer, CallbackMayStopItsOwnStream) {
     StreamMixer mixer;
     Source source{100, -1, 2};
     source.mixer = &mixer;
-    const HSTREAM handle = mixer.create(&Source::proc, &source);
+    const DITTARO_HSTREAM handle = mixer.create(&Source::proc, &source);
     source.stopOnCall = handle;
     mixer.play(handle, true);
     // The second call stops the stream but still delivers its two samples.
     EXPECT_EQ(mix(mixer, 6), (std::vector<std::int16_t>{100, 100, 100, 100, 0, 0}));
-    EXPECT_EQ(mixer.activity(handle), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(mixer.activity(handle), DITTARO_ACTIVE_STOPPED);
 }
 
 // The library refuses Init, SetConfig and Free from inside a callback; every other thread,
@@ -136,13 +137,13 @@ TEST(StreamMixer, KnowsItIsMixingOnlyOnTheRenderingThreadInsideTheCallbacks) {
         StreamMixer* mixer = nullptr;
         bool insideOnOwnThread = false;
         bool insideSeenFromOtherThread = true;
-        static std::uint32_t proc(HSTREAM, void*, std::uint32_t, void* user) {
+        static std::uint32_t proc(DITTARO_HSTREAM, void*, std::uint32_t, void* user) {
             auto& self = *static_cast<Probe*>(user);
             self.insideOnOwnThread = self.mixer->mixingOnThisThread();
             std::thread other(
                 [&self] { self.insideSeenFromOtherThread = self.mixer->mixingOnThisThread(); });
             other.join();
-            return BASS_STREAMPROC_END;
+            return DITTARO_STREAMPROC_END;
         }
     };
     StreamMixer mixer;
@@ -161,7 +162,7 @@ TEST(StreamMixer, NoStreamWithoutCallbackAndUnknownHandlesDoNothing) {
     EXPECT_FALSE(mixer.play(77, true));
     EXPECT_FALSE(mixer.stop(77));
     EXPECT_FALSE(mixer.pause(77));
-    EXPECT_EQ(mixer.activity(77), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(mixer.activity(77), DITTARO_ACTIVE_STOPPED);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // Which sent character became which copied one: the alignment of a wrong word with the word
 // sent, and the counts per character and confusions of a whole marking.
 
+#include "engine/band_conditions.h"
 #include "progress/copy_alignment.h"
 #include "progress/listening_entry.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,31 @@ TEST(CopyTally, CountsTheKochIntroGroupOnlyWhenItIsMarked) {
     const Counted dropped = counted("kkkkk km mk", "km mm", koch);
     EXPECT_EQ(dropped.counts, (std::vector<CharacterCount>{{'k', 2, 1}, {'m', 2, 0}}));
     EXPECT_EQ(dropped.confusions, (std::vector<Confusion>{{'k', 'm', 1}}));
+}
+
+// The band a practice was heard on, as the listening practice reports it, goes into the entry
+// as its preset or "custom" with the SNR; a clean practice has none.
+TEST(ListeningEntry, NotesTheBandItWasHeardOn) {
+    const MarkingOptions options = groups();
+    const MarkingResult marking = markAnswer("abc abd", "abc xbd", options);
+    BandConditions custom = bandPreset(BandPreset::Fair);
+    custom.snrDb = 6;
+    const struct {
+        BandConditions heard;
+        std::optional<std::string> noted;
+    } cases[] = {
+        {bandPreset(BandPreset::Poor), "poor;snr=3"},
+        {custom, "custom;snr=6"},
+        {BandConditions{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ListeningPractice practice;
+        practice.source = PracticeType::Groups;
+        practice.bandConditions = bandHistoryText(c.heard);
+        const auto entry = listeningEntry(marking, options, practice);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->bandConditions, c.noted);
+    }
 }
 
 TEST(ListeningEntry, CarriesTheMarkingAndThePractice) {

@@ -7,11 +7,14 @@
 #include "progress/history_schema.h"
 #include "simulated_practice.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -172,6 +175,77 @@ TEST_F(HistoryFile, ADamagedFileIsSetAsideAndANewHistoryBegun) {
         EXPECT_NE(message.find(name), std::string::npos) << message;
         EXPECT_EQ(message.find('%'), std::string::npos) << message;
     }
+}
+
+TEST_F(HistoryFile, AFileThatIsNoSQLiteDatabaseIsRefusedAndLeftAsItIs) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(600, '\x07')},
+        {"a text", "the user's words, not a history\n"},
+        {"a short file", "SQLite"},
+        {"SQLite's header cut short", std::string("SQLite format 3", 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file(), c.bytes);
+        for (auto access : {HistoryDatabase::Access::Record, HistoryDatabase::Access::Read}) {
+            try {
+                HistoryDatabase history(file(), access);
+                ADD_FAILURE() << "taken as a history";
+            } catch (const HistoryError& error) {
+                EXPECT_NE(std::string(error.what()).find(file().string()), std::string::npos)
+                    << error.what();
+                EXPECT_NE(std::string(error.what()).find("not a practice history"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+        EXPECT_EQ(contents(file()), c.bytes);
+        EXPECT_TRUE(others().empty()) << "nothing renamed";
+        EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    }
+}
+
+TEST_F(HistoryFile, APipeOrDeviceIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    for (const fs::path& path : {file(), fs::path("/dev/zero")}) {
+        for (auto access : {HistoryDatabase::Access::Record, HistoryDatabase::Access::Read}) {
+            SCOPED_TRACE(path);
+            auto opened = std::async(std::launch::async, [&] {
+                try {
+                    HistoryDatabase history(path, access);
+                    return std::string("opened");
+                } catch (const HistoryError& error) {
+                    return std::string(error.what());
+                }
+            });
+            ASSERT_EQ(opened.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+                << "blocks";
+            EXPECT_NE(opened.get().find("not a regular file"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(fs::status(file()).type(), fs::file_type::fifo);
+}
+
+TEST_F(HistoryFile, ReadingLeavesNoLogFilesBehind) {
+    {
+        HistoryDatabase history(file());
+        test::writeSimulatedWeek(history, "2024-05-07");
+    }
+    ASSERT_FALSE(fs::exists(file().string() + "-wal"));
+    {
+        HistoryDatabase history(file(), HistoryDatabase::Access::Read);
+        EXPECT_EQ(historyEntries(history, "").size(), 14u);
+    }
+    EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    EXPECT_FALSE(fs::exists(file().string() + "-shm"));
+    // Where nothing can write, the history is read as it stands.
+    SqliteDatabase unchanging(file(), SqliteDatabase::Mode::ReadOnlyImmutable);
+    EXPECT_EQ(unchanging.queryInteger("SELECT count(*) FROM entries"), 14);
+    EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    EXPECT_FALSE(fs::exists(file().string() + "-shm"));
 }
 
 TEST_F(HistoryFile, DamageFoundWhileReadingOrRecordingIsSetAsideToo) {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/user_program_directory.h"
 #include "cli/audio_check/key_to_sound.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/program_directory.h"
 #include "platform/audio/audio_library.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -16,30 +15,33 @@
 namespace dittaro::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kHelp =
-    R"(usage: dittaro-cli audio-check [--keyings N] [--backend pipewire|portaudio]
-Opens the sound output the window would use (or the named backend) at the keying tab's low
-latency and prints, one per line: the backend, the device, its rate and period, and the time
-from a key event to its first tone sample at the converter, as the backend's clock reports
-it: the median, the 99th percentile and the largest over N keyings of the sidetone.
-  --keyings N        how many keyings to measure, 1 .. 10000 (default 50)
-  --backend NAME     pipewire or portaudio instead of the window's choice
+    R"(usage: dittaro-cli audio-check [--keyings N] [--rest MS]
+                             [--backend pipewire|portaudio]
+Opens the sound output the window would use (or the named backend) at the
+keying tab's low latency and prints, one per line: the backend, the device, its
+rate and period, and the time from a key event to its first tone sample at the
+converter, as the backend's clock reports it: the median, the 99th percentile
+and the largest over N keyings of the sidetone.
+  --keyings N      how many keyings to measure, 1 .. 1000 (default 50; about
+                   0.2 s each)
+  --rest MS        the keyings come in groups of five, as a letter is keyed,
+                   each group after a rest of MS milliseconds, 1 .. 60000, as a
+                   learner pauses; a further line gives the first keying after
+                   each rest, and the period is the one the output ends at (the
+                   whole run at most 10 minutes)
+  --backend NAME   pipewire or portaudio instead of the window's choice
+Runs of more than a few seconds tell their progress on standard error.
 If the sidetone lags: see the help on the keying practice tab.
 )";
 
-// The audio library beside the executable, or where an installation keeps it.
-fs::path libraryDirectory() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    const fs::path directory = error ? fs::current_path() : executable.parent_path();
-    if (const auto installed = findInstalledLayout(directory)) {
-        return installed->libraryDirectory;
-    }
-    return directory;
-}
+constexpr int kMaxKeyings = 1000;
+constexpr int kMaxRestMs = 60000;
+constexpr std::chrono::minutes kLongestRun{10};
+// A run this long tells its progress.
+constexpr std::chrono::seconds kQuietRun{3};
 
 std::string ms(double value) {
     char text[32];
@@ -62,10 +64,51 @@ int settledPeriod(const AudioLibrary& library) {
     return period;
 }
 
+std::string spanText(std::chrono::milliseconds span) {
+    const long long seconds = (span.count() + 999) / 1000;
+    return seconds < 120 ? std::to_string(seconds) + " s" : std::to_string(seconds / 60) + " min";
+}
+
+// Progress on standard error once the run has gone on for a few seconds: one line rewritten
+// on a terminal, else a line every ten seconds.
+class ProgressLine {
+public:
+    explicit ProgressLine(const KeyingPlan& plan)
+        : plan_(plan), started_(std::chrono::steady_clock::now()),
+          terminal_(isatty(STDERR_FILENO) != 0) {}
+    ~ProgressLine() {
+        if (shown_ && terminal_) {
+            std::cerr << '\n';
+        }
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void operator()(int done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - started_ < kQuietRun || now - lastShown_ < (terminal_ ? 1s : 10s)) {
+            return;
+        }
+        lastShown_ = now;
+        shown_ = true;
+        const KeyingPlan rest{plan_.keyings - done, plan_.restMs};
+        std::cerr << (terminal_ ? "\r" : "") << "dittaro-cli audio-check: " << done << " of "
+                  << plan_.keyings << " keyings, about " << spanText(rest.duration()) << " left"
+                  << (terminal_ ? "   " : "\n") << std::flush;
+    }
+
+private:
+    const KeyingPlan& plan_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastShown_{};
+    bool terminal_;
+    bool shown_ = false;
+};
+
 } // namespace
 
 int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
-    const Options options(args, {"--keyings", "--backend"}, {});
+    const Options options(args, {"--keyings", "--rest", "--backend"}, {});
     if (options.helpRequested()) {
         out << kHelp;
         return 0;
@@ -73,7 +116,15 @@ int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
     if (!options.positional().empty()) {
         throw UsageError("unexpected argument '" + options.positional().front() + "'");
     }
-    const int keyings = options.integer("--keyings", 50, 1, 10000);
+    KeyingPlan plan;
+    plan.keyings = options.integer("--keyings", plan.keyings, 1, kMaxKeyings);
+    plan.restMs = options.integer("--rest", 0, 1, kMaxRestMs);
+    if (plan.duration() > kLongestRun) {
+        throw UsageError("--keyings " + std::to_string(plan.keyings) + " with --rest " +
+                         std::to_string(plan.restMs) + " would take about " +
+                         spanText(plan.duration()) + "; at most " +
+                         std::to_string(kLongestRun.count()) + " min");
+    }
     if (const auto backend = options.value("--backend")) {
         if (*backend != "pipewire" && *backend != "portaudio") {
             throw UsageError("--backend is pipewire or portaudio, not '" + *backend + "'");
@@ -83,7 +134,7 @@ int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
     const bool chosen = std::getenv("DITTARO_AUDIO") != nullptr;
 
     AudioLibrary library;
-    if (!library.load(libraryDirectory())) {
+    if (!library.load(audioLibraryDirectory())) {
         std::cerr << "dittaro-cli audio-check: the audio library does not load: " << library.error()
                   << '\n';
         return 1;
@@ -101,7 +152,11 @@ int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
         return 1;
     }
     settledPeriod(library);
-    const KeyToSound measured = measureKeyToSound(library, keyings);
+    KeyToSound measured;
+    {
+        ProgressLine progress(plan);
+        measured = measureKeyToSound(library, plan, std::ref(progress));
+    }
     device = library.device();
     library.free();
     if (!library.errorText().empty()) {
@@ -118,6 +173,11 @@ int runAudioCheck(const std::vector<std::string>& args, std::ostream& out) {
     const Spread spread = spreadOf(measured.delaysMs);
     out << "key-to-sound median " << ms(spread.median) << " p99 " << ms(spread.p99) << " max "
         << ms(spread.max) << '\n';
+    if (plan.restMs > 0 && !measured.afterRestMs.empty()) {
+        const Spread afterRest = spreadOf(measured.afterRestMs);
+        out << "after rest median " << ms(afterRest.median) << " p99 " << ms(afterRest.p99)
+            << " max " << ms(afterRest.max) << '\n';
+    }
     if (measured.silentKeyings > 0) {
         std::cerr << "dittaro-cli audio-check: " << measured.silentKeyings
                   << " keyings did not sound within 2 s\n";

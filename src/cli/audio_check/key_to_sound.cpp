@@ -20,6 +20,12 @@ using namespace std::chrono_literals;
 
 constexpr long long kNsPerSample = 1'000'000'000LL / kStreamRate;
 constexpr int kVolume = 10;
+// Each keying: the key held this long once its tone sounds, then let go for a pause between
+// the shortest and the longest, as an operator keys within a letter.
+constexpr int kHoldMs = 30;
+constexpr int kShortestPauseMs = 120;
+constexpr int kLongestPauseMs = 200;
+constexpr int kKeyingMs = kHoldMs + (kShortestPauseMs + kLongestPauseMs) / 2 + 10;
 
 // The output as the sidetone sees it, watching the sidetone's samples for the first one of a
 // tone after it was armed and the time the output gives for it.
@@ -105,7 +111,14 @@ bool waitFor(const WatchedOutput& watched, std::chrono::milliseconds limit) {
 
 } // namespace
 
-KeyToSound measureKeyToSound(AudioOutput& audio, int keyings) {
+std::chrono::milliseconds KeyingPlan::duration() const {
+    const int rests = restMs > 0 ? (keyings + kKeyingsPerGroup - 1) / kKeyingsPerGroup : 0;
+    return std::chrono::milliseconds(static_cast<long long>(keyings) * kKeyingMs +
+                                     static_cast<long long>(rests) * restMs);
+}
+
+KeyToSound measureKeyToSound(AudioOutput& audio, const KeyingPlan& plan,
+                             const KeyingProgress& progress) {
     WatchedOutput watched(audio);
     SoundSettings sound;
     sound.volume = kVolume;
@@ -113,7 +126,7 @@ KeyToSound measureKeyToSound(AudioOutput& audio, int keyings) {
     KeyedSidetone sidetone(watched, sound, [&timers] { return timers.clockNs(); });
     KeyToSound result;
     if (!sidetone.prepare()) {
-        result.silentKeyings = keyings;
+        result.silentKeyings = plan.keyings;
         return result;
     }
     sidetone.activate();
@@ -125,19 +138,29 @@ KeyToSound measureKeyToSound(AudioOutput& audio, int keyings) {
     // The device settles at its period and the sidetone's latency follows it.
     std::this_thread::sleep_for(1500ms);
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> pause(120, 200);
-    for (int i = 0; i < keyings; ++i) {
+    std::uniform_int_distribution<int> pause(kShortestPauseMs, kLongestPauseMs);
+    for (int i = 0; i < plan.keyings; ++i) {
+        const bool afterRest = plan.restMs > 0 && i % KeyingPlan::kKeyingsPerGroup == 0;
+        if (afterRest) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.restMs));
+        }
         watched.arm();
         session.straightKey(true);
         if (waitFor(watched, 2000ms)) {
-            result.delaysMs.push_back(static_cast<double>(watched.soundedNs() - output.keyedNs()) /
-                                      1e6);
-            std::this_thread::sleep_for(30ms);
+            const double ms = static_cast<double>(watched.soundedNs() - output.keyedNs()) / 1e6;
+            result.delaysMs.push_back(ms);
+            if (afterRest) {
+                result.afterRestMs.push_back(ms);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
         } else {
             ++result.silentKeyings;
         }
         session.straightKey(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        if (progress) {
+            progress(i + 1);
+        }
     }
     session.leaveTab();
     sidetone.deactivate();

@@ -7,18 +7,36 @@
 
 #include "engine/audio_output.h"
 
+#include <chrono>
+#include <functional>
 #include <vector>
 
 namespace dittaro::cli {
 
-struct KeyToSound {
-    std::vector<double> delaysMs; // one per keying the output sounded, in order
-    int silentKeyings = 0;        // keyings the output never sounded within 2 s
+struct KeyingPlan {
+    int keyings = 50;
+    // 0: the keyings follow each other a few hundred ms apart. Otherwise they come in groups
+    // of kKeyingsPerGroup, as a learner keys a letter, and each group follows a rest this long.
+    int restMs = 0;
+
+    static constexpr int kKeyingsPerGroup = 5;
+
+    // About how long the keyings take.
+    std::chrono::milliseconds duration() const;
 };
 
-// `keyings` key presses a few hundred ms apart on `audio`, which runs at the latency the
-// keying tab asks for.
-KeyToSound measureKeyToSound(AudioOutput& audio, int keyings);
+struct KeyToSound {
+    std::vector<double> delaysMs;    // one per keying the output sounded, in order
+    std::vector<double> afterRestMs; // the first keying after each rest that sounded
+    int silentKeyings = 0;           // keyings the output never sounded within 2 s
+};
+
+// Told after each keying how many are done.
+using KeyingProgress = std::function<void(int done)>;
+
+// The keyings of `plan` on `audio`, which runs at the latency the keying tab asks for.
+KeyToSound measureKeyToSound(AudioOutput& audio, const KeyingPlan& plan,
+                             const KeyingProgress& progress = {});
 
 struct Spread {
     double median = 0;

@@ -37,7 +37,10 @@ void AudioExportMenu::run(AudioFormat format) {
     if (std::string word = c_.audioFileWord(); !word.empty()) {
         exporter_.setAudioFileWord(std::move(word));
     }
-    const ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
+    ExportSound sound{c_.sound.pitch.load(), c_.sound.hardnessMs, c_.sound.overtones};
+    const PracticeBand band = c_.practiceBand();
+    sound.band = band.conditions;
+    sound.bandSeed = band.seed;
     exporter_.run(format, c_.timingText, c_.morse2.timingList(), sound);
 }
 
@@ -60,13 +63,20 @@ void AudioExportMenu::setExporting(bool exporting) {
         items_.disableAll();
     } else {
         items_.enableAllowed();
-        c_.status.progressBar()->setValue(0);
+        QProgressBar* bar = c_.status.progressBar();
+        bar->setRange(0, std::max(bar->maximum(), 1));
+        bar->setValue(0);
     }
 }
 
+// A maximum of 0 keeps the bar busy while the encoder runs, with the window usable.
 void AudioExportMenu::showProgress(int position, int maximum) {
     QProgressBar* bar = c_.status.progressBar();
-    bar->setMaximum(std::max(maximum, 1));
+    if (maximum == 0) {
+        bar->setRange(0, 0);
+        return;
+    }
+    bar->setRange(0, maximum);
     bar->setValue(position);
 }
 
@@ -84,10 +94,21 @@ void AudioExportMenu::showProblem(const ExportProblem& problem) {
         message = texts.audioTooLong;
         break;
     case ExportProblem::Kind::EncoderFailed:
-        message = fileProblemText(texts.encoderProblem, problem.file, problem.reason);
+        // One pass for both names: either may hold "%2" itself.
+        message = problem.encoderStarted
+                      ? texts.encoderFailed.arg(shownName(problem.program), shownName(problem.file))
+                      : texts.encoderProblem.arg(shownName(problem.program));
+        if (!problem.reason.empty()) {
+            message += QLatin1Char('\n') + QString::fromStdString(problem.reason);
+        }
         break;
     }
     c_.dialogs.information(c_.window, message);
+}
+
+void AudioExportMenu::showWritten(const std::filesystem::path& file) {
+    const PracticeTexts texts = readPracticeTexts(c_.dataDatabase, language_);
+    c_.dialogs.information(c_.window, texts.audioWritten.arg(shownName(file.filename())));
 }
 
 std::optional<TagFields> AudioExportMenu::ask(const TagFields& shown) {

@@ -3,7 +3,8 @@
 
 // The menu items "Audiodatei (*.wav)", "(*.mp3)" and "(*.ogg)": the audio export of the current
 // practice with the window's save dialog, the tag form and the progress bar; every modal
-// window goes through the dialog seam. It keeps which export items the practice allows.
+// window goes through the dialog seam. It keeps which export items the practice allows. An
+// encoder runs in the background with the progress bar busy, and its end is told either way.
 
 #include "engine/audio_export.h"
 #include "engine/widgets/export_items.h"
@@ -48,6 +49,8 @@ struct AudioExportMenuContext {
     std::string& timingText;
     const TMorse2& morse2;
     const SoundSettings& sound;
+    // The band the practice exported plays on, with its seed (ideal: the clean tone).
+    std::function<PracticeBand()> practiceBand;
 };
 
 class AudioExportMenu : public QObject, private ExportView, private TagDialog {
@@ -64,12 +67,13 @@ private:
     void setExporting(bool exporting) override;
     void showProgress(int position, int maximum) override;
     void showProblem(const ExportProblem& problem) override;
+    void showWritten(const std::filesystem::path& file) override;
     std::optional<TagFields> ask(const TagFields& shown) override;
 
     AudioExportMenuContext c_;
     int language_ = 1;
     std::unique_ptr<ExportTagForm> form_;
-    DetachedEncoderLauncher launcher_;
+    BackgroundEncoderLauncher launcher_;
     AudioExporter exporter_;
     ExportItems items_;
 };

@@ -278,6 +278,7 @@ void TPrintPDF::drawBitmap(const PdfBitmap& bitmap, double y, double x) {
             return;
         }
         stagingFolder_ = pattern;
+        staged_.push_back(TemporaryFile::named(stagingFolder_));
     }
     const long long w = static_cast<long long>(bitmap.width) * 72 / imagedpi;
     const long long h = static_cast<long long>(bitmap.height) * 72 / imagedpi;
@@ -316,6 +317,7 @@ void TPrintPDF::drawBitmap(const PdfBitmap& bitmap, double y, double x) {
     body += data;
 
     try {
+        staged_.push_back(TemporaryFile::named(stagedImage(stagingFolder_, k)));
         writeFileSafely(stagedImage(stagingFolder_, k), body);
     } catch (const FileError&) {
         return;
@@ -499,6 +501,7 @@ void TPrintPDF::removeStagedImages() {
     std::error_code error;
     std::filesystem::remove_all(stagingFolder_, error);
     stagingFolder_.clear();
+    staged_.clear();
 }
 
 } // namespace dittaro

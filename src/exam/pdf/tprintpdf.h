@@ -7,6 +7,7 @@
 //
 // Use: set the properties, startDocument(), draw, finishDocument().
 
+#include "common/temporary_files.h"
 #include "exam/pdf/pdf_types.h"
 #include "exam/pdf/tpdf_color.h"
 #include "exam/pdf/tpdf_page.h"
@@ -90,6 +91,8 @@ private:
     int imageCount_ = 0;
     std::string creationTime_;
     std::filesystem::path stagingFolder_;
+    // The folder and its images, removed on a termination signal too.
+    std::vector<TemporaryFile> staged_;
 };
 
 } // namespace dittaro

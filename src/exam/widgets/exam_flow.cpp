@@ -78,8 +78,7 @@ public:
     }
     void showWriteError(const std::filesystem::path& path,
                         const std::runtime_error& error) override {
-        const FileMessageTexts texts =
-            fileMessages([this](int column) { return c_.interfaceText("texte_01", column); });
+        const FileMessageTexts texts = fileMessages(c_.interfaceText);
         c_.dialogs.information(c_.window,
                                fileProblemText(error, FileProblem::CannotWrite, path, texts));
     }

@@ -15,7 +15,10 @@ const QColor kKnob(30, 30, 34);
 
 } // namespace
 
-KeyPicture::KeyPicture(Key key, QWidget* parent) : QWidget(parent), key_(key) {}
+KeyPicture::KeyPicture(Key key, QWidget* parent) : QWidget(parent), key_(key) {
+    // A click on the key takes the focus out of a text field, where Ctrl is a shortcut.
+    setFocusPolicy(Qt::ClickFocus);
+}
 
 void KeyPicture::setHint(const QString& hint) {
     hint_ = hint;

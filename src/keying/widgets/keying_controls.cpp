@@ -100,4 +100,8 @@ void KeyingControls::showKey(bool keyer) {
     ImageHandtaste->setVisible(!keyer);
 }
 
+void KeyingControls::focusKey() {
+    (CheckBoxSoftwareKeyer->isChecked() ? ImagePaddle : ImageHandtaste)->setFocus();
+}
+
 } // namespace dittaro

@@ -36,6 +36,8 @@ public:
 
     // The paddle picture with the keyer, the straight key otherwise.
     void showKey(bool keyer);
+    // The focus onto the key shown, from where the Ctrl keys key.
+    void focusKey();
 
     QWidget* PanelTaste;
     KeyPicture* ImagePaddle;

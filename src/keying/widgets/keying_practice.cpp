@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace dittaro {
 namespace {
@@ -48,7 +52,8 @@ int KeyingMenuItems::mode() const {
 }
 
 KeyingPractice::KeyingPractice(KeyingPracticeContext context)
-    : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }) {
+    : c_(context), sidetone_(c_.audio, c_.sound, [this] { return timers_.clockNs(); }),
+      capture_(c_.audio), heardText_(c_.keying.decoderText) {
     session_ = std::make_unique<KeyingSession>(timers_, static_cast<KeyingOutput&>(*this));
     serial_ = std::make_unique<SerialKeying>(c_.ports, c_.devices, *session_,
                                              [this](const std::string& message) {
@@ -58,6 +63,11 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
                                                      showSerialMessage(message);
                                                  });
                                              });
+    audioInput_ = std::make_unique<AudioInputFlow>(AudioInputContext{
+        c_.audioInput, capture_, [this](int ms) { session_->heardPause(ms); },
+        [this](int ms) { session_->heardTone(ms); },
+        [this](const HeardEdit& edit) { showHeardText(edit); },
+        [this](double wpm) { followHeardSpeed(wpm); }, c_.speedUnit, [this] { applyLatency(); }});
     sidetone_.prepare();
     labelPorts();
     connectControls();
@@ -66,8 +76,9 @@ KeyingPractice::KeyingPractice(KeyingPracticeContext context)
 
 KeyingPractice::~KeyingPractice() {
     qApp->removeEventFilter(this);
-    // The port's watcher goes first (it delivers to the session), then the session's timers
-    // (they key RTS on the port, which is closed by then).
+    // The sound input and the port's watcher go first (they deliver to the session), then the
+    // session's timers (they key RTS on the port, which is closed by then).
+    audioInput_.reset();
     serial_->close();
     session_.reset();
     serial_.reset();
@@ -103,16 +114,20 @@ void KeyingPractice::connectControls() {
     k.keyerSpeedField->onConfirm = [this] {
         keyerSpeedConfirmed(
             confirmedSpeed(c_.keying.keyerSpeedField->text().toStdString(), kKeyerSpeedField));
+        focusKeyAfterEntry(c_.keying.keyerSpeedField);
     };
     k.keyerSpeedUpDown->onStep = [this](int position) {
+        typedSpeedField_ = nullptr;
         c_.keying.keyerSpeedField->setFocus();
         keyerSpeedConfirmed(position);
     };
     k.decoderSpeedField->onConfirm = [this] {
         decoderSpeedConfirmed(
             confirmedSpeed(c_.keying.decoderSpeedField->text().toStdString(), kDecoderSpeedField));
+        focusKeyAfterEntry(c_.keying.decoderSpeedField);
     };
     k.decoderSpeedUpDown->onStep = [this](int position) {
+        typedSpeedField_ = nullptr;
         c_.keying.decoderSpeedField->setFocus();
         decoderSpeedConfirmed(position);
     };
@@ -177,16 +192,26 @@ void KeyingPractice::tabEntered(int tab) {
         leftCtrl_ = rightCtrl_ = false;
     }
     serial_->registerTriggers(keying, settings.softwareKeyer);
+    audioInput_->setActive(keying);
     // The sidetone is what the operator hears while keying: the low latency of the device
     // while the tab shows, the normal buffer again when it is left.
-    if (keying && !lowLatency_) {
-        c_.audio.setKeyingLatency(true);
+    if (keying && !sidetoneActive_) {
         sidetone_.activate();
-    } else if (!keying && lowLatency_) {
+    } else if (!keying && sidetoneActive_) {
         sidetone_.deactivate();
-        c_.audio.setKeyingLatency(false);
     }
-    lowLatency_ = keying;
+    sidetoneActive_ = keying;
+    applyLatency();
+}
+
+// Keying into the sound input, the operator hears the key's own tone: the device keeps its
+// large period, which spares the processor and keeps the input whole on a busy machine.
+void KeyingPractice::applyLatency() {
+    const bool low = sidetoneActive_ && !audioInput_->running();
+    if (low != lowLatency_) {
+        c_.audio.setKeyingLatency(low);
+        lowLatency_ = low;
+    }
 }
 
 void KeyingPractice::soundChanged() {
@@ -332,7 +357,25 @@ void KeyingPractice::ctrlKey(bool left, bool pressed) {
     }
 }
 
+bool KeyingPractice::typing() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == c_.keying.keyingTemplate || focus == typedSpeedField_);
+}
+
+void KeyingPractice::speedFieldFocused(QWidget* field, Qt::FocusReason reason) {
+    // A speed field the learner clicked or tabbed into is being typed into; one the spin-box
+    // arrows put the focus in is not, so the Ctrl keys go on keying after an arrow click.
+    const bool chosen = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                        reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    typedSpeedField_ = chosen ? field : nullptr;
+}
+
 bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != nullptr && event->type() == QEvent::FocusIn &&
+        (watched == c_.keying.keyerSpeedField || watched == c_.keying.decoderSpeedField)) {
+        speedFieldFocused(static_cast<QWidget*>(watched),
+                          static_cast<const QFocusEvent*>(event)->reason());
+    }
     // Key events reach the window's own QWindow first, whichever widget has the focus. Other
     // objects' events are not even looked at: some are posted from other threads.
     if (watched == nullptr || watched != c_.window->windowHandle()) {
@@ -341,15 +384,25 @@ bool KeyingPractice::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool pressed = event->type() == QEvent::KeyPress;
-        // The Ctrl keys key whichever control has the focus, but the keying template keeps
-        // them for its shortcuts while it is edited; a key let go there is let go all the same.
-        const bool editingTemplate = QApplication::focusWidget() == c_.keying.keyingTemplate;
+        // The Ctrl keys key whichever control has the focus, but a field being typed into
+        // keeps them for its shortcuts (Ctrl+A …): a contact has to sound at once and cannot
+        // wait to see whether a letter follows. A key let go there is let go all the same.
         if (key->key() == Qt::Key_Control && !key->isAutoRepeat() && keyingTabShown() &&
-            (!pressed || !editingTemplate) && QApplication::activeWindow() == c_.window) {
+            (!pressed || !typing()) && QApplication::activeWindow() == c_.window) {
             ctrlKey(key->nativeVirtualKey() != kRightControlSymbol, pressed);
         }
     }
     return false;
+}
+
+void KeyingPractice::focusKeyAfterEntry(QWidget* field) {
+    // Enter confirms a speed and hands the Ctrl keys back to the key; a confirmation by
+    // leaving the field leaves the focus where the learner put it.
+    if (!field->hasFocus() || !keyingTabShown()) {
+        return;
+    }
+    typedSpeedField_ = nullptr;
+    c_.keying.focusKey();
 }
 
 void KeyingPractice::keyTransmitter(bool down) {
@@ -365,11 +418,41 @@ void KeyingPractice::decoded(std::string_view text) {
     });
 }
 
+void KeyingPractice::showHeardText(const HeardEdit& edit) {
+    // What the input hears while a replay runs is the replay itself.
+    if (!c_.replayStopButton->isEnabled()) {
+        heardText_.apply(edit);
+    }
+}
+
+void KeyingPractice::followHeardSpeed(double wpm) {
+    KeyingControls& k = c_.keying;
+    if (k.CheckBoxSoftwareKeyer->isChecked()) {
+        return;
+    }
+    // Characters per minute in steps of five, as the field takes them; a change of less than
+    // a tenth leaves the field alone.
+    const int bpm = std::clamp(static_cast<int>(std::lround(wpm)) * 5, kDecoderSpeedField.minimum,
+                               kDecoderSpeedField.maximum);
+    const int shown = k.decoderSpeedUpDown->position();
+    if (std::abs(bpm - shown) * 10 < shown) {
+        return;
+    }
+    showNumber(k.decoderSpeedField, k.decoderSpeedUpDown, bpm);
+    session_->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->setDecoderSpeed(k.decoderSpeedUpDown->position());
+    k.PaintBoxGraph->update();
+}
+
 void KeyingPractice::straightKeyWentDown() {
     guiThread_.post([this] {
         KeyingControls& k = c_.keying;
         const int mode = c_.menu.mode();
         if (k.ButtonDecodieren->isEnabled() && (mode == 2 || mode == 3)) {
+            if (k.ButtonDecodieren->hasFocus()) {
+                // Not down the focus chain into the keying template: the key keys on.
+                k.focusKey();
+            }
             k.ButtonDecodieren->setEnabled(false);
             k.decoderText->clear();
             if (mode == 3) {

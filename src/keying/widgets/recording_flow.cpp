@@ -101,6 +101,14 @@ void RecordingFlow::showDuration(const std::string& duration) {
     c_.status.set(1, c_.timing.duration);
 }
 
+void RecordingFlow::handFocus(QWidget* from, QWidget* to) {
+    // A focused button about to be disabled would hand the focus down the chain, into the
+    // keying template, where the Ctrl keys do not key.
+    if (from->hasFocus()) {
+        to->setFocus();
+    }
+}
+
 void RecordingFlow::startRecording() {
     KeyingControls& k = c_.keying;
     const PlaybackControls& b = c_.playback;
@@ -109,13 +117,14 @@ void RecordingFlow::startRecording() {
     c_.timing.fileName.clear();
     c_.timing.duration.clear();
     c_.status.clear(1, 2);
+    k.ButtonAufnahmeStop->setEnabled(true);
+    handFocus(k.ButtonAufnahmeStart, k.ButtonAufnahmeStop);
     for (QWidget* control : std::initializer_list<QWidget*>{
              b.replayButton, b.replayStopButton, k.ButtonAufnahmeStart, k.ButtonDecodieren}) {
         control->setEnabled(false);
     }
     c_.menu.importTimingFile->setEnabled(false);
     c_.exportItems.forbidAll();
-    k.ButtonAufnahmeStop->setEnabled(true);
     c_.timing.decodable = false;
     c_.timing.text.clear();
     if (c_.keyingMode() == 3) {
@@ -128,8 +137,9 @@ void RecordingFlow::startRecording() {
 void RecordingFlow::stopRecording() {
     KeyingControls& k = c_.keying;
     const std::string recorded = c_.session.stopRecording();
-    k.ButtonAufnahmeStop->setEnabled(false);
     k.ButtonAufnahmeStart->setEnabled(true);
+    handFocus(k.ButtonAufnahmeStop, k.ButtonAufnahmeStart);
+    k.ButtonAufnahmeStop->setEnabled(false);
     if (recorded.empty()) {
         return;
     }
@@ -222,6 +232,9 @@ void RecordingFlow::importTimingFile() {
     for (QPlainTextEdit* field : c_.practiceFields) {
         field->clear();
     }
+    // A new timing text, as a recording's "Start" makes one: "Decodieren" then shows what
+    // it holds alone, not under what an earlier one decoded to.
+    c_.keying.decoderText->clear();
     if (content.timingText) {
         c_.timing.text = std::move(*content.timingText);
     }
@@ -244,12 +257,33 @@ void RecordingFlow::importTimingFile() {
     }
 }
 
+void RecordingFlow::takeHeardTiming(const std::string& timingText,
+                                    const std::filesystem::path& file) {
+    showTimingFileName(file);
+    c_.timing.recordingPresent = true;
+    c_.forgetLastStart();
+    c_.timing.text = timingText;
+    c_.timing.decodable = true;
+    PlaybackControls& b = c_.playback;
+    // A replay that runs enables them when it ends.
+    if (!replay_->playing()) {
+        c_.keying.ButtonDecodieren->setEnabled(true);
+        b.replayButton->setEnabled(true);
+        const QSignalBlocker quiet(b.replaySpeedSlider);
+        b.replaySpeedSlider->setValue(kNormalSpeedFactor);
+    }
+    b.refreshReplaySpeedLabel();
+    showDuration(scaledDurationText(playedTotalMs(c_.timing.text), b.replaySpeedSlider->value()));
+    c_.unlockExportItems();
+}
+
 void RecordingFlow::decode() {
     if (!c_.timing.decodable) {
         return;
     }
     KeyingControls& k = c_.keying;
     c_.playback.replayButton->setEnabled(true);
+    const bool focused = k.ButtonDecodieren->hasFocus();
     k.ButtonDecodieren->setEnabled(false);
     k.PaintBoxGraph->hide();
     k.ScrollBarGraph->hide();
@@ -258,6 +292,10 @@ void RecordingFlow::decode() {
         lowerCaseLetters(decodeTimingText(c_.timing.text, k.decoderSpeedUpDown->position()));
     k.decoderText->appendPlainText(fromCp1252(text));
     k.ButtonDecodieren->setEnabled(true);
+    if (focused) {
+        // Disabling moved the focus on down the chain; the Ctrl keys key from the button.
+        k.ButtonDecodieren->setFocus();
+    }
 }
 
 void RecordingFlow::replaySpeedChanged() {
@@ -310,6 +348,14 @@ void RecordingFlow::unlockControls() {
          {c_.menu.hardness, c_.menu.displayDelay, c_.menu.keyingMode, c_.menu.importTimingFile}) {
         item->setEnabled(true);
     }
+    if (keyingTab && (b.replayStopButton->hasFocus() || b.replayPauseButton->hasFocus())) {
+        // Not down the focus chain into the keying template: the Ctrl keys key from here.
+        if (b.replayButton->isEnabled()) {
+            b.replayButton->setFocus();
+        } else {
+            k.focusKey();
+        }
+    }
     b.replayStopButton->setEnabled(false);
     b.replayPauseButton->setEnabled(false);
     if (k.CheckBoxSoftwareKeyer->isChecked()) {
@@ -336,12 +382,15 @@ void RecordingFlow::startReplay() {
     if (c_.status.text(1).isEmpty()) {
         replaySpeedChanged();
     }
+    // Stop and pause first, and the focus onto stop: a disabled start button would hand the
+    // focus down the chain into the keying template, where the Ctrl keys do not key.
+    b.replayStopButton->setEnabled(true);
+    b.replayPauseButton->setEnabled(true);
+    handFocus(b.replayButton, b.replayStopButton);
     for (QWidget* control : std::initializer_list<QWidget*>{
              b.replayButton, k.ButtonAufnahmeStart, b.replaySpeedSlider, k.ButtonDecodieren}) {
         control->setEnabled(false);
     }
-    b.replayStopButton->setEnabled(true);
-    b.replayPauseButton->setEnabled(true);
     std::optional<PlaybackSequence> sequence =
         !c_.timing.text.empty()
             ? replayFromTimingText(c_.timing.text, factor)

@@ -102,11 +102,15 @@ public:
     void exportTimingFile();
     void importTimingFile();
     void decode();
+    // What the audio decoder heard in a sound file becomes the current timing text, as an
+    // imported timing file's does, marked decodable.
+    void takeHeardTiming(const std::string& timingText, const std::filesystem::path& file);
     void startReplay();
     void toggleReplayPause();
     void stopReplay();
 
 private:
+    static void handFocus(QWidget* from, QWidget* to);
     void connectControls();
     void showDuration(const std::string& duration);
     void replaySpeedChanged();

@@ -78,7 +78,10 @@ KochTrainerSettingsDialog::KochTrainerSettingsDialog(QWidget* parent) : QDialog(
 
     GroupBoxQuality = named(new QGroupBox(this), "GroupBoxQuality");
     CheckBoxObertoene = named(new QCheckBox(GroupBoxQuality), "CheckBoxObertoene");
-    (new QVBoxLayout(GroupBoxQuality))->addWidget(CheckBoxObertoene);
+    CheckBoxBand = named(new QCheckBox(GroupBoxQuality), "CheckBoxBand");
+    auto* qualityLayout = new QVBoxLayout(GroupBoxQuality);
+    qualityLayout->addWidget(CheckBoxObertoene);
+    qualityLayout->addWidget(CheckBoxBand);
 
     GroupBoxHardness = named(new QGroupBox(this), "GroupBoxHardness");
     auto* hardnessLayout = new QVBoxLayout(GroupBoxHardness);
@@ -137,6 +140,7 @@ void KochTrainerSettingsDialog::setTexts(const std::vector<QString>& form8,
     ButtonSpeichern->setText(column(form8, 10, QStringLiteral("Speichern")));
     ButtonAbbrechen->setText(column(form8, 11, QStringLiteral("Abbrechen")));
     CheckBoxObertoene->setText(captions.overtones);
+    CheckBoxBand->setText(captions.band);
     for (std::size_t i = 0; i < 3; ++i) {
         RadioButtonHardness[i]->setText(captions.hardness[i]);
     }
@@ -186,12 +190,23 @@ void KochTrainerSettingsDialog::clear() {
         box->setChecked(false);
     }
     CheckBoxObertoene->setChecked(false);
+    CheckBoxBand->setChecked(false);
+}
+
+void KochTrainerSettingsDialog::setBandApplied(bool applied) {
+    CheckBoxBand->setChecked(applied);
+}
+
+bool KochTrainerSettingsDialog::bandApplied() const {
+    return CheckBoxBand->isChecked();
 }
 
 void KochTrainerSettingsDialog::run(Dialogs& dialogs) {
     const KochTrainerBoxes snapshot = boxes();
+    const bool band = bandApplied();
     if (dialogs.exec(*this) != QDialog::Accepted) {
         setBoxes(snapshot);
+        setBandApplied(band);
     }
 }
 

@@ -2,8 +2,9 @@
 #pragma once
 
 // The Koch trainer's settings dialog: the dot : dash ratio, one box per speed and per tone
-// (the lowest and highest ticked count), overtones and the keying hardness. It is created
-// with the main window and lives as long; the trainer window presets it and clears it.
+// (the lowest and highest ticked count), overtones, the band conditions and the keying
+// hardness. It is created with the main window and lives as long; the trainer window presets
+// it and clears it.
 
 #include "koch/koch_trainer_boxes.h"
 
@@ -28,6 +29,7 @@ struct KochSettingsCaptions {
     QString overtones = QStringLiteral("Obertöne");
     std::array<QString, 3> hardness{QStringLiteral("&hart"), QStringLiteral("&mittel"),
                                     QStringLiteral("&weich")};
+    QString band = QStringLiteral("Bandbedingungen anwenden");
 };
 
 class KochTrainerSettingsDialog : public QDialog {
@@ -41,6 +43,10 @@ public:
     KochTrainerBoxes boxes() const;
     // Every box and item unticked, as the trainer window leaves it.
     void clear();
+
+    // "Bandbedingungen anwenden": the trainer plays under the band conditions.
+    void setBandApplied(bool applied);
+    bool bandApplied() const;
 
     // Modal through the dialogs seam. Save keeps the changes; cancel, or closing any other
     // way, brings back the boxes as they were when it opened.
@@ -56,6 +62,7 @@ public:
     QLabel* LabelToneHint;
     QGroupBox* GroupBoxQuality;
     QCheckBox* CheckBoxObertoene;
+    QCheckBox* CheckBoxBand;
     QGroupBox* GroupBoxHardness;
     std::array<QRadioButton*, 3> RadioButtonHardness;
     QPushButton* ButtonSpeichern;

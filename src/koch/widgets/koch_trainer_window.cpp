@@ -66,7 +66,8 @@ QString lineEditStyle(bool yellow) {
 KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTrainerTexts& texts,
                                      KochTrainerSettingsDialog& settings, Dialogs& dialogs,
                                      AudioOutput& audio, TimerService& timers, QWidget* parent)
-    : QDialog(parent), texts_(texts), settings_(settings), dialogs_(dialogs) {
+    : QDialog(parent), texts_(texts), settings_(settings), dialogs_(dialogs), band_(setup.band),
+      bandSeed_(newBandSeed()), bandApplied_(setup.bandApplied) {
     setObjectName(QStringLiteral("kochTrainerWindow"));
     // Closed by its own button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -140,7 +141,7 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
     ButtonEinstellungen->setText(withoutAmpersand(texts_.settingsCaption));
     settings_.setTexts(t,
                        {withoutAmpersand(texts_.settingsCaption) + QStringLiteral(" Koch Trainer"),
-                        texts_.overtones, texts_.hardness});
+                        texts_.overtones, texts_.hardness, texts_.band});
 
     sizeFields(setup.order);
 
@@ -155,6 +156,8 @@ KochTrainerWindow::KochTrainerWindow(const KochTrainerSetup& setup, const KochTr
                                              [this](std::function<void()> call) { post(call); });
     trainer_->onChanged = [this] { refresh(); };
     settings_.setBoxes(presetBoxes(setup.values));
+    settings_.setBandApplied(bandApplied_);
+    applyBand();
     EditAntwort->setEnabled(true);
     trainer_->open();
     refreshStatus();
@@ -294,8 +297,14 @@ void KochTrainerWindow::openSettings() {
     const KochTrainerValues values = readBoxes(boxes);
     settings_.setBoxes(boxes); // the fallback boxes ticked
     trainer_->applySettings(values);
+    bandApplied_ = settings_.bandApplied();
+    applyBand();
     refreshStatus();
     EditAntwort->setFocus();
+}
+
+void KochTrainerWindow::applyBand() {
+    tone_->setBandConditions(bandApplied_ ? band_ : BandConditions{}, bandSeed_);
 }
 
 void KochTrainerWindow::closeTrainer() {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct KochTrainerTexts {
     QString overtones = QStringLiteral("Obertöne");
     std::array<QString, 3> hardness{QStringLiteral("&hart"), QStringLiteral("&mittel"),
                                     QStringLiteral("&weich")};
+    QString band = QStringLiteral("Bandbedingungen anwenden"); // texte_08 column 29
 };
 
 struct KochTrainerSetup {
@@ -41,6 +43,9 @@ struct KochTrainerSetup {
     int level = 2;
     KochTrainerValues values;
     int volume = 4; // the main window's volume, 0..20
+    // The band conditions in force, and whether the trainer plays under them.
+    BandConditions band{};
+    bool bandApplied = false;
 };
 
 class KochTrainerWindow : public QDialog {
@@ -52,9 +57,10 @@ public:
                       TimerService& timers, QWidget* parent);
     ~KochTrainerWindow() override;
 
-    // After closing: the level reached and the trainer values to keep.
+    // After closing: the level reached, the trainer values and the band's check box to keep.
     int level() const { return trainer_->level(); }
     const KochTrainerValues& values() const { return trainer_->values(); }
+    bool bandApplied() const { return bandApplied_; }
     KochTrainer& trainer() { return *trainer_; }
 
     QLabel* LabelFehler;
@@ -82,11 +88,16 @@ private:
     QString speedText(int speed) const;
     QString hardnessText(int ms) const;
     void openSettings();
+    void applyBand();
     void closeTrainer();
 
     KochTrainerTexts texts_;
     KochTrainerSettingsDialog& settings_;
     Dialogs& dialogs_;
+    // The session's band: one seed from opening to closing.
+    BandConditions band_;
+    std::uint64_t bandSeed_;
+    bool bandApplied_;
     // Before the tone and the trainer, which post to it, so that it outlives them.
     GuiThreadQueue guiThread_{this};
     std::unique_ptr<KochTone> tone_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "material/widgets/listening_practice.h"
 
+#include "common/character_set_text.h"
 #include "common/text.h"
 #include "engine/element_sequence.h"
 #include "engine/sound_settings.h"
@@ -101,6 +102,9 @@ void ListeningPractice::connectControls() {
     connect(b.wordForwardButton, &QPushButton::clicked, this, [this] { player_->stepForward(); });
     connect(b.wordBackButton, &QPushButton::clicked, this, [this] { player_->stepBack(); });
 
+    // A text put into the field by other means (a file, "Neu", a marking) is the learner's
+    // to read; a start sets the flag after it has filled the field.
+    connect(p.textField, &QPlainTextEdit::textChanged, this, [this] { unheard_ = false; });
     // Every change of the set drawn from makes the pool stale.
     connect(characterSet.characterSetField, &QLineEdit::textChanged, this,
             [this] { pool_.empty(); });
@@ -159,7 +163,7 @@ bool ListeningPractice::prepareGroups() {
     const KochDraw koch = c_.koch();
     QLineEdit* characterSet = c_.characterSet.characterSetField;
     GroupRequest request;
-    request.characterSet = toCp1252(characterSet->text());
+    request.characterSet = characterSetFromUtf32(characterSet->text().toStdU32String());
     request.groupLength = c_.characterSet.groupLengthIndex() + 2;
     request.count = confirmedGroupCountOf(p);
     request.repeat = confirmedRepeatOf(p);
@@ -290,12 +294,20 @@ void ListeningPractice::prepareStartedPractice() {
     }
     buttons_ = ListeningButtons{true, false, false, false};
     freshPractice_ = true;
+    // A drawn practice; the text field's own text was there to read before its start.
+    unheard_ = lastStart_ != StartButton::Textfeld;
+    // Each practice its own band: played again or exported, it sounds the same.
+    bandSeed_.reset();
+    playedBand_.reset();
     if (lastStart_ == StartButton::Textfeld && c_.importingOnKeyingTab()) {
-        // A text imported on the "Gebeübung" tab is practised there.
+        // A text imported on the "Gebeübung" tab is practised there, replayed clean.
         b.replayButton->setEnabled(true);
         c_.selectTab(kKeyingTab);
         b.replayButton->setFocus();
     } else {
+        if (lastStart_ != StartButton::Pruefung) {
+            bandSeed_ = newBandSeed();
+        }
         c_.selectTab(kPlaybackTab);
         b.playButton->setEnabled(true);
         b.playButton->setFocus();
@@ -304,6 +316,11 @@ void ListeningPractice::prepareStartedPractice() {
 }
 
 void ListeningPractice::tabEntered(int tab) {
+    if (tab == kPracticeTab && unheard_) {
+        // The practice stays covered until it has been heard, so it is not read beforehand.
+        c_.practice.textCover->show();
+        c_.practice.textCover->raise();
+    }
     if (tab != kPlaybackTab) {
         // Leaving the tab ends its playback.
         player_->stop();
@@ -345,6 +362,8 @@ void ListeningPractice::preparePlayback() {
     }
     player_->setWords(wordDisplayList_);
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
+    // The band is built now, so that "Abspielen" starts as fast as without it.
+    setPlayerBand();
     // Without new material (the start button forgotten) the practice loaded before stays
     // playable as it was.
     const bool startable = loaded || (!freshPractice_ && buttons_.start);
@@ -368,6 +387,8 @@ void ListeningPractice::startPlayback() {
     wordDisplayBlocked_ = c_.examActive();
     player_->setWordDisplayBlocked(wordDisplayBlocked_);
     player_->setDisplayDelay(displayDelayMs(c_.menu.checkedDelay()));
+    // Conditions changed since the last start apply from this one on.
+    playedBand_ = setPlayerBand();
     playing_ = true;
     player_->start();
 }
@@ -424,6 +445,32 @@ void ListeningPractice::unlockExportItems() {
     }
 }
 
+PracticeBand ListeningPractice::setPlayerBand() {
+    const PracticeBand band =
+        bandSeed_ ? PracticeBand{c_.bandConditions(), *bandSeed_} : PracticeBand{};
+    player_->setBandConditions(band.conditions, band.seed);
+    return band;
+}
+
+void ListeningPractice::practiceReplaced() {
+    bandSeed_.reset();
+    playedBand_.reset();
+}
+
+std::optional<PracticeBand> ListeningPractice::heardBand() const {
+    if (!playedBand_ || !playedBand_->conditions.active()) {
+        return std::nullopt;
+    }
+    return playedBand_;
+}
+
+PracticeBand ListeningPractice::exportBand() const {
+    if (!bandSeed_) {
+        return {};
+    }
+    return playedBand_ ? *playedBand_ : PracticeBand{c_.bandConditions(), *bandSeed_};
+}
+
 void ListeningPractice::onButtons(const ListeningButtons& buttons) {
     buttons_ = buttons;
     applyButtons();
@@ -453,6 +500,7 @@ void ListeningPractice::onProgress(int value, int maximum) {
 
 void ListeningPractice::onEnded() {
     playing_ = false;
+    unheard_ = false;
     c_.examPlaybackEnded();
 }
 

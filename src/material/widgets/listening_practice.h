@@ -7,6 +7,7 @@
 // and of the display delay. It owns the player, its timer thread and the character pool; the
 // player's events reach the widgets as queued calls on the user-interface thread.
 
+#include "engine/band_conditions.h"
 #include "engine/listening_player.h"
 #include "exam/exam_text_generator.h"
 #include "material/random_groups.h"
@@ -16,6 +17,7 @@
 
 #include <QObject>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +102,8 @@ struct ListeningPracticeContext {
     TMorse2& morse2;
     AudioOutput& audio;
     const SoundSettings& sound;
+    // The band conditions in force: each start of "Abspielen" plays under those of the moment.
+    std::function<BandConditions()> bandConditions;
     // Interface texts of the current language (Windows-1252).
     std::function<std::string(const char* table, int column)> interfaceText;
     std::function<KochDraw()> koch;
@@ -146,6 +150,17 @@ public:
     // the encoders' only when they were found.
     void unlockExportItems();
 
+    // A recording or an imported timing file has taken the practice's place: it plays and
+    // exports clean.
+    void practiceReplaced();
+    // The band the practice last played on, if it played on one: the practice history notes
+    // it.
+    std::optional<PracticeBand> heardBand() const;
+    // The band an export of the current practice renders: the one it was heard on, or, not
+    // heard yet, the conditions in force with its seed; ideal for an exam, a recording or an
+    // imported timing file.
+    PracticeBand exportBand() const;
+
 private:
     void connectControls();
     bool prepareGroups();
@@ -158,6 +173,8 @@ private:
     void prepareStartedPractice();
     void preparePlayback();
     void startPlayback();
+    // The band the practice plays on now: the conditions in force with its seed, or clean.
+    PracticeBand setPlayerBand();
     void applyButtons();
     void examGroups();
 
@@ -177,6 +194,12 @@ private:
     ListeningButtons buttons_;
     bool playing_ = false;
     bool freshPractice_ = false;
+    // A practice prepared and not yet played: "Sta&rt" keeps its text covered.
+    bool unheard_ = false;
+    // The seed of a practice that may play on the band (none for an exam), and the band it
+    // was last played on.
+    std::optional<std::uint64_t> bandSeed_;
+    std::optional<PracticeBand> playedBand_;
     // Before the timer thread and the player, which post to it, so that it outlives them.
     GuiThreadQueue guiThread_{this};
     SteadyTimerService timers_;

@@ -39,6 +39,8 @@ constexpr int kDeleteQuestion = 18;
 constexpr int kDeleteQuestionEnd = 19;
 constexpr int kDeleteTitle = 20;
 constexpr int kAllFiles = 27;
+// texte_07: the export's confirmation.
+constexpr int kExportWritten = 2;
 
 struct ImportCancelled {};
 
@@ -260,6 +262,10 @@ void RandomTextLibraryFlow::exportTable() {
 void RandomTextLibraryFlow::writeFile(const fs::path& file, const std::vector<std::string>& lines) {
     try {
         writeRandomTextFile(file, lines);
+        c_.dialogs.information(c_.window,
+                               textOr(c_.interfaceText("texte_07", kExportWritten),
+                                      "Die Zufallstexte sind in der Datei „%1“ gespeichert.")
+                                   .arg(shownName(file.filename())));
     } catch (const std::runtime_error& error) {
         c_.dialogs.information(
             c_.window, fileProblemText(error, FileProblem::CannotWrite, file, fileMessageTexts()));
@@ -303,7 +309,7 @@ void RandomTextLibraryFlow::showFailure(const std::exception& error, const QStri
 }
 
 FileMessageTexts RandomTextLibraryFlow::fileMessageTexts() const {
-    return fileMessages([this](int column) { return c_.interfaceText("texte_01", column); });
+    return fileMessages(c_.interfaceText);
 }
 
 } // namespace dittaro

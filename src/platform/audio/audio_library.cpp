@@ -34,15 +34,16 @@ bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
         return false;
     }
     decltype(getVersion_) getVersion = nullptr;
-    const bool complete = resolve(library_, "BASS_GetVersion", getVersion, error_) &
-                          resolve(library_, "BASS_Init", init_, error_) &
-                          resolve(library_, "BASS_SetConfig", setConfig_, error_) &
-                          resolve(library_, "BASS_StreamCreate", streamCreate_, error_) &
-                          resolve(library_, "BASS_ChannelPlay", channelPlay_, error_) &
-                          resolve(library_, "BASS_ChannelStop", channelStop_, error_) &
-                          resolve(library_, "BASS_ChannelPause", channelPause_, error_) &
-                          resolve(library_, "BASS_ChannelIsActive", channelIsActive_, error_) &
-                          resolve(library_, "BASS_Free", free_, error_);
+    const bool complete =
+        resolve(library_, "dittaro_audio_get_version", getVersion, error_) &
+        resolve(library_, "dittaro_audio_init", init_, error_) &
+        resolve(library_, "dittaro_audio_set_config", setConfig_, error_) &
+        resolve(library_, "dittaro_audio_stream_create", streamCreate_, error_) &
+        resolve(library_, "dittaro_audio_channel_play", channelPlay_, error_) &
+        resolve(library_, "dittaro_audio_channel_stop", channelStop_, error_) &
+        resolve(library_, "dittaro_audio_channel_pause", channelPause_, error_) &
+        resolve(library_, "dittaro_audio_channel_is_active", channelIsActive_, error_) &
+        resolve(library_, "dittaro_audio_free", free_, error_);
     if (!complete) {
         library_.unload();
         return false;
@@ -50,12 +51,12 @@ bool AudioLibrary::load(const std::filesystem::path& programDirectory) {
     // Our own additions: a library without them (an older build) still plays; what they
     // offer is then missing.
     std::string ignored;
-    resolve(library_, "DITTARO_GetDeviceInfo", getDeviceInfo_, ignored);
-    resolve(library_, "DITTARO_GetErrorText", getErrorText_, ignored);
-    resolve(library_, "DITTARO_GetOutputTime", getOutputTime_, ignored);
-    resolve(library_, "DITTARO_SetNoticeProc", setNoticeProc_, ignored);
-    resolve(library_, "DITTARO_RecordStart", recordStart_, ignored);
-    resolve(library_, "DITTARO_RecordStop", recordStop_, ignored);
+    resolve(library_, "dittaro_audio_get_device_info", getDeviceInfo_, ignored);
+    resolve(library_, "dittaro_audio_get_error_text", getErrorText_, ignored);
+    resolve(library_, "dittaro_audio_get_output_time", getOutputTime_, ignored);
+    resolve(library_, "dittaro_audio_set_notice_proc", setNoticeProc_, ignored);
+    resolve(library_, "dittaro_audio_record_start", recordStart_, ignored);
+    resolve(library_, "dittaro_audio_record_stop", recordStop_, ignored);
     getVersion_ = getVersion;
     return true;
 }
@@ -89,7 +90,7 @@ bool AudioLibrary::init() {
 }
 
 bool AudioLibrary::setBufferMs(std::uint32_t ms) {
-    return loaded() && setConfig_(BASS_CONFIG_BUFFER, ms) != 0;
+    return loaded() && setConfig_(DITTARO_CONFIG_BUFFER, ms) != 0;
 }
 
 void AudioLibrary::setKeyingLatency(bool keying) {
@@ -152,7 +153,7 @@ bool AudioLibrary::pause(StreamHandle stream) {
 }
 
 bool AudioLibrary::isActive(StreamHandle stream) {
-    return initialized_ && channelIsActive_(stream) == BASS_ACTIVE_PLAYING;
+    return initialized_ && channelIsActive_(stream) == DITTARO_ACTIVE_PLAYING;
 }
 
 BufferTime AudioLibrary::bufferTime() {

@@ -98,21 +98,21 @@ private:
     std::string error_;
     bool initialized_ = false;
 
-    decltype(&BASS_GetVersion) getVersion_ = nullptr;
-    decltype(&BASS_Init) init_ = nullptr;
-    decltype(&BASS_SetConfig) setConfig_ = nullptr;
-    decltype(&BASS_StreamCreate) streamCreate_ = nullptr;
-    decltype(&BASS_ChannelPlay) channelPlay_ = nullptr;
-    decltype(&BASS_ChannelStop) channelStop_ = nullptr;
-    decltype(&BASS_ChannelPause) channelPause_ = nullptr;
-    decltype(&BASS_ChannelIsActive) channelIsActive_ = nullptr;
-    decltype(&BASS_Free) free_ = nullptr;
-    decltype(&DITTARO_GetDeviceInfo) getDeviceInfo_ = nullptr;
-    decltype(&DITTARO_GetErrorText) getErrorText_ = nullptr;
-    decltype(&DITTARO_GetOutputTime) getOutputTime_ = nullptr;
-    decltype(&DITTARO_SetNoticeProc) setNoticeProc_ = nullptr;
-    decltype(&DITTARO_RecordStart) recordStart_ = nullptr;
-    decltype(&DITTARO_RecordStop) recordStop_ = nullptr;
+    decltype(&dittaro_audio_get_version) getVersion_ = nullptr;
+    decltype(&dittaro_audio_init) init_ = nullptr;
+    decltype(&dittaro_audio_set_config) setConfig_ = nullptr;
+    decltype(&dittaro_audio_stream_create) streamCreate_ = nullptr;
+    decltype(&dittaro_audio_channel_play) channelPlay_ = nullptr;
+    decltype(&dittaro_audio_channel_stop) channelStop_ = nullptr;
+    decltype(&dittaro_audio_channel_pause) channelPause_ = nullptr;
+    decltype(&dittaro_audio_channel_is_active) channelIsActive_ = nullptr;
+    decltype(&dittaro_audio_free) free_ = nullptr;
+    decltype(&dittaro_audio_get_device_info) getDeviceInfo_ = nullptr;
+    decltype(&dittaro_audio_get_error_text) getErrorText_ = nullptr;
+    decltype(&dittaro_audio_get_output_time) getOutputTime_ = nullptr;
+    decltype(&dittaro_audio_set_notice_proc) setNoticeProc_ = nullptr;
+    decltype(&dittaro_audio_record_start) recordStart_ = nullptr;
+    decltype(&dittaro_audio_record_stop) recordStop_ = nullptr;
 };
 
 } // namespace dittaro

@@ -7,21 +7,23 @@ namespace dittaro::audio {
 
 constexpr std::uint32_t kCaptureRate = 8000;
 
-bool CaptureFile::open(const std::string& path) {
+bool CaptureFile::open(const std::string& path, std::string& reason) {
     close();
-    file_ = std::fopen(path.c_str(), "wbe");
-    if (file_ == nullptr) {
+    try {
+        file_ = std::make_unique<SafeFileWriter>(path);
+        dataBytes_ = 0;
+        const auto header = wavHeader(kCaptureRate, 0u);
+        file_->write({reinterpret_cast<const char*>(header.data()), header.size()});
+    } catch (const FileError& error) {
+        file_.reset();
+        reason = error.reason();
         return false;
     }
-    dataBytes_ = 0;
-    const auto header = wavHeader(kCaptureRate, 0u);
-    std::fwrite(header.data(), 1, header.size(), file_);
-    update();
     return true;
 }
 
 void CaptureFile::append(const std::int16_t* samples, std::size_t count) {
-    if (file_ == nullptr) {
+    if (!file_) {
         return;
     }
     // A WAV file counts at most 4 GiB; beyond that the capture simply ends.
@@ -32,28 +34,45 @@ void CaptureFile::append(const std::int16_t* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         putLittleEndian(&bytes_[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
     }
-    std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
+    try {
+        file_->write({reinterpret_cast<const char*>(bytes_.data()), bytes_.size()});
+    } catch (const FileError&) {
+        stop();
+        return;
+    }
     dataBytes_ += 2 * count;
 }
 
 void CaptureFile::update() {
-    if (file_ == nullptr) {
+    // A pipe or device takes the samples as they come, with the sizes left open.
+    if (!file_ || file_->target().inPlace) {
         return;
     }
-    const long end = std::ftell(file_);
     const auto header = wavHeader(kCaptureRate, static_cast<std::uint32_t>(dataBytes_));
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(header.data(), 1, header.size(), file_);
-    std::fseek(file_, end, SEEK_SET);
-    std::fflush(file_);
+    try {
+        file_->writeAt(0, {reinterpret_cast<const char*>(header.data()), header.size()});
+    } catch (const FileError&) {
+        stop();
+    }
+}
+
+void CaptureFile::stop() {
+    file_.reset();
 }
 
 void CaptureFile::close() {
-    if (file_ != nullptr) {
-        update();
-        std::fclose(file_);
-        file_ = nullptr;
+    if (!file_) {
+        return;
     }
+    update();
+    try {
+        if (file_) {
+            file_->commit();
+        }
+    } catch (const FileError&) {
+        // Nothing to report to at the end of the capture: the old file stays.
+    }
+    file_.reset();
 }
 
 } // namespace dittaro::audio

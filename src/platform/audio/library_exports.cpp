@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The C entry points of libdittaro-audio.so.
 
+#include "common/file_error.h"
 #include "platform/audio/audio_api.h"
 #include "platform/audio/notice_board.h"
 #include "platform/audio/null_device.h"
@@ -35,7 +36,7 @@ struct Library {
     std::atomic<bool> ready{false};
     bool lowLatency = false;
     std::string error;
-    // What DITTARO_GetDeviceInfo last handed out; its names point into it.
+    // What dittaro_audio_get_device_info last handed out; its names point into it.
     DeviceInfo info;
 };
 
@@ -44,11 +45,14 @@ Library& library() {
     return instance;
 }
 
-std::unique_ptr<OutputDevice> openNull(StreamMixer& mixer, const std::string& capturePath) {
+std::unique_ptr<OutputDevice> openNull(StreamMixer& mixer, const std::string& capturePath,
+                                       std::string& error) {
     std::unique_ptr<CaptureFile> capture;
     if (!capturePath.empty()) {
         capture = std::make_unique<CaptureFile>();
-        if (!capture->open(capturePath)) {
+        std::string reason;
+        if (!capture->open(capturePath, reason)) {
+            error = "the capture file " + shownPath(capturePath) + " cannot be created: " + reason;
             return nullptr;
         }
     }
@@ -90,23 +94,28 @@ std::unique_ptr<OutputDevice> openAny(Library& lib, int rate) {
     }
     lib.error = (why.empty() ? std::string() : why + "; ") + "no PortAudio output device opens";
     lib.notices.report(DITTARO_NOTICE_SILENT);
-    return openNull(lib.mixer, {});
+    return openNull(lib.mixer, {}, lib.error);
 }
 
 std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t freq) {
     lib.error.clear();
     if (device == 0) {
-        return openNull(lib.mixer, {});
+        return openNull(lib.mixer, {}, lib.error);
     }
     if (device != -1 && device != 1) {
         lib.error = "no such device";
         return nullptr;
     }
     const char* variable = std::getenv("DITTARO_AUDIO");
-    const std::string choice = variable != nullptr ? variable : "";
     const int rate = static_cast<int>(freq);
-    if (choice.empty()) {
+    if (variable == nullptr) {
         return openAny(lib, rate);
+    }
+    const std::string choice = variable;
+    if (choice.empty()) {
+        lib.error = "DITTARO_AUDIO is set but empty: give pipewire, portaudio, null or "
+                    "capture:PATH, or unset it for the automatic choice";
+        return nullptr;
     }
     if (choice == "pipewire") {
         return PipeWireDevice::open(lib.mixer, lib.notices, lib.lowLatency, lib.error);
@@ -119,15 +128,11 @@ std::unique_ptr<OutputDevice> openDevice(Library& lib, int device, std::uint32_t
         return opened;
     }
     if (choice == "null") {
-        return openNull(lib.mixer, {});
+        return openNull(lib.mixer, {}, lib.error);
     }
     const std::string capture = "capture:";
     if (choice.starts_with(capture) && choice.size() > capture.size()) {
-        auto opened = openNull(lib.mixer, choice.substr(capture.size()));
-        if (!opened) {
-            lib.error = "the capture file cannot be created";
-        }
-        return opened;
+        return openNull(lib.mixer, choice.substr(capture.size()), lib.error);
     }
     lib.error = "DITTARO_AUDIO names no known output: " + choice;
     return nullptr;
@@ -147,11 +152,11 @@ using dittaro::audio::library;
 
 extern "C" {
 
-uint32_t BASS_GetVersion(void) {
+uint32_t dittaro_audio_get_version(void) {
     return dittaro::audio::kVersion;
 }
 
-int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
+int dittaro_audio_init(int device, uint32_t freq, uint32_t /*flags*/) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -166,14 +171,14 @@ int BASS_Init(int device, uint32_t freq, uint32_t /*flags*/) {
     return lib.ready ? 1 : 0;
 }
 
-int BASS_SetConfig(uint32_t option, uint32_t value) {
+int dittaro_audio_set_config(uint32_t option, uint32_t value) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
     }
     std::lock_guard lock(lib.api);
     switch (option) {
-    case BASS_CONFIG_BUFFER:
+    case DITTARO_CONFIG_BUFFER:
         dittaro::audio::setLowLatency(lib, std::min<uint32_t>(value, 5000) <
                                                dittaro::audio::kNormalBufferMs);
         return 1;
@@ -188,8 +193,8 @@ int BASS_SetConfig(uint32_t option, uint32_t value) {
     }
 }
 
-HSTREAM BASS_StreamCreate(uint32_t freq, uint32_t chans, uint32_t flags, STREAMPROC proc,
-                          void* user) {
+DITTARO_HSTREAM dittaro_audio_stream_create(uint32_t freq, uint32_t chans, uint32_t flags,
+                                            DITTARO_STREAMPROC proc, void* user) {
     auto& lib = library();
     if (freq != dittaro::audio::kStreamRate || chans != 1 || flags != 0) {
         return 0;
@@ -200,23 +205,23 @@ HSTREAM BASS_StreamCreate(uint32_t freq, uint32_t chans, uint32_t flags, STREAMP
     return lib.mixer.create(proc, user);
 }
 
-int BASS_ChannelPlay(uint32_t handle, int restart) {
+int dittaro_audio_channel_play(uint32_t handle, int restart) {
     return library().mixer.play(handle, restart != 0) ? 1 : 0;
 }
 
-int BASS_ChannelStop(uint32_t handle) {
+int dittaro_audio_channel_stop(uint32_t handle) {
     return library().mixer.stop(handle) ? 1 : 0;
 }
 
-int BASS_ChannelPause(uint32_t handle) {
+int dittaro_audio_channel_pause(uint32_t handle) {
     return library().mixer.pause(handle) ? 1 : 0;
 }
 
-uint32_t BASS_ChannelIsActive(uint32_t handle) {
+uint32_t dittaro_audio_channel_is_active(uint32_t handle) {
     return library().mixer.activity(handle);
 }
 
-int BASS_Free(void) {
+int dittaro_audio_free(void) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -232,7 +237,7 @@ int BASS_Free(void) {
     return 1;
 }
 
-int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
+int dittaro_audio_get_device_info(DITTARO_DEVICEINFO* info) {
     auto& lib = library();
     if (info == nullptr || lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -250,13 +255,13 @@ int DITTARO_GetDeviceInfo(DITTARO_DEVICEINFO* info) {
     return 1;
 }
 
-const char* DITTARO_GetErrorText(void) {
+const char* dittaro_audio_get_error_text(void) {
     auto& lib = library();
     std::lock_guard lock(lib.api);
     return lib.error.c_str();
 }
 
-uint32_t DITTARO_GetOutputTime(int64_t* ns) {
+uint32_t dittaro_audio_get_output_time(int64_t* ns) {
     const dittaro::audio::OutputTime time = library().mixer.outputTime();
     if (ns != nullptr) {
         *ns = time.ns;
@@ -264,11 +269,11 @@ uint32_t DITTARO_GetOutputTime(int64_t* ns) {
     return time.kind;
 }
 
-void DITTARO_SetNoticeProc(DITTARO_NOTICEPROC proc, void* user) {
+void dittaro_audio_set_notice_proc(DITTARO_NOTICEPROC proc, void* user) {
     library().notices.setProc(proc, user);
 }
 
-uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc, void* user) {
+uint32_t dittaro_audio_record_start(uint32_t source, DITTARO_RECORDPROC proc, void* user) {
     auto& lib = library();
     if (proc == nullptr || lib.mixer.mixingOnThisThread()) {
         return 0;
@@ -281,7 +286,7 @@ uint32_t DITTARO_RecordStart(uint32_t source, DITTARO_RECORDPROC proc, void* use
     return lib.capture ? static_cast<uint32_t>(lib.capture->rate()) : 0;
 }
 
-int DITTARO_RecordStop(void) {
+int dittaro_audio_record_stop(void) {
     auto& lib = library();
     if (lib.mixer.mixingOnThisThread()) {
         return 0;

@@ -3,8 +3,9 @@
 
 // The period asked of the sound server while the operator keys. It starts at the smallest; a
 // machine that cannot keep up with it (the device keeps going on without our samples, and
-// every such gap cuts into a tone) gets twice the period, until the gaps stop or the cap is
-// reached. A sidetone a few milliseconds later beats one that stutters.
+// every such miss cuts into a tone) gets twice the period, until the misses stop or the cap
+// is reached. A sidetone a few milliseconds later beats one that stutters. A busy spell ends:
+// after a quiet stretch without a miss the period halves again, down to the smallest.
 
 #include <array>
 
@@ -12,27 +13,36 @@ namespace dittaro::audio {
 
 class PeriodLadder {
 public:
-    // About one gap a second makes the period grow; a rare one does not.
-    static constexpr int kGapsToGrow = 5;
+    // About one miss a second makes the period grow; a rare one does not.
+    static constexpr int kMissesToGrow = 5;
     static constexpr int kSeconds = 5;
+    // This many seconds in a row without a miss, and the period comes down one step.
+    static constexpr int kQuietSecondsToShrink = 30;
 
-    PeriodLadder(int smallest, int largest) : period_(smallest), largest_(largest) {}
+    enum class Step { Same, Grew, Shrank };
+
+    PeriodLadder(int smallest, int largest)
+        : smallest_(smallest), period_(smallest), largest_(largest) {}
 
     int period() const { return period_; }
 
-    // Once a second while the small period is in use: the device's gaps counted so far. True
-    // when the period has just grown.
-    bool observe(int gapsSoFar);
-    // The small period is not in use for a while: what happened before says nothing of the
-    // seconds after it.
-    void pause(int gapsSoFar);
+    // Once a second while the small period is in use: the misses that cut into a tone,
+    // counted so far.
+    Step observe(int missesSoFar);
+    // Once a second while the small period is not in use: nothing then is held against it,
+    // and the second counts as quiet.
+    Step pause(int missesSoFar);
 
 private:
+    Step quietSecond();
+
+    int smallest_;
     int period_;
     int largest_;
-    int lastGaps_ = -1;
+    int lastMisses_ = -1;
     std::array<int, kSeconds> perSecond_{};
     int second_ = 0;
+    int quietSeconds_ = 0;
 };
 
 } // namespace dittaro::audio

@@ -53,9 +53,9 @@ constexpr int kStartMs = 3000;
 constexpr long kSettleNs = 1'500'000'000;
 // A period this many times the one asked for lets the sidetone lag noticeably.
 constexpr int kLargeFactor = 4;
-// This long without a sound while the operator keys (longer than a pause within an over), the
-// small period relaxes.
-constexpr long long kRelaxAfterNs = 30'000'000'000;
+// This long without a sound on the keying tab (longer than a pause between words, or to
+// think), the smallest period gives way to the waiting one.
+constexpr long long kWaitAfterNs = 10'000'000'000;
 
 const pw_stream_events kStreamEvents = [] {
     pw_stream_events events{};
@@ -103,7 +103,7 @@ std::unique_ptr<PipeWireDevice> PipeWireDevice::open(StreamMixer& mixer, NoticeB
 
 PipeWireDevice::PipeWireDevice(StreamMixer& mixer, NoticeBoard& notices, bool lowLatency)
     : mixer_(mixer), notices_(notices), standIn_(std::make_unique<StandInClock>(mixer)),
-      parts_(std::make_unique<Parts>()), lowLatency_(lowLatency),
+      parts_(std::make_unique<Parts>()), lowLatency_(lowLatency), waiting_(lowLatency),
       lastSoundNs_(StandInClock::nowNs()), block_(kMaxFrames) {}
 
 PipeWireDevice::~PipeWireDevice() {
@@ -126,25 +126,31 @@ bool PipeWireDevice::periodChosenByUser() const {
     return chosen != nullptr && *chosen != '\0';
 }
 
-std::string PipeWireDevice::latencyText() const {
-    if (lowLatency_ && !relaxed_.load(std::memory_order_relaxed)) {
-        if (periodChosenByUser()) {
-            return std::getenv("PIPEWIRE_LATENCY");
-        }
-        return std::to_string(ladder_.period()) + "/48000";
+int PipeWireDevice::askedPeriod() const {
+    if (!lowLatency_) {
+        return kLargePeriod;
     }
-    return std::to_string(kLargePeriod) + "/48000";
+    return waiting_.load(std::memory_order_relaxed) ? std::max(kWaitingPeriod, ladder_.period())
+                                                    : ladder_.period();
+}
+
+std::string PipeWireDevice::latencyText() const {
+    if (lowLatency_ && periodChosenByUser()) {
+        return std::getenv("PIPEWIRE_LATENCY");
+    }
+    return std::to_string(askedPeriod()) + "/48000";
 }
 
 void PipeWireDevice::connected(pw_core* core) {
     rate_ = connection_->graphRate();
-    lastPosition_ = lastDuration_ = 0;
+    cycles_.restart();
     resampler_ = std::make_unique<Resampler>(kMixRate, rate_);
     pw_properties* props = pw_properties_new(
         PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE,
         "Production", PW_KEY_MEDIA_NAME, "Morse sound", PW_KEY_NODE_NAME, "dittaro", nullptr);
     setApplicationProperties(props);
-    pw_properties_set(props, PW_KEY_NODE_LATENCY, latencyText().c_str());
+    askedLatency_ = latencyText();
+    pw_properties_set(props, PW_KEY_NODE_LATENCY, askedLatency_.c_str());
     stream_ = pw_stream_new(core, "Dittaro", props);
     if (stream_ == nullptr) {
         return;
@@ -210,20 +216,21 @@ void PipeWireDevice::setLowLatency(bool low) {
         return;
     }
     lowLatency_ = low;
-    relaxed_ = false;
-    lastSoundNs_ = StandInClock::nowNs();
+    // Keying is likely from the first sound on.
+    waiting_ = low;
     askForPeriod();
 }
 
 void PipeWireDevice::askForPeriod() {
-    if (stream_ == nullptr) {
+    const std::string latency = latencyText();
+    if (stream_ == nullptr || latency == askedLatency_) {
         return;
     }
-    const std::string latency = latencyText();
+    askedLatency_ = latency;
     const spa_dict_item items[] = {SPA_DICT_ITEM_INIT(PW_KEY_NODE_LATENCY, latency.c_str())};
     const spa_dict dict = SPA_DICT_INIT_ARRAY(items);
     pw_stream_update_properties(stream_, &dict);
-    if (lowLatency_ && !relaxed_) {
+    if (lowLatency_) {
         timespec settle{kSettleNs / 1'000'000'000, kSettleNs % 1'000'000'000};
         pw_loop_update_timer(pw_thread_loop_get_loop(connection_->loop()), parts_->periodCheck,
                              &settle, nullptr, false);
@@ -231,26 +238,24 @@ void PipeWireDevice::askForPeriod() {
 }
 
 void PipeWireDevice::checkSilence() {
-    followGaps();
-    if (!lowLatency_ || relaxed_ ||
-        StandInClock::nowNs() - lastSoundNs_.load(std::memory_order_relaxed) < kRelaxAfterNs) {
+    followMisses();
+    if (!lowLatency_ || waiting_ ||
+        StandInClock::nowNs() - lastSoundNs_.load(std::memory_order_relaxed) < kWaitAfterNs) {
         return;
     }
-    relaxed_ = true;
+    waiting_ = true;
     askForPeriod();
 }
 
-void PipeWireDevice::followGaps() {
-    const int gaps = audibleGaps_.load(std::memory_order_relaxed);
-    if (!lowLatency_ || relaxed_ || !streaming_ || periodChosenByUser()) {
-        ladder_.pause(gaps);
-        return;
-    }
-    if (!ladder_.observe(gaps)) {
+void PipeWireDevice::followMisses() {
+    const int misses = cycles_.audibleMisses();
+    const bool keying = lowLatency_ && !waiting_ && streaming_ && !periodChosenByUser();
+    const PeriodLadder::Step step = keying ? ladder_.observe(misses) : ladder_.pause(misses);
+    if (step == PeriodLadder::Step::Same) {
         return;
     }
     askForPeriod();
-    if (!largePeriodReported_) {
+    if (step == PeriodLadder::Step::Grew && !largePeriodReported_) {
         largePeriodReported_ = true;
         notices_.report(DITTARO_NOTICE_LARGE_PERIOD,
                         static_cast<std::uint32_t>(framesToNs(ladder_.period(), 48000) / 1000));
@@ -258,19 +263,19 @@ void PipeWireDevice::followGaps() {
 }
 
 void PipeWireDevice::wake() {
-    if (!relaxed_) {
+    if (!waiting_ || !lowLatency_) {
         return;
     }
-    relaxed_ = false;
+    waiting_ = false;
     askForPeriod();
 }
 
 void PipeWireDevice::checkPeriod() {
     const int period = period_.load(std::memory_order_relaxed);
-    if (!lowLatency_ || relaxed_ || !streaming_ || largePeriodReported_ || period == 0) {
+    if (!lowLatency_ || !streaming_ || largePeriodReported_ || period == 0) {
         return;
     }
-    const long long asked = static_cast<long long>(ladder_.period()) * rate_ / 48000;
+    const long long asked = static_cast<long long>(askedPeriod()) * rate_ / 48000;
     if (period > kLargeFactor * asked) {
         largePeriodReported_ = true;
         notices_.report(DITTARO_NOTICE_LARGE_PERIOD,
@@ -289,20 +294,12 @@ DeviceInfo PipeWireDevice::info() const {
     if (device.empty()) {
         device = "the default output";
     }
-    return {"pipewire", device, rate_, period_.load(std::memory_order_relaxed),
-            underruns_.load(std::memory_order_relaxed)};
+    return {"pipewire", device, rate_, period_.load(std::memory_order_relaxed), cycles_.misses()};
 }
 
 std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITTARO_RECORDPROC proc,
                                                       void* user) {
     return PipeWireCapture::start(*connection_, source, proc, user);
-}
-
-void PipeWireDevice::noteGap() {
-    underruns_.fetch_add(1, std::memory_order_relaxed);
-    if (sounding_) {
-        audibleGaps_.fetch_add(1, std::memory_order_relaxed);
-    }
 }
 
 void PipeWireDevice::process() {
@@ -312,17 +309,12 @@ void PipeWireDevice::process() {
         return;
     }
     if (const spa_io_position* position = parts_->position.load(std::memory_order_acquire)) {
-        const std::uint64_t at = position->clock.position;
-        if (lastDuration_ > 0 && at > lastPosition_ + lastDuration_) {
-            noteGap();
-        }
-        lastPosition_ = at;
-        lastDuration_ = position->clock.duration;
-        period_.store(static_cast<int>(lastDuration_), std::memory_order_relaxed);
+        cycles_.cycle(position->clock.position, position->clock.duration);
+        period_.store(static_cast<int>(position->clock.duration), std::memory_order_relaxed);
     }
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream);
     if (buffer == nullptr) {
-        noteGap();
+        cycles_.noBuffer();
         return;
     }
     spa_data& data = buffer->buffer->datas[0];
@@ -362,11 +354,11 @@ void PipeWireDevice::process() {
         out[i] = static_cast<float>(block_[i]) / 32768.0f;
         sound = sound || block_[i] != 0;
     }
-    sounding_ = sound;
+    cycles_.filled(sound);
     if (sound) {
         lastSoundNs_.store(blockNs_, std::memory_order_relaxed);
-        // The small period again, asked for on the connection's thread.
-        if (relaxed_.load(std::memory_order_relaxed)) {
+        // The smallest period, asked for on the connection's thread.
+        if (waiting_.load(std::memory_order_relaxed)) {
             pw_loop_signal_event(pw_thread_loop_get_loop(connection_->loop()), parts_->wake);
         }
     }

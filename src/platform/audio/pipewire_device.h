@@ -2,13 +2,15 @@
 #pragma once
 
 // The output through the PipeWire sound server: one playback stream at the graph's rate, the
-// mix resampled into it. While the operator keys it asks the graph for a small period, else
-// for a large one; a small period costs a wake-up of the whole graph every millisecond or
-// so, so after a long silence it relaxes to the large one and returns to the small one with
-// the first sound. The time each buffer is heard comes from the stream's own clock. When the
-// server or its output goes away a stand-in clock keeps the streams going silently until it
-// is back, and the user is told.
+// mix resampled into it. Off the keying tab it asks the graph for a large period, which lets
+// the machine sleep. A small period costs a wake-up of the whole graph every millisecond or
+// so; on the keying tab it therefore waits at a period still small enough for the first
+// element to sound within a few milliseconds, asks for the smallest from the first sound on,
+// and waits again after a quiet stretch. The time each buffer is heard comes from the
+// stream's own clock. When the server or its output goes away a stand-in clock keeps the
+// streams going silently until it is back, and the user is told.
 
+#include "platform/audio/cycle_watch.h"
 #include "platform/audio/notice_board.h"
 #include "platform/audio/output_device.h"
 #include "platform/audio/period_ladder.h"
@@ -28,9 +30,10 @@ namespace dittaro::audio {
 
 class PipeWireDevice : public OutputDevice, private PipeWireConnection::Client {
 public:
-    // The period asked for while the operator keys, unless PIPEWIRE_LATENCY names one, and
-    // the one asked for otherwise, in frames at 48 kHz.
+    // The periods asked for, in frames at 48 kHz, unless PIPEWIRE_LATENCY names one: while
+    // the operator keys, on the keying tab while nothing sounds, and elsewhere.
     static constexpr int kSmallPeriod = 64;
+    static constexpr int kWaitingPeriod = 128;
     static constexpr int kLargePeriod = 1024;
 
     // nullptr when no server answers or it links the stream to no output; `error` says why.
@@ -52,21 +55,25 @@ private:
     void connected(pw_core* core) override;
     void disconnected() override;
     void destroyStream();
+    // The period to ask for now, in frames at 48 kHz.
+    int askedPeriod() const;
     std::string latencyText() const;
     // The stream's state changed (connection thread).
     void stateChanged(int state);
     // The graph asks for a buffer (its real-time thread).
     void process();
-    void noteGap();
-    // A while after the small period was asked for: is it granted?
+    // A while after a small period was asked for: is it granted?
     void checkPeriod();
-    // Every second while the operator keys: relax after a long silence.
+    // Every second: the ladder follows the misses, and on the keying tab a quiet stretch
+    // ends the small period.
     void checkSilence();
-    // The first sound after a relaxed silence (connection thread).
+    // The first sound while waiting (connection thread).
     void wake();
+    // Asks for the period that applies now, unless it was asked for already.
     void askForPeriod();
-    // The device keeps going on without our samples at the small period: ask for a larger one.
-    void followGaps();
+    // The device keeps going on without our samples at the small period: a larger one; or it
+    // has kept up for a while: a smaller one again.
+    void followMisses();
     bool periodChosenByUser() const;
 
     StreamMixer& mixer_;
@@ -85,11 +92,13 @@ private:
     bool everStreamed_ = false;
     bool lostReported_ = false;
     bool largePeriodReported_ = false;
-    // Beyond four times the small period the gaps measured here came from elsewhere (a busy
+    std::string askedLatency_;
+    // Beyond four times the small period the misses measured here came from elsewhere (a busy
     // or virtual machine), and a larger period only made the sidetone lag.
     PeriodLadder ladder_{kSmallPeriod, 4 * kSmallPeriod};
-    // Shared with the real-time thread, which tells when it last rendered sound.
-    std::atomic<bool> relaxed_{false};
+    // Shared with the real-time thread, which tells when it last rendered sound. Waiting: on
+    // the keying tab, no sound for a while.
+    std::atomic<bool> waiting_;
     std::atomic<long long> lastSoundNs_{0};
     unsigned nodeId_ = 0;
 
@@ -99,13 +108,7 @@ private:
     long long blockNs_ = 0;
     std::uint32_t blockTimeKind_ = DITTARO_TIME_NONE;
     std::atomic<int> period_{0};
-    std::atomic<int> underruns_{0};
-    // The gaps that cut into a sound: the ones that tell the period is too small.
-    std::atomic<int> audibleGaps_{0};
-    bool sounding_ = false;
-    // Where the graph's clock was at the last cycle, to see cycles it went on without us.
-    std::uint64_t lastPosition_ = 0;
-    std::uint64_t lastDuration_ = 0;
+    CycleWatch cycles_;
     std::atomic<long long> delayNs_{0};
 };
 

@@ -4,7 +4,9 @@
 #include <alsa/asoundlib.h>
 #include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DITTARO_LEAK_CHECKS 1
@@ -40,6 +42,35 @@ void quietSystemLibraries() {
         dlclose(jack);
     }
 }
+
+// JACK's metadata database (Berkeley DB) writes its complaints straight to the standard error
+// while PortAudio looks for a JACK server, e.g. "/dev/shm/jack_db-1000/__db.001: No such file
+// or directory" where /dev/shm cannot be written. Nothing of it concerns the user: for the
+// probe the standard error goes to /dev/null.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = null >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // While probing, ALSA loads and unloads its plugins; what their initialisers allocate is
 // lost with them. Those leaks belong to the system libraries, not to Dittaro.
@@ -129,8 +160,11 @@ std::unique_ptr<PortAudioDevice> PortAudioDevice::open(StreamMixer& mixer, bool 
                                                        int preferredRate) {
     [[maybe_unused]] const SystemLibraryLeaks systemLeaks;
     quietSystemLibraries();
-    if (Pa_Initialize() != paNoError) {
-        return nullptr;
+    {
+        [[maybe_unused]] const QuietStandardError quiet;
+        if (Pa_Initialize() != paNoError) {
+            return nullptr;
+        }
     }
     std::unique_ptr<PortAudioDevice> device(new PortAudioDevice(mixer, preferredRate));
     if (!device->start(lowLatency)) {

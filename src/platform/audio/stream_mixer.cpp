@@ -11,7 +11,7 @@ constexpr long long kNsPerSample = 1'000'000'000LL / 8000;
 
 } // namespace
 
-HSTREAM StreamMixer::create(STREAMPROC proc, void* user) {
+DITTARO_HSTREAM StreamMixer::create(DITTARO_STREAMPROC proc, void* user) {
     if (proc == nullptr) {
         return 0;
     }
@@ -19,12 +19,12 @@ HSTREAM StreamMixer::create(STREAMPROC proc, void* user) {
     while (nextHandle_ == 0 || streams_.count(nextHandle_) > 0) {
         ++nextHandle_;
     }
-    const HSTREAM handle = nextHandle_++;
+    const DITTARO_HSTREAM handle = nextHandle_++;
     streams_[handle] = Stream{proc, user, State::Stopped};
     return handle;
 }
 
-bool StreamMixer::play(HSTREAM handle, bool /*restart*/) {
+bool StreamMixer::play(DITTARO_HSTREAM handle, bool /*restart*/) {
     // Samples are pulled only as the device needs them, so a restart has no buffer to drop.
     std::lock_guard lock(mutex_);
     const auto it = streams_.find(handle);
@@ -38,7 +38,7 @@ bool StreamMixer::play(HSTREAM handle, bool /*restart*/) {
     return true;
 }
 
-bool StreamMixer::stop(HSTREAM handle) {
+bool StreamMixer::stop(DITTARO_HSTREAM handle) {
     std::lock_guard lock(mutex_);
     const auto it = streams_.find(handle);
     if (it == streams_.end() || it->second.state == State::Ended) {
@@ -48,7 +48,7 @@ bool StreamMixer::stop(HSTREAM handle) {
     return true;
 }
 
-bool StreamMixer::pause(HSTREAM handle) {
+bool StreamMixer::pause(DITTARO_HSTREAM handle) {
     std::lock_guard lock(mutex_);
     const auto it = streams_.find(handle);
     if (it == streams_.end() || it->second.state != State::Playing) {
@@ -58,19 +58,19 @@ bool StreamMixer::pause(HSTREAM handle) {
     return true;
 }
 
-std::uint32_t StreamMixer::activity(HSTREAM handle) {
+std::uint32_t StreamMixer::activity(DITTARO_HSTREAM handle) {
     std::lock_guard lock(mutex_);
     const auto it = streams_.find(handle);
     if (it == streams_.end()) {
-        return BASS_ACTIVE_STOPPED;
+        return DITTARO_ACTIVE_STOPPED;
     }
     switch (it->second.state) {
     case State::Playing:
-        return BASS_ACTIVE_PLAYING;
+        return DITTARO_ACTIVE_PLAYING;
     case State::Paused:
-        return BASS_ACTIVE_PAUSED;
+        return DITTARO_ACTIVE_PAUSED;
     default:
-        return BASS_ACTIVE_STOPPED;
+        return DITTARO_ACTIVE_STOPPED;
     }
 }
 
@@ -111,7 +111,7 @@ void StreamMixer::render(std::int16_t* out, std::size_t count, OutputTime time) 
     mixingThread_ = std::thread::id();
 }
 
-void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count, OutputTime time) {
+void StreamMixer::pull(DITTARO_HSTREAM handle, Stream& stream, std::size_t count, OutputTime time) {
     std::size_t filled = 0;
     while (filled < count && stream.state == State::Playing) {
         const auto wanted = static_cast<std::uint32_t>((count - filled) * 2);
@@ -121,13 +121,13 @@ void StreamMixer::pull(HSTREAM handle, Stream& stream, std::size_t count, Output
         }
         const std::uint32_t result =
             stream.proc(handle, block_.data() + filled, wanted, stream.user);
-        const std::size_t got = std::min(result & ~BASS_STREAMPROC_END, wanted) / 2;
+        const std::size_t got = std::min(result & ~DITTARO_STREAMPROC_END, wanted) / 2;
         for (std::size_t i = filled; i < filled + got; ++i) {
             sum_[i] += block_[i];
         }
         filled += got;
         current_ = {};
-        if ((result & BASS_STREAMPROC_END) != 0) {
+        if ((result & DITTARO_STREAMPROC_END) != 0) {
             stream.state = State::Ended;
         } else if (got == 0) {
             break; // nothing to give now: silence for the rest of the block

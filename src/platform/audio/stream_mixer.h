@@ -25,11 +25,11 @@ struct OutputTime {
 
 class StreamMixer {
 public:
-    HSTREAM create(STREAMPROC proc, void* user);
-    bool play(HSTREAM handle, bool restart);
-    bool stop(HSTREAM handle);
-    bool pause(HSTREAM handle);
-    std::uint32_t activity(HSTREAM handle);
+    DITTARO_HSTREAM create(DITTARO_STREAMPROC proc, void* user);
+    bool play(DITTARO_HSTREAM handle, bool restart);
+    bool stop(DITTARO_HSTREAM handle);
+    bool pause(DITTARO_HSTREAM handle);
+    std::uint32_t activity(DITTARO_HSTREAM handle);
     bool anyPlaying();
     void clear();
 
@@ -50,18 +50,18 @@ public:
 private:
     enum class State { Stopped, Playing, Paused, Ended };
     struct Stream {
-        STREAMPROC proc = nullptr;
+        DITTARO_STREAMPROC proc = nullptr;
         void* user = nullptr;
         State state = State::Stopped;
     };
 
-    void pull(HSTREAM handle, Stream& stream, std::size_t count, OutputTime time);
+    void pull(DITTARO_HSTREAM handle, Stream& stream, std::size_t count, OutputTime time);
 
     // Recursive: a callback may stop, pause or start streams.
     std::recursive_mutex mutex_;
-    std::map<HSTREAM, Stream> streams_;
+    std::map<DITTARO_HSTREAM, Stream> streams_;
     std::function<void()> playListener_;
-    HSTREAM nextHandle_ = 1;
+    DITTARO_HSTREAM nextHandle_ = 1;
     std::vector<std::int16_t> block_;
     std::vector<std::int32_t> sum_;
     // The time of the buffer being filled; read by the callbacks on the mixing thread only.

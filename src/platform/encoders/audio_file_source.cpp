@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -48,12 +52,101 @@ Decoder decoderFor(SoundFileKind kind) {
     return kind == SoundFileKind::Mp3 ? Decoder{"MP3", "lame"} : Decoder{"Ogg", "oggdec"};
 }
 
-std::vector<std::string> decoderArguments(SoundFileKind kind, const std::string& file) {
+// The sound comes on the standard input, so a pipe's bytes read to tell its kind are given
+// again; lame needs to be told that it is MP3 when it cannot look at a file's name.
+std::vector<std::string> decoderArguments(SoundFileKind kind) {
     if (kind == SoundFileKind::Mp3) {
-        return {"lame", "--decode", "--silent", file, "-"};
+        return {"lame", "--decode", "--mp3input", "--silent", "-", "-"};
     }
-    return {"oggdec", "--quiet", "-o", "-", file};
+    return {"oggdec", "--quiet", "-o", "-", "-"};
 }
+
+// How long a pipe may stay empty before the sound is given up: nobody writes into it.
+constexpr int kPipeWaitMs = 10000;
+
+// Copies the first bytes and then the rest of a pipe into a decoder's standard input, on a
+// thread of its own; stops when the pipe ends, the decoder leaves, or it is asked to.
+class PipeFeeder {
+public:
+    PipeFeeder(int from, int to, std::vector<std::uint8_t> head)
+        : from_(from), to_(to), head_(std::move(head)) {
+        if (::pipe2(wake_, O_CLOEXEC) != 0) {
+            wake_[0] = wake_[1] = -1;
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PipeFeeder() {
+        if (wake_[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
+        }
+        thread_.join();
+        for (int fd : {wake_[0], wake_[1], from_, to_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    PipeFeeder(const PipeFeeder&) = delete;
+    PipeFeeder& operator=(const PipeFeeder&) = delete;
+
+private:
+    void run() {
+        // A decoder that has gone is an ended copy, not the end of the program.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        if (!put(head_.data(), head_.size())) {
+            return finish();
+        }
+        std::array<std::uint8_t, 65536> buffer{};
+        for (;;) {
+            pollfd waits[2] = {{from_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (::poll(waits, wake_[0] >= 0 ? 2 : 1, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            if (waits[1].revents != 0) {
+                break;
+            }
+            const ssize_t n = ::read(from_, buffer.data(), buffer.size());
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            if (n <= 0 || !put(buffer.data(), static_cast<std::size_t>(n))) {
+                break;
+            }
+        }
+        finish();
+    }
+    bool put(const std::uint8_t* bytes, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(to_, bytes, size);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // The decoder sees the end of its input.
+    void finish() {
+        ::close(to_);
+        to_ = -1;
+    }
+
+    int from_;
+    int to_;
+    std::vector<std::uint8_t> head_;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -65,13 +158,15 @@ AudioFileError::AudioFileError(Kind kind, std::filesystem::path file, std::strin
 // to tell the kind) given again first.
 class AudioFileSource::Input : public ByteSource {
 public:
-    Input(int fd, pid_t program) : fd_(fd), program_(program) {}
+    Input(int fd, pid_t program, std::unique_ptr<PipeFeeder> feeder = {})
+        : fd_(fd), program_(program), feeder_(std::move(feeder)) {}
     ~Input() override {
         if (program_ > 0 && !reaped_) {
             // Stopped early: the program is not wanted any more.
             ::kill(program_, SIGTERM);
             reap();
         }
+        feeder_.reset();
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -107,6 +202,9 @@ public:
     // Reads the first bytes without giving them again yet.
     std::size_t peek(std::span<std::uint8_t> into) { return read(into); }
 
+    // The file itself, for a decoder program to read.
+    int release() { return std::exchange(fd_, -1); }
+
     // For a decoder program: whether it succeeded. Its output is not read any more; a
     // program still writing ends on the closed pipe instead of waiting for a reader.
     bool programSucceeded() {
@@ -130,6 +228,7 @@ private:
 
     int fd_;
     pid_t program_;
+    std::unique_ptr<PipeFeeder> feeder_;
     bool reaped_ = false;
     int status_ = 0;
     std::vector<std::uint8_t> head_;
@@ -139,16 +238,47 @@ private:
 AudioFileSource::AudioFileSource(const std::filesystem::path& file,
                                  const std::filesystem::path& programDirectory)
     : file_(file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe without a writer would block for ever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        fail(AudioFileError::Kind::Unreadable, std::strerror(EISDIR));
+        fail(AudioFileError::Kind::Unreadable, std::strerror(error));
     }
-    auto direct = std::make_unique<Input>(fd, 0);
+    const bool pipe = S_ISFIFO(info.st_mode);
+    if (!pipe && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(AudioFileError::Kind::Unreadable, "it is neither a file nor a pipe");
+    }
+    if (pipe) {
+        pollfd wait{fd, POLLIN, 0};
+        int ready = 0;
+        while ((ready = ::poll(&wait, 1, kPipeWaitMs)) < 0 && errno == EINTR) {
+        }
+        if (ready == 0) {
+            ::close(fd);
+            fail(AudioFileError::Kind::Unreadable, "nothing arrived through the pipe within " +
+                                                       std::to_string(kPipeWaitMs / 1000) +
+                                                       " seconds");
+        }
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int readFd = fd;
+    if (!pipe) {
+        // Ours stays open beside a second descriptor of the same open file, which the reading
+        // (or the decoder program) moves on: its position is the progress.
+        open_.fd = fd;
+        fileSize_ = static_cast<std::uint64_t>(info.st_size);
+        readFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (readFd < 0) {
+            fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
+        }
+    }
+    auto direct = std::make_unique<Input>(readFd, 0);
     std::array<std::uint8_t, kSoundFileKindBytes> head{};
     std::size_t headSize = 0;
     try {
@@ -164,7 +294,6 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
         direct->giveAgain({head.data(), headSize});
         input_ = std::move(direct);
     } else {
-        direct.reset();
         const Decoder decoder = decoderFor(kind_);
         const std::string_view names[] = {decoder.program};
         const char* path = std::getenv("PATH");
@@ -176,17 +305,36 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
                      std::string(decoder.program) +
                      ", which is neither beside the program nor on PATH");
         }
+        // A file is read by the decoder from its start; a pipe is fed on, its first bytes
+        // given again.
+        int input = direct->release();
+        direct.reset();
+        std::unique_ptr<PipeFeeder> feeder;
+        if (pipe) {
+            int feed[2];
+            if (::pipe2(feed, O_CLOEXEC) != 0) {
+                ::close(input);
+                fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
+            }
+            feeder = std::make_unique<PipeFeeder>(
+                input, feed[1], std::vector<std::uint8_t>(head.begin(), head.begin() + headSize));
+            input = feed[0];
+        } else {
+            ::lseek(input, 0, SEEK_SET);
+        }
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            ::close(input);
             fail(AudioFileError::Kind::Unreadable, std::strerror(errno));
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> arguments =
-            decoderArguments(kind_, std::filesystem::absolute(file).string());
+        // Nothing else: a pipe's write end that another thread holds would never close.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        std::vector<std::string> arguments = decoderArguments(kind_);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -197,11 +345,12 @@ AudioFileSource::AudioFileSource(const std::filesystem::path& file,
             posix_spawn(&child, program->c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
+        ::close(input);
         if (started != 0) {
             ::close(pipeEnds[0]);
             failDecoding(std::strerror(started));
         }
-        input_ = std::make_unique<Input>(pipeEnds[0], child);
+        input_ = std::make_unique<Input>(pipeEnds[0], child, std::move(feeder));
     }
     try {
         reader_ = std::make_unique<WavReader>(*input_);
@@ -238,8 +387,30 @@ std::size_t AudioFileSource::read(std::span<float> out) {
     return n;
 }
 
+AudioFileSource::OpenFile::~OpenFile() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+std::optional<double> AudioFileSource::progress() const {
+    if (fileSize_ == 0) {
+        return std::nullopt;
+    }
+    const off_t position = ::lseek(open_.fd, 0, SEEK_CUR);
+    if (position < 0) {
+        return std::nullopt;
+    }
+    return std::min(1.0, static_cast<double>(position) / static_cast<double>(fileSize_));
+}
+
 void AudioFileSource::fail(AudioFileError::Kind kind, const std::string& detail) const {
-    throw AudioFileError(kind, file_, detail);
+    AudioFileError error(kind, file_, detail);
+    if (kind == AudioFileError::Kind::DecoderMissing ||
+        kind == AudioFileError::Kind::DecoderFailed) {
+        error.program = decoderFor(kind_).program;
+    }
+    throw error;
 }
 
 // The program's own failure outweighs what its output looked like.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@ struct AudioFileError : std::runtime_error {
     Kind kind;
     std::filesystem::path file;
     std::string detail;
+    // DecoderMissing, DecoderFailed: the decoder program's name.
+    std::string program;
 };
 
 class AudioFileSource {
@@ -51,6 +54,9 @@ public:
 
     // Up to out.size() mono samples; 0 at the end. Throws AudioFileError.
     std::size_t read(std::span<float> out);
+    // The share of the file read so far, 0 .. 1; empty when the file's size is unknown (a
+    // pipe).
+    std::optional<double> progress() const;
 
 private:
     class Input;
@@ -58,7 +64,19 @@ private:
     [[noreturn]] void fail(AudioFileError::Kind kind, const std::string& detail) const;
     [[noreturn]] void failDecoding(const std::string& detail);
 
+    // Closed when the source goes, after the decoder program that reads it (declared before
+    // the input, it outlives it).
+    struct OpenFile {
+        int fd = -1;
+        OpenFile() = default;
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+        ~OpenFile();
+    };
+
     std::filesystem::path file_;
+    OpenFile open_;
+    std::uint64_t fileSize_ = 0;
     SoundFileKind kind_ = SoundFileKind::Unknown;
     std::unique_ptr<Input> input_;
     std::unique_ptr<WavReader> reader_;

@@ -19,8 +19,11 @@ TimerId ManualTimerService::start(int ms, bool periodic, Callback callback) {
 }
 
 TimerId ManualTimerService::startOneShotAt(long long deadlineNs, Callback callback) {
-    const TimerId id = queue_.add(deadlineNs, 0, std::move(callback));
-    return id;
+    return queue_.add(deadlineNs, 0, std::move(callback));
+}
+
+TimerId ManualTimerService::startExactAt(long long deadlineNs, Callback callback) {
+    return queue_.add(deadlineNs, 0, std::move(callback), true);
 }
 
 long long ManualTimerService::clockNs() const {

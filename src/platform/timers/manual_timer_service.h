@@ -16,6 +16,7 @@ public:
     TimerId startOneShot(int delayMs, Callback callback) override;
     TimerId startPeriodic(int periodMs, Callback callback) override;
     TimerId startOneShotAt(long long deadlineNs, Callback callback) override;
+    TimerId startExactAt(long long deadlineNs, Callback callback) override;
     long long clockNs() const override;
     void cancel(TimerId id) override;
 
@@ -25,6 +26,8 @@ public:
     long long nowMs() const { return nowNs_ / timers::kNsPerMs; }
     // How many timers wait for their time: none while nothing is to be timed.
     std::size_t scheduled() { return queue_.size(); }
+    // Whether a timer whose lateness is heard waits: the real thread then stays awake.
+    bool exactPending() { return queue_.exactPending(); }
 
 private:
     TimerId start(int ms, bool periodic, Callback callback);

@@ -15,6 +15,10 @@ namespace {
 // The last stretch before a deadline is slept with clock_nanosleep, which wakes more
 // precisely than a condition variable; before it, the wait can be cut short by a new timer.
 constexpr long long kFinalSleepNs = 300'000;
+// While an exact deadline waits, the thread sleeps at most this long at a time: a processor
+// left idle for tens of milliseconds (a virtual one above all) wakes its thread late, one
+// woken every millisecond does not.
+constexpr long long kAwakeStepNs = 1'000'000;
 // Above ordinary threads, below the audio servers' threads.
 constexpr int kRealTimePriority = 10;
 
@@ -48,22 +52,30 @@ TimerId SteadyTimerService::startPeriodic(int periodMs, Callback callback) {
 TimerId SteadyTimerService::start(int ms, bool periodic, Callback callback) {
     const long long stepNs = std::max(ms, 1) * timers::kNsPerMs;
     const TimerId id = queue_.add(nowNs() + stepNs, periodic ? stepNs : 0, std::move(callback));
-    {
-        std::lock_guard lock(wakeMutex_);
-        added_ = true;
-    }
-    wake_.notify_all();
+    added();
     return id;
 }
 
 TimerId SteadyTimerService::startOneShotAt(long long deadlineNs, Callback callback) {
-    const TimerId id = queue_.add(deadlineNs, 0, std::move(callback));
+    return startAt(deadlineNs, std::move(callback), false);
+}
+
+TimerId SteadyTimerService::startExactAt(long long deadlineNs, Callback callback) {
+    return startAt(deadlineNs, std::move(callback), true);
+}
+
+TimerId SteadyTimerService::startAt(long long deadlineNs, Callback callback, bool exact) {
+    const TimerId id = queue_.add(deadlineNs, 0, std::move(callback), exact);
+    added();
+    return id;
+}
+
+void SteadyTimerService::added() {
     {
         std::lock_guard lock(wakeMutex_);
         added_ = true;
     }
     wake_.notify_all();
-    return id;
 }
 
 long long SteadyTimerService::clockNs() const {
@@ -86,6 +98,7 @@ void SteadyTimerService::run() {
         while (!stopping_ && queue_.runOneDue(nowNs())) {
         }
         const std::optional<long long> next = queue_.nextDeadline();
+        const bool exact = queue_.exactPending();
         std::unique_lock lock(wakeMutex_);
         if (stopping_) {
             return;
@@ -101,7 +114,8 @@ void SteadyTimerService::run() {
         }
         const long long early = *next - kFinalSleepNs - nowNs();
         if (early > 0) {
-            wake_.wait_for(lock, std::chrono::nanoseconds(early), woken);
+            const long long sleep = exact ? std::min(early, kAwakeStepNs) : early;
+            wake_.wait_for(lock, std::chrono::nanoseconds(sleep), woken);
             continue;
         }
         lock.unlock();

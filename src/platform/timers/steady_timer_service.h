@@ -25,6 +25,7 @@ public:
     TimerId startOneShot(int delayMs, Callback callback) override;
     TimerId startPeriodic(int periodMs, Callback callback) override;
     TimerId startOneShotAt(long long deadlineNs, Callback callback) override;
+    TimerId startExactAt(long long deadlineNs, Callback callback) override;
     long long clockNs() const override;
     void cancel(TimerId id) override;
 
@@ -33,6 +34,8 @@ public:
 
 private:
     TimerId start(int ms, bool periodic, Callback callback);
+    TimerId startAt(long long deadlineNs, Callback callback, bool exact);
+    void added();
     void run();
 
     timers::TimerQueue queue_;

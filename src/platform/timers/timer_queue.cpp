@@ -4,13 +4,19 @@
 namespace dittaro::timers {
 
 TimerId TimerQueue::add(long long firstDeadlineNs, long long periodNs,
-                        TimerService::Callback callback) {
+                        TimerService::Callback callback, bool exact) {
     std::lock_guard lock(mutex_);
     const TimerId id = nextId_++;
     timers_[id] = Timer{firstDeadlineNs, periodNs,
-                        std::make_shared<TimerService::Callback>(std::move(callback))};
+                        std::make_shared<TimerService::Callback>(std::move(callback)), exact};
     order_[{firstDeadlineNs, id}] = id;
+    exactTimers_ += exact ? 1 : 0;
     return id;
+}
+
+void TimerQueue::erase(std::map<TimerId, Timer>::iterator timer) {
+    exactTimers_ -= timer->second.exact ? 1 : 0;
+    timers_.erase(timer);
 }
 
 void TimerQueue::cancel(TimerId id) {
@@ -21,7 +27,7 @@ void TimerQueue::cancel(TimerId id) {
     const auto it = timers_.find(id);
     if (it != timers_.end()) {
         order_.erase({it->second.deadlineNs, id});
-        timers_.erase(it);
+        erase(it);
     }
     if (runningThread_ != std::this_thread::get_id()) {
         finished_.wait(lock, [this, id] { return running_ != id; });
@@ -35,14 +41,15 @@ bool TimerQueue::runOneDue(long long nowNs) {
     }
     const TimerId id = order_.begin()->second;
     order_.erase(order_.begin());
-    Timer& timer = timers_.at(id);
+    const auto found = timers_.find(id);
+    Timer& timer = found->second;
     // Shared, so that a cancel from inside the callback does not free the running function.
     const std::shared_ptr<TimerService::Callback> callback = timer.callback;
     if (timer.periodNs > 0) {
         timer.deadlineNs += timer.periodNs;
         order_[{timer.deadlineNs, id}] = id;
     } else {
-        timers_.erase(id);
+        erase(found);
     }
     running_ = id;
     runningThread_ = std::this_thread::get_id();
@@ -66,6 +73,11 @@ std::optional<long long> TimerQueue::nextDeadline() {
 std::size_t TimerQueue::size() {
     std::lock_guard lock(mutex_);
     return timers_.size();
+}
+
+bool TimerQueue::exactPending() {
+    std::lock_guard lock(mutex_);
+    return exactTimers_ > 0;
 }
 
 } // namespace dittaro::timers

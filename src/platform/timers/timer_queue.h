@@ -21,7 +21,9 @@ constexpr long long kNsPerMs = 1'000'000;
 
 class TimerQueue {
 public:
-    TimerId add(long long firstDeadlineNs, long long periodNs, TimerService::Callback callback);
+    // `exact`: the timer's lateness is heard (see TimerService::startExactAt).
+    TimerId add(long long firstDeadlineNs, long long periodNs, TimerService::Callback callback,
+                bool exact = false);
     void cancel(TimerId id);
 
     // Runs the earliest timer due at `nowNs`, if any; true when one ran. A periodic timer
@@ -31,6 +33,8 @@ public:
     std::optional<long long> nextDeadline();
     // How many timers are scheduled.
     std::size_t size();
+    // Whether an exact timer is scheduled.
+    bool exactPending();
 
 private:
     using Key = std::pair<long long, TimerId>; // deadline, then creation order
@@ -39,13 +43,18 @@ private:
         long long deadlineNs = 0;
         long long periodNs = 0; // 0: one-shot
         std::shared_ptr<TimerService::Callback> callback;
+        bool exact = false;
     };
+
+    // Lock held.
+    void erase(std::map<TimerId, Timer>::iterator timer);
 
     std::mutex mutex_;
     std::condition_variable finished_;
     std::map<Key, TimerId> order_;
     std::map<TimerId, Timer> timers_;
     TimerId nextId_ = 1;
+    std::size_t exactTimers_ = 0;
     TimerId running_ = 0;
     std::thread::id runningThread_;
 };

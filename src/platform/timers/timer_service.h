@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace dittaro {
 
@@ -25,6 +26,12 @@ public:
     // passed). Chains of elements scheduled this way keep their times however late one
     // callback ran.
     virtual TimerId startOneShotAt(long long deadlineNs, Callback callback) = 0;
+    // As startOneShotAt, for a deadline whose lateness is heard (the end of a keyed tone or
+    // element): until it falls due the service keeps its thread from sleeping long, since a
+    // thread that slept for tens of milliseconds may wake a millisecond late.
+    virtual TimerId startExactAt(long long deadlineNs, Callback callback) {
+        return startOneShotAt(deadlineNs, std::move(callback));
+    }
     // The service's clock in ns: the clock of the deadlines.
     virtual long long clockNs() const = 0;
     // Runs `callback` every `periodMs` (at least 1) from now on. The schedule is kept: a tick

@@ -2,8 +2,9 @@
 #pragma once
 
 // The one way a window words a file that could not be read or written: a sentence of the
-// interface language naming the file and, on a line of its own, the system's reason when the
-// failure carried one (the system's words, which come in English).
+// interface language naming the file and, on a line of its own, the reason when the failure
+// carried one: a common one (permission, no space, read-only file system, no such folder or
+// file) in the interface language, any other in the system's words, which come in English.
 
 #include "common/file_error.h"
 #include "common/file_messages.h"
@@ -14,6 +15,10 @@
 #include <string>
 
 namespace dittaro {
+
+// A file's name as a sentence shows it: control characters escaped, so a name cannot break the
+// sentence, and a very long one shortened.
+QString shownName(const std::filesystem::path& file);
 
 // The problem the safe writer or the bounded reader found, in the texts' language.
 QString fileProblemText(const FileError& error, const FileMessageTexts& texts);

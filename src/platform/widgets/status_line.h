@@ -2,8 +2,8 @@
 #pragma once
 
 // The status line as the practice flows see it: its text fields by number (1 duration,
-// 2 timing or exported file, 3 text file, 4 speed, 5 Farnsworth, 7 dash : dot ratio, 8 Koch
-// state) and the progress bar of field 0.
+// 2 timing or exported file, 3 text file, 4 speed, 5 Farnsworth, 6 band conditions, 7 dash :
+// dot ratio, 8 Koch state) and the progress bar of field 0.
 
 #include <QString>
 
