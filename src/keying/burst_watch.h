@@ -19,7 +19,7 @@ namespace dittaro {
 class BurstWatch {
 public:
     // The ticks a weight comes after its tick.
-    static constexpr std::size_t kDelay = 16;
+    static constexpr std::size_t kDelay = 8;
 
     struct Watched {
         bool ready = false; // kDelay ticks have come
@@ -39,7 +39,7 @@ private:
     static constexpr std::size_t kWindow = 2 * kDelay;
     // Frequencies beside the pitch, in steps of one over the window (where the tone sums to
     // nothing), on either side.
-    static constexpr std::array<int, 4> kBins = {6, 8, 10, 12};
+    static constexpr std::array<int, 4> kBins = {3, 4, 5, 6};
 
     void resum();
 

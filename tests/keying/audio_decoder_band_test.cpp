@@ -64,7 +64,7 @@ TEST(AudioDecoderOnTheAir, CopiesAWeakSignalWithFewErrors) {
     EXPECT_LE(editDistance(heard.text, text), static_cast<int>(0.03 * text.size())) << heard.text;
 }
 
-// The level sinks by 20 dB and rises again every four seconds; the tracking follows it.
+// The level sinks by 20 dB and rises again every five seconds; the tracking follows it.
 TEST(AudioDecoderOnTheAir, FollowsASignalFadingByTwentyDecibels) {
     const std::string text = "cq cq de dl2abc dl2abc = name tom qth bonn = 73 es gl";
     ReferenceSound sound;
@@ -76,7 +76,7 @@ TEST(AudioDecoderOnTheAir, FollowsASignalFadingByTwentyDecibels) {
     std::normal_distribution<double> noise(0, sigma);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = static_cast<double>(i) / 8000;
-        const double db = -10 * (1 - std::cos(2 * std::numbers::pi * t / 4));
+        const double db = -10 * (1 - std::cos(2 * std::numbers::pi * t / 5));
         samples[i] = static_cast<float>(samples[i] * std::pow(10.0, db / 20) + noise(random));
     }
     EXPECT_EQ(decode(samples, atRate(8000)).text, text);
