@@ -19,6 +19,8 @@ constexpr std::size_t kGuessTicks = 4;
 constexpr int kGuessMarks = 3;
 // Blocks this share of the level or stronger hold the tone.
 constexpr double kStrongShare = 0.5;
+// A stronger signal found within this long of following another was there from the start.
+constexpr double kEarlySwitchSeconds = 5;
 // The level of the strongest blocks of the waiting sound, above this share of them.
 constexpr double kStrongBlocks = 0.9;
 // The squelch: a tone this many times above the noise in the spectrum opens it, one
@@ -155,10 +157,14 @@ void AudioDecoder::processBlock(std::span<const float> block) {
     if (moved) {
         if (following_) {
             // Another, stronger signal: what was heard of the last one is decided, and the
-            // new one's level and speed are learnt afresh.
+            // new one's level and speed are learnt afresh. Found this soon, the stronger one
+            // was there from the start: the other's text goes, so that the two never mix.
             search_.finish(*this);
             if (!settled_) {
                 settle(true);
+            }
+            if (position_ - followingFrom_ < kEarlySwitchSeconds * sampleRate_ && shownText_ > 0) {
+                takeBack(shownText_);
             }
             search_.restart();
             tracker_.clear();
@@ -171,6 +177,8 @@ void AudioDecoder::processBlock(std::span<const float> block) {
 
 void AudioDecoder::startFollowing(double pitch) {
     following_ = true;
+    followingFrom_ = position_;
+    shownText_ = 0;
     open_ = true;
     tone_.setPitch(std::clamp(pitch, 100.0, sampleRate_ / 2.0 - 100));
     measureNoise();
@@ -420,8 +428,20 @@ void AudioDecoder::show(const Event& event) {
     if (!settled_ && shown_.size() < kMostEvents) {
         shown_.push_back(event);
     }
-    listener_.decoded(event.kind == Event::Blank ? std::string_view(" ")
-                                                 : std::string_view(tree_.text(event.node)));
+    tell(event);
+}
+
+void AudioDecoder::tell(const Event& event) {
+    const std::string_view text = event.kind == Event::Blank
+                                      ? std::string_view(" ")
+                                      : std::string_view(tree_.text(event.node));
+    shownText_ += static_cast<int>(text.size());
+    listener_.decoded(text);
+}
+
+void AudioDecoder::takeBack(int count) {
+    shownText_ = std::max(0, shownText_ - count);
+    listener_.withdraw(count);
 }
 
 // A key change to the listener, as the straight-key sampler counts it, up to 3000 ms.
@@ -463,7 +483,7 @@ void AudioDecoder::settle(bool toTheEnd) {
                          : static_cast<int>(tree_.text(shown_[i].node).size());
     }
     if (withdrawn > 0) {
-        listener_.withdraw(withdrawn);
+        takeBack(withdrawn);
     }
     settled_ = true;
     text = 0;
@@ -471,9 +491,7 @@ void AudioDecoder::settle(bool toTheEnd) {
         if (event.kind == Event::Down || event.kind == Event::Up) {
             pass(event);
         } else if (text++ >= same) {
-            listener_.decoded(event.kind == Event::Blank
-                                  ? std::string_view(" ")
-                                  : std::string_view(tree_.text(event.node)));
+            tell(event);
         }
     }
     held_.clear();

@@ -106,6 +106,8 @@ private:
     void pauseGoesOn();
     void show(const Event& event);
     void pass(const Event& event);
+    void tell(const Event& event);
+    void takeBack(int count);
     void settle(bool toTheEnd);
     void readAgain(bool toTheEnd);
     double readAt(double dotMs, double gapMs, bool toTheEnd);
@@ -138,6 +140,8 @@ private:
     std::vector<std::complex<double>> firstTicks_;
 
     bool following_ = false;
+    std::int64_t followingFrom_ = 0; // the sample following began at
+    int shownText_ = 0;              // characters of text shown since
     bool open_ = false;
     std::int64_t position_ = 0;
     std::int64_t tick_ = 0;       // ticks detected since following began

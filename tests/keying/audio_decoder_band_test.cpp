@@ -110,6 +110,39 @@ TEST(AudioDecoderOnTheAir, KeepsToOneOfTwoStations) {
     EXPECT_EQ(heard.text.find("dl2abc"), std::string::npos) << heard.text;
 }
 
+// The weaker station starts two and a half seconds before the stronger: what was read of it goes again
+// once the stronger is found, and only the stronger's text stands.
+TEST(AudioDecoderOnTheAir, WithdrawsTheWeakerStationWhenAStrongerOneComes) {
+    const std::string wanted = "cq cq de dl2abc dl2abc pse k";
+    ReferenceSound strong;
+    strong.pitch = 700;
+    strong.sampleRate = 8000;
+    ReferenceSound weak;
+    weak.pitch = 900;
+    weak.sampleRate = 8000;
+    const std::vector<float> first = render(test::machineTiming("test de g4xyz g4xyz", 24), weak);
+    std::vector<float> samples(20000, 0.0f);
+    const std::vector<float> second = render(test::machineTiming(wanted, 20), strong);
+    samples.insert(samples.end(), second.begin(), second.end());
+    for (std::size_t i = 0; i < std::min(samples.size(), first.size()); ++i) {
+        samples[i] += 0.5f * first[i];
+    }
+    Heard heard;
+    AudioDecoder decoder(atRate(8000), heard);
+    heard.decoder = &decoder;
+    for (std::size_t at = 0; at < samples.size(); at += 1000) {
+        decoder.process(std::span<const float>(samples).subspan(
+            at, std::min<std::size_t>(1000, samples.size() - at)));
+        if (at == 20000) {
+            ASSERT_FALSE(test::trimmed(heard.text).empty())
+                << "the weaker station is read at first";
+        }
+    }
+    decoder.finish();
+    EXPECT_EQ(test::trimmed(heard.text), wanted);
+    EXPECT_GT(heard.withdrawals, 0);
+}
+
 // Bursts of noise three times as strong as the tone, rising within milliseconds and dying
 // away over tens, in the gaps between words and between characters.
 TEST(AudioDecoderOnTheAir, AStaticCrashIsNoDash) {
