@@ -26,9 +26,13 @@ constexpr double kLongestGapUnitDots = 10;
 constexpr double kGapSteadiness = 0.05;
 // Gaps between characters are fewer than elements: older ones fade faster.
 constexpr double kGapAgeing = 0.7;
-// Gaps stretched beyond the dot (Farnsworth spacing) need evidence: each doubling of the
-// unit costs this much.
-constexpr double kStretchCost = 0.1;
+// Gaps stretched beyond the dot (Farnsworth spacing) need evidence: a stretch beyond this
+// costs this much, and each doubling of the unit a little more. Once stretched, a run of
+// equal gaps within a long word reads as gaps between characters, not as gaps between words
+// of a smaller unit.
+const double kLeastStretch = std::log(1.25);
+constexpr double kStretchStep = 0.2;
+constexpr double kStretchCost = 0.01;
 
 const double kLogOne = 0.0;
 const double kLogThree = std::log(3.0);
@@ -90,7 +94,8 @@ void MorseSpeedTracker::fitGap() {
         if (characterGaps_ > 1) {
             total += kGapSteadiness * (stretch - previous) * (stretch - previous);
         }
-        total += kStretchCost * stretch / std::log(2.0);
+        total +=
+            kStretchCost * stretch / std::log(2.0) + (stretch > kLeastStretch ? kStretchStep : 0);
         if (total < best) {
             best = total;
             bestStretch = stretch;

@@ -175,9 +175,10 @@ TEST(AudioDecoderOnTheAir, AStaticCrashIsNoDash) {
 }
 
 // Characters at 25 words per minute, gaps stretched for 10 (Farnsworth spacing), as the
-// program's own practice audio is made: letter gaps are not read as word gaps.
+// program's own practice audio is made: letter gaps are not read as word gaps, not even
+// within a long word, where equal gaps follow one another.
 TEST(AudioDecoderOnTheAir, TellsLetterGapsFromWordGapsAtFarnsworthSpacing) {
-    const std::string text = "cq cq de dl2abc test 599";
+    const std::string text = "cq cq de dl2abc antenna report test 599";
     TMorse morse;
     morse.setSpeedFromBpm(50);
     morse.setFarnsworthSpeedFromBpm(125);
