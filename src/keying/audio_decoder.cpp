@@ -13,11 +13,16 @@ constexpr double kWaitingSeconds = 1.5;
 // The pitch found is refined within this range, from blocks of this many ticks.
 constexpr double kRefineRangeHz = 8;
 constexpr int kRefineBlockTicks = 10;
-// The envelope (the level of the first tone before any is decided, the level shown) is
-// averaged over half a dot; before the speed is known, over a window that serves every
-// speed.
-constexpr double kAverageOfDot = 0.5;
-constexpr double kFirstAverageMs = 30;
+constexpr std::size_t kRefineLags[] = {1, 2, 5};
+// The speed is guessed from a few ticks summed in phase, once this many tones were heard.
+constexpr std::size_t kGuessTicks = 4;
+constexpr int kGuessMarks = 3;
+// Blocks this share of the level or stronger hold the tone.
+constexpr double kStrongShare = 0.5;
+// A stronger signal found within this long of following another was there from the start.
+constexpr double kEarlySwitchSeconds = 5;
+// The level of the strongest blocks of the waiting sound, above this share of them.
+constexpr double kStrongBlocks = 0.9;
 // The squelch: a tone this many times above the noise in the spectrum opens it, one
 // below the lower figure closes it.
 constexpr double kOpenProminence = 4;
@@ -35,6 +40,22 @@ constexpr int kLongestCountedMs = 3000;
 constexpr std::size_t kPiece = 256;
 // Samples beyond this size are damage, not sound.
 constexpr float kLargestSample = 1e6f;
+// The noise is never taken to be weaker than the rounding of 16-bit sound: silence that
+// holds nothing else (or the dither that hides it) has no tone to find.
+constexpr double kQuietestSamplePower = 1.0 / (32768.0 * 32768.0);
+// A gap of this many units of the gap between characters ends a word.
+constexpr double kWordGapUnits = 5;
+// Once the speed has settled, the sound so far is read again at that speed, and again while
+// the speed this gives differs by more than this share, at most so often.
+constexpr double kSettledChange = 0.08;
+constexpr int kMostReadings = 3;
+constexpr double kSpeedFactors[] = {1, 3, 1.0 / 3, 2, 0.5};
+// Characters stay provisional for at most this long (the search keeps the ticks of this
+// long and more), and decisions wait for at most this many.
+constexpr double kLongestProvisionalSeconds = 12;
+constexpr std::size_t kMostEvents = 2048;
+// While nothing has been heard, the sound to be read again begins this many dots back.
+constexpr double kLeadDots = 4;
 
 double searchLow(const AudioDecoderSettings& settings) {
     return settings.pitchHz ? std::min(AudioPitchFinder::kLowestHz, *settings.pitchHz - 150)
@@ -46,43 +67,35 @@ double searchHigh(const AudioDecoderSettings& settings) {
                             : AudioPitchFinder::kHighestHz;
 }
 
+const MorseCodeTree& codeTree() {
+    static const MorseCodeTree tree;
+    return tree;
+}
+
 } // namespace
-
-AudioDecoder::Characters::Characters(AudioDecoder& decoder) : decoder_(decoder) {
-    for (std::uint16_t value = 2; value < texts_.size(); ++value) {
-        ElementCode code;
-        int count = 0;
-        while ((value >> (count + 1)) != 0) {
-            ++count;
-        }
-        for (int i = count - 1; i >= 0; --i) {
-            code.add(((value >> i) & 1) != 0);
-        }
-        texts_[value] = decodeCharacter(code, LetterCase::Lower);
-    }
-}
-
-void AudioDecoder::Characters::character(const ElementCode& code) {
-    if (code.code < texts_.size()) {
-        decoder_.listener_.decoded(texts_[code.code]);
-    }
-}
-
-void AudioDecoder::Characters::wordGap() {
-    decoder_.listener_.decoded(" ");
-}
 
 AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderListener& listener)
     : sampleRate_(
           std::clamp(settings.sampleRate, kAudioDecoderLowestRate, kAudioDecoderHighestRate)),
       listener_(listener), givenPitch_(settings.pitchHz),
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
-      characters_(*this), classifier_(characters_),
-      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)) {
+      tree_(codeTree()), search_(tree_),
+      waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
+      blocks_(waiting_.size() /
+                  static_cast<std::size_t>(tone_.samplesPerTick() * kRefineBlockTicks) +
+              1),
+      levels_(blocks_.size()),
+      firstTicks_(waiting_.size() / static_cast<std::size_t>(tone_.samplesPerTick()) + 1) {
+    held_.reserve(kMostEvents);
+    shown_.reserve(kMostEvents);
+    again_.reserve(kMostEvents);
     if (settings.wpm) {
-        classifier_.holdDotMs(1200.0 / std::clamp<double>(*settings.wpm, kAudioDecoderSlowestWpm,
-                                                          kAudioDecoderFastestWpm));
+        heldDotMs_ = 1200.0 / std::clamp<double>(*settings.wpm, kAudioDecoderSlowestWpm,
+                                                 kAudioDecoderFastestWpm);
+        tracker_.setDotMs(*heldDotMs_);
+        settled_ = true;
     }
+    matchSpeed();
     if (givenPitch_) {
         startFollowing(*givenPitch_);
     }
@@ -144,12 +157,19 @@ void AudioDecoder::processBlock(std::span<const float> block) {
     if (moved) {
         if (following_) {
             // Another, stronger signal: what was heard of the last one is decided, and the
-            // new one's level and speed are learnt afresh.
-            if (down_) {
-                keyEdge({false, tick_});
+            // new one's level and speed are learnt afresh. Found this soon, the stronger one
+            // was there from the start: the other's text goes, so that the two never mix.
+            search_.finish(*this);
+            if (!settled_) {
+                settle(true);
             }
-            classifier_.restart();
-            key_.restart();
+            if (position_ - followingFrom_ < kEarlySwitchSeconds * sampleRate_ && shownText_ > 0) {
+                takeBack(shownText_);
+            }
+            search_.restart();
+            tracker_.clear();
+            settled_ = heldDotMs_.has_value();
+            matchSpeed();
         }
         startFollowing(*pitchFinder_.pitch());
     }
@@ -157,63 +177,139 @@ void AudioDecoder::processBlock(std::span<const float> block) {
 
 void AudioDecoder::startFollowing(double pitch) {
     following_ = true;
+    followingFrom_ = position_;
+    shownText_ = 0;
     open_ = true;
     tone_.setPitch(std::clamp(pitch, 100.0, sampleRate_ / 2.0 - 100));
-    matchSpeed();
     measureNoise();
+    search_.rewind();
+    bursts_.clear();
+    tick_ = 0;
+    searchTick_ = 0;
+    lastEdge_ = 0;
+    passedEdge_ = 0;
+    anyEdge_ = false;
+    down_ = false;
+    characterSince_ = false;
+    wordOpen_ = false;
+    provisionalFrom_ = 0;
+    held_.clear();
+    shown_.clear();
     if (waitingCount_ == 0) {
         return;
     }
     const std::int64_t end = position_;
     const std::size_t first = (waitingNext_ + waiting_.size() - waitingCount_) % waiting_.size();
-    refinePitch(first);
-    // The sound heard while the pitch was being found is gone through twice: once to learn
-    // the noise floor, the signal level and the speed, then to decode it.
-    for (const bool learning : {true, false}) {
-        learning_ = learning;
-        tone_.clear();
-        key_.rewind();
-        tick_ = 0;
-        lastEdge_ = 0;
-        down_ = false;
-        for (std::size_t i = 0; i < waitingCount_; ++i) {
-            detect(waiting_[(first + i) % waiting_.size()],
-                   end - static_cast<std::int64_t>(waitingCount_ - i));
-        }
+    firstLook(first);
+    tone_.clear();
+    for (std::size_t i = 0; i < waitingCount_; ++i) {
+        detect(waiting_[(first + i) % waiting_.size()],
+               end - static_cast<std::int64_t>(waitingCount_ - i));
     }
     waitingCount_ = 0;
 }
 
-// The spectrum finds the pitch to a few hertz; over a dash that is enough to turn the
-// tone's phase away. The waiting sound, mixed down, shows the rest: how far the phase turns
-// from one short block of ticks to the next, over all the blocks where the tone sounds (a
-// keyer may start every tone at another phase, so the tones are not compared with each
-// other).
-void AudioDecoder::refinePitch(std::size_t first) {
+// A first look at the waiting sound, mixed down in short blocks of ticks: the tone's level
+// (the strongest blocks: the tone sounds in part of them at least), and its pitch to a
+// fraction of a hertz. The spectrum finds the pitch to a few hertz; over a dash that is
+// enough to turn the tone's phase away. How far the phase turns from one strong block to the
+// next, then to one two and five blocks later (each step measuring finer, the one before
+// telling which turn it is), shows the rest. Only blocks within one tone compare: a keyer
+// may start every tone at another phase.
+void AudioDecoder::firstLook(std::size_t first) {
     tone_.clear();
     std::complex<double> block{};
-    std::complex<double> previous{};
-    std::complex<double> turn{};
     int inBlock = 0;
-    for (std::size_t i = 0; i < waitingCount_; ++i) {
+    std::size_t count = 0;
+    std::size_t ticks = 0;
+    for (std::size_t i = 0; i < waitingCount_ && count < blocks_.size(); ++i) {
         if (!tone_.push(waiting_[(first + i) % waiting_.size()])) {
             continue;
         }
         block += tone_.tickMean();
+        if (ticks < firstTicks_.size()) {
+            firstTicks_[ticks++] = tone_.tickMean();
+        }
         if (++inBlock == kRefineBlockTicks) {
-            turn += block * std::conj(previous);
-            previous = block;
+            blocks_[count] = block / static_cast<double>(kRefineBlockTicks);
+            levels_[count] = std::abs(blocks_[count]);
+            ++count;
             block = {};
             inBlock = 0;
         }
     }
-    if (std::abs(turn) == 0) {
+    if (count == 0) {
         return;
     }
-    const double offset =
-        std::arg(turn) * tone_.tickRate() / (2 * std::numbers::pi * kRefineBlockTicks);
+    const auto at = levels_.begin() + static_cast<std::ptrdiff_t>(kStrongBlocks * (count - 1));
+    std::nth_element(levels_.begin(), at, levels_.begin() + static_cast<std::ptrdiff_t>(count));
+    const double level = *at;
+    search_.guessSignalLevel(level);
+    if (!heldDotMs_) {
+        guessSpeed(ticks, level);
+    }
+
+    const double strong = kStrongShare * level;
+    double offset = 0;
+    for (const std::size_t lag : kRefineLags) {
+        std::complex<double> turn{};
+        for (std::size_t k = lag; k < count; ++k) {
+            bool within = true;
+            for (std::size_t j = k - lag; j <= k && within; ++j) {
+                within = std::abs(blocks_[j]) > strong;
+            }
+            if (within) {
+                turn += blocks_[k] * std::conj(blocks_[k - lag]);
+            }
+        }
+        if (std::abs(turn) == 0) {
+            break;
+        }
+        const double span = static_cast<double>(lag * kRefineBlockTicks) / tone_.tickRate();
+        const double expected = 2 * std::numbers::pi * offset * span;
+        const double residual = std::arg(turn * std::polar(1.0, -expected));
+        offset += residual / (2 * std::numbers::pi * span);
+    }
     if (std::abs(offset) < kRefineRangeHz) {
         tone_.setPitch(std::clamp(tone_.pitch() + offset, 100.0, sampleRate_ / 2.0 - 100));
+    }
+}
+
+// The speed to begin with: the waiting sound cut into tones and pauses where it stands above
+// or below half the level (a few ticks summed in phase), their lengths fitted. Read
+// provisionally at it, the first characters come out while the speed settles; noise that
+// misleads it is put right when they are read again.
+void AudioDecoder::guessSpeed(std::size_t ticks, double level) {
+    MorseSpeedTracker guess;
+    guess.setDotMs(tracker_.dotMs());
+    std::complex<double> sum{};
+    bool tone = false;
+    bool started = false;
+    std::size_t since = 0;
+    for (std::size_t i = 0; i < ticks; ++i) {
+        sum += firstTicks_[i];
+        if (i >= kGuessTicks) {
+            sum -= firstTicks_[i - kGuessTicks];
+        }
+        const bool now = std::abs(sum) > kStrongShare * level * kGuessTicks;
+        if (now == tone) {
+            continue;
+        }
+        const double ms = static_cast<double>(i - since) * 1000 / tone_.tickRate();
+        if (started) {
+            if (tone) {
+                guess.addMark(ms);
+            } else {
+                guess.addPause(ms);
+            }
+        }
+        started = true;
+        tone = now;
+        since = i;
+    }
+    if (guess.settled() || (guess.marks() >= kGuessMarks && guess.pauses() >= 1)) {
+        tracker_.setDotMs(guess.dotMs());
+        matchSpeed();
     }
 }
 
@@ -227,54 +323,238 @@ void AudioDecoder::detect(float sample, std::int64_t position) {
 }
 
 void AudioDecoder::tick() {
-    const std::complex<double> output = tone_.output();
-    sums_[static_cast<std::size_t>(tick_) % sums_.size()] =
-        sums_[static_cast<std::size_t>(tick_ - 1) % sums_.size()] + tone_.tickMean();
-    const std::span<const KeyEdge> edges =
-        key_.update(tick_, tone_.tickMean(), std::abs(output), open_);
-    for (const KeyEdge& edge : edges) {
-        // Without a tone in the spectrum what seems a tone is noise: it is not passed on,
-        // nor is the end of a tone that was not.
-        if (edge.down != down_ && (open_ || !edge.down)) {
-            keyEdge(edge);
-        }
+    // The search takes each tick once the burst watch has looked past it.
+    const BurstWatch::Watched watched =
+        bursts_.push(tone_.tickMean(), search_.signalAmplitude(), search_.tickNoisePower());
+    ++tick_;
+    if (!watched.ready) {
+        return;
     }
+    sums_[static_cast<std::size_t>(searchTick_) % sums_.size()] =
+        sums_[static_cast<std::size_t>(searchTick_ - 1) % sums_.size()] + watched.mean;
+    search_.update(searchTick_, watched.mean, watched.weight, open_, *this);
     // The tones of a character are decided together and were all mixed with the same
     // pitch: it is corrected once for them all.
     correctPitch();
-    if (!down_ && (key_.quiet() || !open_) && !learning_) {
-        classifier_.pauseGoesOn(milliseconds(tick_ - lastEdge_));
+    pauseGoesOn();
+    if (!settled_) {
+        if (held_.empty() && shown_.empty() && search_.quiet()) {
+            provisionalFrom_ = std::max<std::int64_t>(
+                provisionalFrom_,
+                searchTick_ - static_cast<std::int64_t>(kLeadDots * search_.dotTicks()));
+        }
+        const bool heard = tracker_.settled() && tracker_.gapSettled();
+        const bool tooLong = static_cast<double>(searchTick_ - provisionalFrom_) >
+                                 kLongestProvisionalSeconds * tone_.tickRate() ||
+                             held_.size() + 8 > kMostEvents;
+        if ((heard || tooLong) && !held_.empty()) {
+            settle(false);
+        }
     }
-    ++tick_;
+    ++searchTick_;
 }
 
-void AudioDecoder::keyEdge(const KeyEdge& edge) {
-    const int ms = milliseconds(edge.tick - lastEdge_);
-    const std::int64_t start = lastEdge_;
-    lastEdge_ = edge.tick;
-    down_ = edge.down;
-    if (!edge.down) {
-        measurePitch(start, edge.tick - 1);
-    }
-    if (learning_) {
-        if (edge.down) {
-            classifier_.learnPause(ms);
-        } else {
-            classifier_.learnMark(ms);
-        }
-        matchSpeed();
+// A pause that goes on past a word's end gives a blank, once.
+void AudioDecoder::pauseGoesOn() {
+    if (down_ || !wordOpen_ || !(search_.quiet() || !open_)) {
         return;
     }
-    // Passed on as the straight-key sampler counts them, up to 3000 ms.
-    const int counted = std::min(ms, kLongestCountedMs);
-    if (edge.down) {
+    if (static_cast<double>(searchTick_ - lastEdge_) > ticksOf(kWordGapUnits * wordGapUnitMs())) {
+        wordOpen_ = false;
+        show({Event::Blank, 0, searchTick_});
+    }
+}
+
+void AudioDecoder::keyChanged(bool down, std::int64_t tick) {
+    const int ms = milliseconds(tick - lastEdge_);
+    if (down) {
+        if (anyEdge_) {
+            tracker_.addPause(ms);
+            if (characterSince_) {
+                tracker_.addCharacterGap(ms);
+            }
+        }
+        // A pause long enough for a word gap that has not given its blank yet (read again,
+        // or decided only with this tone) gives it now.
+        if (wordOpen_ && characterSince_) {
+            if (ms > kWordGapUnits * wordGapUnitMs()) {
+                wordOpen_ = false;
+                const Event blank{Event::Blank, 0, tick};
+                if (readingAgain_) {
+                    again_.push_back(blank);
+                } else {
+                    show(blank);
+                }
+            }
+        }
+        characterSince_ = false;
+    } else {
+        tracker_.addMark(ms);
+        if (!readingAgain_) {
+            measurePitch(lastEdge_, tick - 1);
+        }
+    }
+    const Event event{down ? Event::Down : Event::Up, 0, tick};
+    lastEdge_ = tick;
+    down_ = down;
+    anyEdge_ = true;
+    matchSpeed();
+    if (readingAgain_) {
+        if (again_.size() < kMostEvents) {
+            again_.push_back(event);
+        }
+    } else if (settled_) {
+        pass(event);
+    } else {
+        held_.push_back(event);
+    }
+}
+
+void AudioDecoder::character(int node) {
+    characterSince_ = true;
+    wordOpen_ = true;
+    const Event event{Event::Character, node, lastEdge_};
+    if (readingAgain_) {
+        if (again_.size() < kMostEvents) {
+            again_.push_back(event);
+        }
+        return;
+    }
+    show(event);
+}
+
+// A character or a blank to the listener; kept while it is provisional.
+void AudioDecoder::show(const Event& event) {
+    if (!settled_ && shown_.size() < kMostEvents) {
+        shown_.push_back(event);
+    }
+    tell(event);
+}
+
+void AudioDecoder::tell(const Event& event) {
+    const std::string_view text = event.kind == Event::Blank
+                                      ? std::string_view(" ")
+                                      : std::string_view(tree_.text(event.node));
+    shownText_ += static_cast<int>(text.size());
+    listener_.decoded(text);
+}
+
+void AudioDecoder::takeBack(int count) {
+    shownText_ = std::max(0, shownText_ - count);
+    listener_.withdraw(count);
+}
+
+// A key change to the listener, as the straight-key sampler counts it, up to 3000 ms.
+void AudioDecoder::pass(const Event& event) {
+    const int counted = std::min(milliseconds(event.tick - passedEdge_), kLongestCountedMs);
+    passedEdge_ = event.tick;
+    if (event.kind == Event::Down) {
         listener_.keyDown(counted);
-        classifier_.pauseEnded(ms);
     } else {
         listener_.keyUp(counted);
-        classifier_.markEnded(ms);
+    }
+}
+
+// The speed has settled (or must be taken as it is): the sound so far is read again at it,
+// the characters shown that it reads otherwise are withdrawn and shown anew, and the key
+// changes that waited are passed on.
+void AudioDecoder::settle(bool toTheEnd) {
+    if (held_.empty() && shown_.empty()) {
+        settled_ = true;
+        return;
+    }
+    readAgain(toTheEnd);
+    std::size_t same = 0;
+    std::size_t text = 0;
+    for (const Event& event : again_) {
+        if (event.kind != Event::Character && event.kind != Event::Blank) {
+            continue;
+        }
+        if (text == same && same < shown_.size() && shown_[same].kind == event.kind &&
+            shown_[same].node == event.node) {
+            ++same;
+        }
+        ++text;
+    }
+    int withdrawn = 0;
+    for (std::size_t i = same; i < shown_.size(); ++i) {
+        withdrawn += shown_[i].kind == Event::Blank
+                         ? 1
+                         : static_cast<int>(tree_.text(shown_[i].node).size());
+    }
+    if (withdrawn > 0) {
+        takeBack(withdrawn);
+    }
+    settled_ = true;
+    text = 0;
+    for (const Event& event : again_) {
+        if (event.kind == Event::Down || event.kind == Event::Up) {
+            pass(event);
+        } else if (text++ >= same) {
+            tell(event);
+        }
+    }
+    held_.clear();
+    shown_.clear();
+    again_.clear();
+}
+
+// The sound since the first provisional decision, read again: at the speed found and at
+// speeds a few times faster and slower (noise or a wrong first guess can leave the speed
+// found a whole class of element away), the best reading kept, and read again while the
+// speed it gives still moves. Its decisions into again_.
+void AudioDecoder::readAgain(bool toTheEnd) {
+    const double found = heldDotMs_ ? *heldDotMs_ : tracker_.dotMs();
+    const double gapShare = heldDotMs_ ? 1.0 : tracker_.gapMs() / found;
+    double best = found;
+    if (!heldDotMs_) {
+        double bestScore = -1e300;
+        for (const double factor : kSpeedFactors) {
+            const double dot = found * factor;
+            if (dot < MorseSpeedTracker::kFastestDotMs || dot > MorseSpeedTracker::kSlowestDotMs) {
+                continue;
+            }
+            const double score = readAt(dot, dot * gapShare, toTheEnd);
+            if (score > bestScore) {
+                bestScore = score;
+                best = dot;
+            }
+        }
+    }
+    double dot = best;
+    double share = gapShare;
+    for (int reading = 0; reading < kMostReadings; ++reading) {
+        readAt(dot, dot * share, toTheEnd);
+        if (heldDotMs_ || std::abs(tracker_.dotMs() - dot) < kSettledChange * dot) {
+            break;
+        }
+        dot = tracker_.dotMs();
+        share = tracker_.gapMs() / dot;
     }
     matchSpeed();
+}
+
+// One reading of the sound since the first provisional decision, starting at this dot
+// and gap unit; its score.
+double AudioDecoder::readAt(double dotMs, double gapMs, bool toTheEnd) {
+    readingGapMs_ = gapMs;
+    tracker_.clear();
+    tracker_.setDotMs(dotMs);
+    search_.setDotTicks(ticksOf(dotMs));
+    search_.setGapTicks(ticksOf(gapMs));
+    again_.clear();
+    lastEdge_ = provisionalFrom_;
+    anyEdge_ = false;
+    down_ = false;
+    characterSince_ = false;
+    wordOpen_ = false;
+    readingAgain_ = true;
+    search_.replay(provisionalFrom_, *this);
+    if (toTheEnd) {
+        search_.finish(*this);
+    }
+    readingAgain_ = false;
+    return search_.score();
 }
 
 // The tone's phase turns by 2 pi times the pitch error per second: the two halves of each
@@ -282,9 +562,9 @@ void AudioDecoder::keyEdge(const KeyEdge& edge) {
 // weighed by their strength, move the detector onto the tone a little at a time.
 void AudioDecoder::measurePitch(std::int64_t from, std::int64_t to) {
     const std::int64_t half = (to - from + 1) / 2;
-    if (static_cast<double>(2 * half) <
-            kPitchToneDots * classifier_.dotMs() * tone_.tickRate() / 1000 ||
-        2 * half >= static_cast<std::int64_t>(sums_.size())) {
+    if (static_cast<double>(2 * half) < kPitchToneDots * search_.dotTicks() ||
+        2 * half >= static_cast<std::int64_t>(sums_.size()) ||
+        from < searchTick_ - static_cast<std::int64_t>(sums_.size()) / 2) {
         return;
     }
     const auto sum = [this](std::int64_t t) {
@@ -320,20 +600,28 @@ void AudioDecoder::correctPitch() {
 }
 
 void AudioDecoder::matchSpeed() {
-    const double ticksPerMs = tone_.tickRate() / 1000;
-    const double averageMs =
-        classifier_.settled() ? kAverageOfDot * classifier_.dotMs() : kFirstAverageMs;
-    const int average = std::max(1, static_cast<int>(std::lround(averageMs * ticksPerMs)));
-    tone_.setAverageTicks(average);
-    key_.setFilterTicks(average);
-    measureNoise();
-    key_.setDotTicks(classifier_.dotMs() * ticksPerMs);
+    if (readingAgain_) {
+        // Read again at one speed throughout: readings at different speeds compare.
+        return;
+    }
+    const double dot = heldDotMs_ ? *heldDotMs_ : tracker_.dotMs();
+    search_.setDotTicks(ticksOf(dot));
+    search_.setGapTicks(ticksOf(heldDotMs_ ? dot : tracker_.gapMs()));
 }
 
 // The noise near the pitch in the spectrum, as it comes out of the detector: mixed down
 // and averaged over a tick's samples.
 void AudioDecoder::measureNoise() {
-    key_.setTickNoisePower(pitchFinder_.noiseNear(tone_.pitch()) / tone_.samplesPerTick());
+    const double noise = std::max(pitchFinder_.noiseNear(tone_.pitch()), kQuietestSamplePower);
+    search_.setTickNoisePower(noise / tone_.samplesPerTick());
+}
+
+// The unit of the gaps between characters: held, as read again at, or as tracked.
+double AudioDecoder::wordGapUnitMs() const {
+    if (heldDotMs_) {
+        return *heldDotMs_;
+    }
+    return readingAgain_ ? readingGapMs_ : tracker_.gapMs();
 }
 
 int AudioDecoder::milliseconds(std::int64_t ticks) const {
@@ -341,26 +629,29 @@ int AudioDecoder::milliseconds(std::int64_t ticks) const {
         1, static_cast<int>(std::lround(static_cast<double>(ticks) * 1000 / tone_.tickRate())));
 }
 
+double AudioDecoder::ticksOf(double ms) const {
+    return ms * tone_.tickRate() / 1000;
+}
+
 void AudioDecoder::finish() {
     if (!following_) {
-        // Sound too short for the pitch to be held: the line that stood out, if any.
+        // Sound too short for the pitch to be held: the line that stands out, if any.
         const std::optional<double> candidate = pitchFinder_.candidate();
         if (!candidate) {
             return;
         }
         startFollowing(*candidate);
     }
-    // Silence through the detector lets the last tone end.
-    const auto tail = static_cast<std::int64_t>(
-        (tone_.averageTicks() + 4 * classifier_.dotMs() * tone_.tickRate() / 1000 + 8) *
-        tone_.samplesPerTick());
+    // Silence through the detector lets the last tone and character end.
+    const auto tail =
+        static_cast<std::int64_t>((4 * search_.dotTicks() + 8) * tone_.samplesPerTick());
     for (std::int64_t i = 0; i < tail; ++i) {
         detect(0.0f, position_);
     }
-    if (down_) {
-        keyEdge({false, tick_});
+    search_.finish(*this);
+    if (!settled_) {
+        settle(true);
     }
-    classifier_.flush();
 }
 
 AudioDecoderStatus AudioDecoder::status() const {
@@ -368,15 +659,15 @@ AudioDecoderStatus AudioDecoder::status() const {
     status.inputDb = inputPower_ > 1e-12 ? 10 * std::log10(inputPower_) : -120;
     if (following_) {
         status.pitchHz = tone_.pitch();
-        const double noise = key_.noiseAmplitude();
-        if (key_.signalAmplitude() > 0 && noise > 0) {
-            status.signalToNoiseDb = 20 * std::log10(key_.signalAmplitude() / noise);
+        const double noise = search_.noiseAmplitude();
+        if (search_.signalAmplitude() > 0 && noise > 0) {
+            status.signalToNoiseDb = 20 * std::log10(search_.signalAmplitude() / noise);
         }
     }
-    if (classifier_.settled()) {
-        status.wpm = 1200 / classifier_.dotMs();
+    if (settled_ && (heldDotMs_ || tracker_.settled())) {
+        status.wpm = 1200 / (heldDotMs_ ? *heldDotMs_ : tracker_.dotMs());
     }
-    status.keyDown = key_.soundingNow();
+    status.keyDown = search_.soundingNow();
     return status;
 }
 

@@ -2,9 +2,12 @@
 #pragma once
 
 // Morse from sound: samples in, key-down and key-up with their measured lengths and
-// decoded text out. The pitch is found by itself (or given), the tone's envelope is taken
-// with a detector matched to the speed, key changes are judged against a tracked noise
-// floor and signal level, and the speed follows the sender (or is held).
+// decoded text out. The pitch is found by itself (or given), the tone is taken with a
+// narrow detector, and tones, gaps and characters are decided together (character_search)
+// against a tracked noise floor and signal level, at a speed that follows the sender (or is
+// held). Until the speed has settled the characters shown are provisional: once it has,
+// the sound so far is read again at that speed and what differs is withdrawn and shown
+// anew. A file and a live input are decoded alike.
 //
 // Streaming: memory stays the same however long the sound, and blocks of samples cost no
 // allocation. One thread feeds it (a capture callback or a file reader); the listener is
@@ -12,8 +15,10 @@
 // what it is told to its own thread.
 
 #include "keying/audio_pitch_finder.h"
-#include "keying/key_detector.h"
-#include "keying/morse_timing_classifier.h"
+#include "keying/burst_watch.h"
+#include "keying/character_search.h"
+#include "keying/morse_code_tree.h"
+#include "keying/morse_speed_tracker.h"
 #include "keying/tone_detector.h"
 
 #include <array>
@@ -44,7 +49,8 @@ public:
     // A tone began after a pause of this many milliseconds (the first one: since the sound
     // began to be followed). Lengths are whole milliseconds, at most 3000, as the
     // straight-key sampler counts them, so that they go into a recording as its do. Key
-    // changes come a character at a time, when the character is decided.
+    // changes come a character at a time, when the character is decided, and only once the
+    // speed has settled: they always match the text that stands.
     virtual void keyDown(int pauseMs) = 0;
     // A tone of this many milliseconds ended.
     virtual void keyUp(int toneMs) = 0;
@@ -64,7 +70,7 @@ struct AudioDecoderStatus {
     bool keyDown = false;
 };
 
-class AudioDecoder {
+class AudioDecoder : private CharacterSink {
 public:
     // The rate must lie between 8000 and 48000, a given pitch below half of it.
     AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderListener& listener);
@@ -81,51 +87,83 @@ public:
     std::int64_t position() const { return position_; }
 
 private:
-    class Characters : public MorseCharacterSink {
-    public:
-        explicit Characters(AudioDecoder& decoder);
-        void character(const ElementCode& code) override;
-        void wordGap() override;
-
-    private:
-        AudioDecoder& decoder_;
-        // The text of every code of up to eight elements, made once.
-        std::array<std::string, 512> texts_;
+    // What the search decides, in order: key changes, characters, word gaps.
+    struct Event {
+        enum Kind : std::uint8_t { Down, Up, Character, Blank } kind;
+        std::int32_t node; // of a character
+        std::int64_t tick; // of a key change
     };
+
+    void keyChanged(bool down, std::int64_t tick) override;
+    void character(int node) override;
 
     void processBlock(std::span<const float> block);
     void startFollowing(double pitch);
-    void refinePitch(std::size_t first);
+    void firstLook(std::size_t first);
+    void guessSpeed(std::size_t ticks, double level);
     void detect(float sample, std::int64_t position);
     void tick();
-    void keyEdge(const KeyEdge& edge);
+    void pauseGoesOn();
+    void show(const Event& event);
+    void pass(const Event& event);
+    void tell(const Event& event);
+    void takeBack(int count);
+    void settle(bool toTheEnd);
+    void readAgain(bool toTheEnd);
+    double readAt(double dotMs, double gapMs, bool toTheEnd);
     void measurePitch(std::int64_t from, std::int64_t to);
     void correctPitch();
     void matchSpeed();
     void measureNoise();
+    double wordGapUnitMs() const;
     int milliseconds(std::int64_t ticks) const;
+    double ticksOf(double ms) const;
 
     int sampleRate_;
     AudioDecoderListener& listener_;
     std::optional<double> givenPitch_;
+    std::optional<double> heldDotMs_;
     AudioPitchFinder pitchFinder_;
     ToneDetector tone_;
-    KeyDetector key_;
-    Characters characters_;
-    MorseTimingClassifier classifier_;
+    BurstWatch bursts_;
+    const MorseCodeTree& tree_;
+    CharacterSearch search_;
+    MorseSpeedTracker tracker_;
 
     // Before the pitch is known, the latest sound waits here, to be decoded once it is.
     std::vector<float> waiting_;
     std::size_t waitingNext_ = 0;
     std::size_t waitingCount_ = 0;
+    // Scratch for the first look at the waiting sound: blocks of ticks and their levels.
+    std::vector<std::complex<double>> blocks_;
+    std::vector<double> levels_;
+    std::vector<std::complex<double>> firstTicks_;
 
     bool following_ = false;
-    bool learning_ = false; // the first pass over the waiting sound
+    std::int64_t followingFrom_ = 0; // the sample following began at
+    int shownText_ = 0;              // characters of text shown since
     bool open_ = false;
     std::int64_t position_ = 0;
-    std::int64_t tick_ = 0;
+    std::int64_t tick_ = 0;       // ticks detected since following began
+    std::int64_t searchTick_ = 0; // the next tick the search takes
+
+    // The decisions as passed on: the last key change, and where the pause stands.
     std::int64_t lastEdge_ = 0;
-    bool down_ = false; // the key as passed on
+    std::int64_t passedEdge_ = 0; // the last key change passed on
+    bool anyEdge_ = false;
+    bool down_ = false;
+    bool characterSince_ = false; // a character since the last key-up
+    bool wordOpen_ = false;       // a character since the last blank
+    // Until the speed settles, key changes wait here and the characters shown are kept, to
+    // be read again; the first tick read again.
+    bool settled_ = false;
+    std::int64_t provisionalFrom_ = 0;
+    std::vector<Event> held_;
+    std::vector<Event> shown_;
+    std::vector<Event> again_; // the decisions of reading again
+    bool readingAgain_ = false;
+    double readingGapMs_ = 60; // the gaps' unit the sound is read again with
+
     // The sums of the ticks' means up to each of the last ticks, for the pitch correction.
     std::array<std::complex<double>, 8192> sums_{};
     double pitchError_ = 0;  // measured, in hertz

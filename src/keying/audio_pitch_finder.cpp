@@ -30,8 +30,15 @@ constexpr double kNoiseNearestHz = 40;
 constexpr double kNoiseFarthestHz = 150;
 // The first pitch is taken from an average over this long at least, once its line has
 // stood out for this long.
-constexpr double kFirstAverageSeconds = 0.3;
+constexpr double kFirstAverageSeconds = 0.2;
 constexpr double kFirstToneSeconds = 0.5;
+// A line that stands out this clearly has stood long enough after this long.
+constexpr double kClearProminence = 50;
+constexpr double kClearToneSeconds = 0.2;
+// The power of one sample's rounding to 16 bits.
+constexpr double kQuietestSamplePower = 1.0 / (32768.0 * 32768.0);
+// Bins analysed beyond either end of the search band.
+constexpr double kMarginBins = 3;
 
 } // namespace
 
@@ -48,10 +55,18 @@ AudioPitchFinder::AudioPitchFinder(int sampleRate, double lowHz, double highHz)
         windowPower_ += static_cast<double>(window_[i]) * window_[i];
     }
     const double binHz = sampleRate_ / static_cast<double>(n);
-    firstBin_ = static_cast<std::size_t>(std::max(1.0, std::floor(lowHz / binHz)));
+    // A few bins beyond either end, so that a line right at an end has neighbours on both
+    // sides to show it as a line.
+    firstBin_ = static_cast<std::size_t>(std::max(1.0, std::floor(lowHz / binHz) - kMarginBins));
     const auto lastBin = std::max(
-        firstBin_ + 8, std::min(static_cast<std::size_t>(std::ceil(highHz / binHz)), n / 2 - 1));
+        firstBin_ + 8,
+        std::min(static_cast<std::size_t>(std::ceil(highHz / binHz) + kMarginBins), n / 2 - 1));
     spectrum_.assign(lastBin - firstBin_ + 1, 0.0);
+    lowestPeak_ = static_cast<std::size_t>(
+        std::max(1.0, std::round(lowHz / binHz) - static_cast<double>(firstBin_)));
+    highestPeak_ = std::min(spectrum_.size() - 2,
+                            static_cast<std::size_t>(std::max(
+                                1.0, std::round(highHz / binHz) - static_cast<double>(firstBin_))));
     scratch_.resize(spectrum_.size());
 }
 
@@ -96,17 +111,18 @@ void AudioPitchFinder::analyse() {
         spectrum_[k] += weight * (power - spectrum_[k]);
     }
     // A line within the band, not a slope into it from a strong sound outside.
-    std::size_t peak = 1;
-    for (std::size_t k = 1; k + 1 < spectrum_.size(); ++k) {
+    std::size_t peak = lowestPeak_;
+    for (std::size_t k = lowestPeak_; k <= highestPeak_; ++k) {
         if (spectrum_[k] > spectrum_[peak]) {
             peak = k;
         }
     }
-    noise_ = bandNoise(peak);
-    if (spectrum_[peak] < spectrum_[peak - 1] || spectrum_[peak] < spectrum_[peak + 1]) {
-        return;
-    }
-    if (!(spectrum_[peak] > kToneProminence * noise_)) {
+    // Never weaker than the rounding of 16-bit sound: a line in digital silence is no tone.
+    noise_ = std::max(bandNoise(peak), kQuietestSamplePower * windowPower_ * decimation_);
+    if (spectrum_[peak] < spectrum_[peak - 1] || spectrum_[peak] < spectrum_[peak + 1] ||
+        !(spectrum_[peak] > kToneProminence * noise_)) {
+        // Nothing stands out now: what stood out before is no candidate any more.
+        candidate_.reset();
         challengerFrames_ = 0;
         return;
     }
@@ -120,8 +136,10 @@ void AudioPitchFinder::analyse() {
         }
         ++challengerFrames_;
         candidate_ = refine(peak);
+        const double seconds =
+            spectrum_[peak] > kClearProminence * noise_ ? kClearToneSeconds : kFirstToneSeconds;
         if (frames_ < kFirstAverageSeconds * framesPerSecond ||
-            challengerFrames_ < kFirstToneSeconds * framesPerSecond) {
+            challengerFrames_ < seconds * framesPerSecond) {
             return;
         }
         challengerFrames_ = 0;

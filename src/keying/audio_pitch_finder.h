@@ -58,6 +58,8 @@ private:
     std::vector<double> spectrum_; // smoothed power of the search band's bins
     std::vector<double> scratch_;
     std::size_t firstBin_;
+    std::size_t lowestPeak_ = 1; // the search band's ends, as indices of spectrum_
+    std::size_t highestPeak_ = 1;
     int frames_ = 0;
     double noise_ = 0;
     std::optional<double> pitch_;

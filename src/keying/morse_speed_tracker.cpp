@@ -16,9 +16,23 @@ constexpr double kAgeing = 0.9;
 constexpr double kPauseWeight = 0.6;
 // How strongly the estimate holds on to the last speed where the lengths leave a choice
 // (all dots or all dashes).
-constexpr double kSteadiness = 0.3;
+constexpr double kSteadiness = 0.03;
 constexpr int kSettledMarks = 6;
 constexpr int kSettledPauses = 4;
+// Gaps between words are rarer than gaps between characters: a gap that fits both is taken
+// for the latter. The unit of the gaps lies between one and this many dots.
+constexpr double kWordGapBias = 0.01;
+constexpr double kLongestGapUnitDots = 10;
+constexpr double kGapSteadiness = 0.05;
+// Gaps between characters are fewer than elements: older ones fade faster.
+constexpr double kGapAgeing = 0.7;
+// Gaps stretched beyond the dot (Farnsworth spacing) need evidence: a stretch beyond this
+// costs this much, and each doubling of the unit a little more. Once stretched, a run of
+// equal gaps within a long word reads as gaps between characters, not as gaps between words
+// of a smaller unit.
+const double kLeastStretch = std::log(1.25);
+constexpr double kStretchStep = 0.2;
+constexpr double kStretchCost = 0.01;
 
 const double kLogOne = 0.0;
 const double kLogThree = std::log(3.0);
@@ -43,6 +57,51 @@ void MorseSpeedTracker::clear() {
     next_ = 0;
     marks_ = 0;
     pauses_ = 0;
+    gapCount_ = 0;
+    nextGap_ = 0;
+    characterGaps_ = 0;
+    stretch_ = 1;
+}
+
+void MorseSpeedTracker::addCharacterGap(double ms) {
+    if (!(ms > 0)) {
+        return;
+    }
+    // In dots of the time: a change of speed leaves the gaps heard before as they fit.
+    gaps_[nextGap_] = std::log(ms / dotMs_);
+    nextGap_ = (nextGap_ + 1) % kGaps;
+    gapCount_ = std::min(gapCount_ + 1, kGaps);
+    ++characterGaps_;
+    fitGap();
+}
+
+// The stretch of the gaps' unit over the dot.
+void MorseSpeedTracker::fitGap() {
+    const double high = std::log(kLongestGapUnitDots);
+    const double previous = std::log(stretch_);
+    double best = 1e300;
+    double bestStretch = 0;
+    for (std::size_t i = 0; i < kGapCandidates; ++i) {
+        const double stretch = high * static_cast<double>(i) / (kGapCandidates - 1);
+        double total = 0;
+        double weight = 1;
+        for (std::size_t age = 0; age < gapCount_; ++age) {
+            const double units = gaps_[(nextGap_ + kGaps - 1 - age) % kGaps] - stretch;
+            total +=
+                weight * std::min(miss(units - kLogThree), miss(units - kLogSeven) + kWordGapBias);
+            weight *= kGapAgeing;
+        }
+        if (characterGaps_ > 1) {
+            total += kGapSteadiness * (stretch - previous) * (stretch - previous);
+        }
+        total +=
+            kStretchCost * stretch / std::log(2.0) + (stretch > kLeastStretch ? kStretchStep : 0);
+        if (total < best) {
+            best = total;
+            bestStretch = stretch;
+        }
+    }
+    stretch_ = std::exp(bestStretch);
 }
 
 bool MorseSpeedTracker::settled() const {

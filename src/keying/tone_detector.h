@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The narrow detector of a Morse tone: the sound is mixed down from the pitch to zero,
-// summed into ticks of about a millisecond, and averaged over a window matched to the
-// length of a dot. The result's magnitude is the tone's envelope; everything more than
-// a few tens of hertz away from the pitch (hum, a DC offset, other signals) averages out.
+// The narrow detector of a Morse tone: the sound is mixed down from the pitch to zero and
+// summed into ticks of about a millisecond. A tick's mean keeps the tone's amplitude and
+// phase; summed in phase over a whole element it leaves everything more than a few hertz
+// away from the pitch (hum, a DC offset, other signals) behind.
 
-#include <array>
 #include <complex>
-#include <cstdint>
 
 namespace dittaro {
 
 class ToneDetector {
 public:
-    // The longest averaging window in ticks: a dot at 5 words per minute with room.
-    static constexpr int kLongestAverage = 512;
-
     explicit ToneDetector(int sampleRate);
 
     double tickRate() const { return tickRate_; }
@@ -25,12 +20,10 @@ public:
     void setPitch(double hz);
     double pitch() const { return pitch_; }
 
-    void setAverageTicks(int ticks);
-    // Forgets the sound so far; pitch and window stay.
+    // Forgets the tick begun; the pitch stays.
     void clear();
-    int averageTicks() const { return length_; }
 
-    // One sample; true when it completed a tick, whose average is then `output()`.
+    // One sample; true when it completed a tick, whose mean is then `tickMean()`.
     bool push(float sample) {
         sum_ += std::complex<double>(sample * oscillator_.real(), sample * oscillator_.imag());
         oscillator_ = {oscillator_.real() * step_.real() - oscillator_.imag() * step_.imag(),
@@ -42,13 +35,10 @@ public:
         return true;
     }
 
-    std::complex<double> output() const { return output_; }
-    // The last tick's own mean, before the averaging.
     std::complex<double> tickMean() const { return tickMean_; }
 
 private:
     void completeTick();
-    void resum();
 
     int samplesPerTick_;
     double tickRate_;
@@ -57,13 +47,6 @@ private:
     std::complex<double> step_{1, 0};
     std::complex<double> sum_{};
     int inTick_ = 0;
-
-    std::array<std::complex<double>, kLongestAverage> ticks_{};
-    std::size_t head_ = 0; // where the next tick goes
-    int length_ = 8;
-    std::complex<double> windowSum_{};
-    int sinceResum_ = 0;
-    std::complex<double> output_{};
     std::complex<double> tickMean_{};
 };
 

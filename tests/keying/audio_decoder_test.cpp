@@ -4,6 +4,7 @@
 // to hear (clipped, offset, hum, noise, a second signal, damaged samples, nothing at all).
 
 #include "engine/element_sequence.h"
+#include "heard_audio.h"
 #include "keying/audio_decoder.h"
 #include "support/reference_audio.h"
 
@@ -17,53 +18,12 @@
 namespace dittaro {
 namespace {
 
+using test::atRate;
+using test::decode;
+using test::Heard;
 using test::ReferenceSound;
-
-struct Heard : AudioDecoderListener {
-    void keyDown(int pauseMs) override { lengths.push_back(-pauseMs); }
-    void keyUp(int toneMs) override { lengths.push_back(toneMs); }
-    void decoded(std::string_view piece) override { text += piece; }
-
-    std::string text;
-    std::vector<int> lengths; // pauses negative, tones positive
-};
-
-std::vector<float> render(const std::string& timing, const ReferenceSound& sound) {
-    std::vector<float> samples;
-    test::renderReference(timing, sound, [&samples](std::span<const float> block) {
-        samples.insert(samples.end(), block.begin(), block.end());
-    });
-    return samples;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Decodes in blocks of an awkward size, as a capture callback might deliver them.
-Heard decode(const std::vector<float>& samples, const AudioDecoderSettings& settings,
-             AudioDecoderStatus* status = nullptr) {
-    Heard heard;
-    AudioDecoder decoder(settings, heard);
-    for (std::size_t at = 0; at < samples.size(); at += 1000) {
-        decoder.process(std::span<const float>(samples).subspan(
-            at, std::min<std::size_t>(1000, samples.size() - at)));
-    }
-    decoder.finish();
-    if (status != nullptr) {
-        *status = decoder.status();
-    }
-    heard.text = trimmed(heard.text);
-    return heard;
-}
-
-AudioDecoderSettings atRate(int rate) {
-    AudioDecoderSettings settings;
-    settings.sampleRate = rate;
-    return settings;
-}
+using test::render;
+using test::trimmed;
 
 constexpr const char* kText = "cq de dl2abc = test 599 ? 73";
 

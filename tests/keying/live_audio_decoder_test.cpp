@@ -7,6 +7,7 @@
 #include "keying/live_audio_decoder.h"
 #include "support/reference_audio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -66,6 +67,10 @@ public:
     void decoded(std::string_view text) override {
         std::lock_guard lock(mutex_);
         text_ += text;
+    }
+    void withdraw(int count) override {
+        std::lock_guard lock(mutex_);
+        text_.resize(text_.size() - std::min(text_.size(), static_cast<std::size_t>(count)));
     }
 
     std::string text() const {

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The code table as a tree of elements, each node the elements heard so far of a character
+// (the code of character_code.h: a leading 1, then 0 for a dot and 1 for a dash), weighed by
+// how often each character is sent: counted over the program's shipped texts, flattened so
+// that call signs, numbers and signs still count. The decoder reads a character as a path
+// through the tree, each element and each gap a step whose probability the tree gives, so
+// that a pattern no character has, or a rare one, needs clearer evidence than a common one.
+
+#include "keying/character_code.h"
+
+#include <array>
+#include <string>
+
+namespace dittaro {
+
+class MorseCodeTree {
+public:
+    static constexpr int kRoot = 1;
+    // Codes of up to eight elements.
+    static constexpr int kNodes = 1 << (kLiveElementLimit + 1);
+
+    MorseCodeTree();
+
+    static int child(int node, bool dash) { return 2 * node + (dash ? 1 : 0); }
+    static int elements(int node);
+
+    // The log-probability that the next element is a dash (or a dot), given that another
+    // follows these; -inf where no character goes on so.
+    double next(int node, bool dash) const { return next_[static_cast<std::size_t>(node)][dash]; }
+    // The log-probability that another element follows these, and that the character ends
+    // with them.
+    double goOn(int node) const { return goOn_[static_cast<std::size_t>(node)]; }
+    double end(int node) const { return end_[static_cast<std::size_t>(node)]; }
+    // The character as the live decoders show it (Windows-1252, the table's lower-case form).
+    const std::string& text(int node) const { return texts_[static_cast<std::size_t>(node)]; }
+
+private:
+    std::array<std::array<double, 2>, kNodes> next_{};
+    std::array<double, kNodes> goOn_{};
+    std::array<double, kNodes> end_{};
+    std::array<std::string, kNodes> texts_;
+};
+
+} // namespace dittaro
