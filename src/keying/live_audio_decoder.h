@@ -42,8 +42,10 @@ struct LiveAudioStatus {
 
 class LiveAudioDecoder {
 public:
-    // About three seconds of sound at the highest rate wait for the worker before any is lost.
-    static constexpr std::size_t kRingSamples = 1 << 17;
+    // Over five seconds of sound at 96 kHz wait for the worker before any is lost: reading the
+    // first characters again once the speed settles is a burst of work, and a busy machine
+    // can stall the worker for longer than a second.
+    static constexpr std::size_t kRingSamples = 1 << 19;
 
     // `given`: a pitch or a speed fixed from the start (its rate is the input's).
     LiveAudioDecoder(SoundCapture& capture, AudioDecoderListener& listener,
