@@ -111,7 +111,7 @@ TEST_F(DrillHistory, TheTopListHoldsTheBestRunsHighestFirst) {
 
 TEST_F(DrillHistory, ARunWithoutPointsTakesNoPlaceInTheTopList) {
     HistoryDatabase history(file());
-    history.record(*run({{"dl1abc", "dl1abd"}}, 100, localTimePoint(2024, 6, 1, 20)));
+    history.record(*run({{"dl1abc", "k2x"}}, 100, localTimePoint(2024, 6, 1, 20)));
     EXPECT_EQ(count(history, "SELECT score FROM speed_tests"), 0) << "recorded all the same";
     EXPECT_TRUE(speedTestTopList(history).empty());
     history.record(*run({{"dl1abc", "dl1abc"}}, 100, localTimePoint(2024, 6, 2, 20)));
