@@ -23,7 +23,7 @@ inline constexpr std::array kInterfaceTextTables{
     InterfaceTextTable{"form6_texte", 31}, InterfaceTextTable{"form8_texte", 12},
     InterfaceTextTable{"texte_07", 9},     InterfaceTextTable{"texte_08", 33},
     InterfaceTextTable{"texte_10", 15},    InterfaceTextTable{"texte_11", 3},
-    InterfaceTextTable{"texte_09", 75},    InterfaceTextTable{"texte_12", 99},
+    InterfaceTextTable{"texte_09", 85},    InterfaceTextTable{"texte_12", 99},
 };
 
 struct InterfaceTextColumn {
@@ -618,6 +618,23 @@ inline constexpr std::array kInterfaceTextColumns{
                         "progress window: name of the practice type of instant recognition"},
     InterfaceTextColumn{"texte_09", 74,
                         "progress window: name of the practice type of the echo trainer"},
+    InterfaceTextColumn{"texte_09", 75,
+                        "progress window: tab of the call-sign speed test's score and peak speed"},
+    InterfaceTextColumn{
+        "texte_09", 76,
+        "progress window: tab of instant recognition's reaction time per character"},
+    InterfaceTextColumn{"texte_09", 77, "progress window: series of the speed test's best score"},
+    InterfaceTextColumn{"texte_09", 78, "progress window: series of the speed test's peak speed"},
+    InterfaceTextColumn{"texte_09", 79, "progress window: axis of the speed test's score"},
+    InterfaceTextColumn{"texte_09", 80, "progress window: axis and bars of the reaction time"},
+    InterfaceTextColumn{"texte_09", 81, "progress window: how the speed test's plot gets data"},
+    InterfaceTextColumn{"texte_09", 82,
+                        "progress window: how the reaction time per character gets data"},
+    InterfaceTextColumn{"texte_09", 83,
+                        "progress window: tip of the speed test: date, series, value, runs"},
+    InterfaceTextColumn{
+        "texte_09", 84,
+        "progress window: tip of a reaction time: character, milliseconds, right answers"},
 };
 
 } // namespace dittaro

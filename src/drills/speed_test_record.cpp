@@ -63,7 +63,8 @@ std::vector<TopListRun> speedTestTopList(HistoryDatabase& history, int count) {
         }
         SqliteStatement select = db.prepare(
             "SELECT e.id, e.local_time, s.score, s.peak_speed, s.calls, s.right_calls FROM "
-            "speed_tests s JOIN entries e ON e.id = s.entry_id ORDER BY s.score DESC, "
+            "speed_tests s JOIN entries e ON e.id = s.entry_id WHERE s.score > 0 ORDER BY "
+            "s.score DESC, "
             "e.started_at, e.id LIMIT :count");
         select.bind(":count", count);
         while (select.step()) {

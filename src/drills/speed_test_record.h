@@ -27,7 +27,8 @@ struct TopListRun {
 
 inline constexpr int kTopListRuns = 10;
 
-// The best runs, the highest score first (the earlier of two equal ones first). Throws
+// The best runs, the highest score first (the earlier of two equal ones first); a run without
+// points is no place in the list. Throws
 // HistoryError as the history does.
 std::vector<TopListRun> speedTestTopList(HistoryDatabase& history, int count = kTopListRuns);
 

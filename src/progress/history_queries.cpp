@@ -94,6 +94,13 @@ std::vector<T> collect(HistoryDatabase& db, std::string_view since, const std::s
     });
 }
 
+// A history read as it is may be of a version before the drills' tables.
+bool hasDrillTables(HistoryDatabase& db) {
+    return db.read([](SqliteDatabase& connection) {
+        return connection.queryInteger("PRAGMA user_version").value_or(0) >= 2;
+    });
+}
+
 } // namespace
 
 std::vector<ErrorRatePoint> errorRateOverTime(HistoryDatabase& db, std::string_view since,
@@ -250,6 +257,52 @@ std::vector<FistPoint> fistMeasuresOverTime(HistoryDatabase& db, std::string_vie
         });
 }
 
+std::vector<SpeedTestPoint> speedTestOverTime(HistoryDatabase& db, std::string_view since,
+                                              Bucket bucket) {
+    if (!hasDrillTables(db)) {
+        return {};
+    }
+    return collect<SpeedTestPoint>(
+        db, since,
+        "SELECT " + bucketOf(bucket) +
+            " AS bucket, count(*), max(s.score), max(s.peak_speed) FROM entries e JOIN "
+            "speed_tests s ON s.entry_id = e.id WHERE e.local_time >= :since GROUP BY bucket "
+            "ORDER BY bucket",
+        [](const SqliteStatement& row) {
+            return SpeedTestPoint{row.columnText(0), countOf(row, 1), countOf(row, 2),
+                                  countOf(row, 3)};
+        });
+}
+
+std::vector<CharacterReactionTime> reactionTimes(HistoryDatabase& db, std::string_view since) {
+    if (!hasDrillTables(db)) {
+        return {};
+    }
+    auto times = collect<CharacterReactionTime>(
+        db, since,
+        "SELECT r.character, sum(r.answers), sum(r.answers * r.median_ms) FROM entries e JOIN "
+        "reaction_times r ON r.entry_id = e.id WHERE e.local_time >= :since AND r.answers > 0 "
+        "AND r.median_ms >= 0 GROUP BY r.character",
+        [](const SqliteStatement& row) {
+            const int answers = countOf(row, 1);
+            return CharacterReactionTime{characterOf(row.columnText(0)), answers,
+                                         answers > 0 ? row.columnReal(2) / answers : 0};
+        });
+    std::erase_if(times, [](const CharacterReactionTime& time) {
+        return time.character == kNoCharacter || time.answers == 0;
+    });
+    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) {
+        if (a.reactionMs != b.reactionMs) {
+            return a.reactionMs > b.reactionMs;
+        }
+        if (a.answers != b.answers) {
+            return a.answers > b.answers;
+        }
+        return static_cast<unsigned char>(a.character) < static_cast<unsigned char>(b.character);
+    });
+    return times;
+}
+
 std::vector<HistoryListEntry> historyEntries(HistoryDatabase& db, std::string_view since) {
     return collect<HistoryListEntry>(
         db, since,
@@ -295,6 +348,8 @@ ProgressData loadProgress(HistoryDatabase& db, Period period, std::string_view t
         ratesOf(periodCharacters(db, data.since), data.confusions, kMinimumCharacterSamples);
     data.minutes = practiceMinutes(db, data.since, data.bucket);
     data.fist = fistMeasuresOverTime(db, data.since, data.bucket);
+    data.speedTests = speedTestOverTime(db, data.since, data.bucket);
+    data.reactionTimes = reactionTimes(db, data.since);
     return data;
 }
 

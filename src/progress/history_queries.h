@@ -62,6 +62,22 @@ struct FistPoint {
     FistMeasures mean; // each measure over the recordings that have it
 };
 
+// The call-sign speed test's runs of a bucket: the best score and the highest peak speed.
+struct SpeedTestPoint {
+    std::string bucket;
+    int runs = 0;
+    int bestScore = 0;
+    int peakSpeed = 0; // BpM; 0 when no run had a right call
+};
+
+// Instant recognition: a character's reaction time over the period, the sessions' medians
+// weighted by their right answers.
+struct CharacterReactionTime {
+    char character = kNoCharacter;
+    int answers = 0;
+    double reactionMs = 0;
+};
+
 struct HistoryListEntry {
     std::string localTime; // "YYYY-MM-DD HH:MM:SS"
     PracticeType type = PracticeType::Groups;
@@ -96,6 +112,10 @@ std::vector<PracticeMinutes> practiceMinutes(HistoryDatabase& db, std::string_vi
 // Straight-key recordings.
 std::vector<FistPoint> fistMeasuresOverTime(HistoryDatabase& db, std::string_view since,
                                             Bucket bucket);
+std::vector<SpeedTestPoint> speedTestOverTime(HistoryDatabase& db, std::string_view since,
+                                              Bucket bucket);
+// Slowest first (then the more often answered, then in character order).
+std::vector<CharacterReactionTime> reactionTimes(HistoryDatabase& db, std::string_view since);
 // In time order.
 std::vector<HistoryListEntry> historyEntries(HistoryDatabase& db, std::string_view since);
 
@@ -110,6 +130,8 @@ struct ProgressData {
     std::vector<Confusion> confusions;
     std::vector<PracticeMinutes> minutes;
     std::vector<FistPoint> fist;
+    std::vector<SpeedTestPoint> speedTests;
+    std::vector<CharacterReactionTime> reactionTimes;
 };
 ProgressData loadProgress(HistoryDatabase& db, Period period, std::string_view today);
 

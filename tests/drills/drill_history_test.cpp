@@ -109,6 +109,17 @@ TEST_F(DrillHistory, TheTopListHoldsTheBestRunsHighestFirst) {
     EXPECT_EQ(speedTestTopList(history, 3).size(), 3u);
 }
 
+TEST_F(DrillHistory, ARunWithoutPointsTakesNoPlaceInTheTopList) {
+    HistoryDatabase history(file());
+    history.record(*run({{"dl1abc", "k2x"}}, 100, localTimePoint(2024, 6, 1, 20)));
+    EXPECT_EQ(count(history, "SELECT score FROM speed_tests"), 0) << "recorded all the same";
+    EXPECT_TRUE(speedTestTopList(history).empty());
+    history.record(*run({{"dl1abc", "dl1abc"}}, 100, localTimePoint(2024, 6, 2, 20)));
+    const auto top = speedTestTopList(history);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].localTime, "2024-06-02 20:00:00");
+}
+
 TEST_F(DrillHistory, EchoAndRecognitionEntriesKeepTheirKeyingAndReactionTimes) {
     EchoSession session;
     // "et" keyed with a straight key at 60 BpM, then "ab" wrong as "an".

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <tuple>
 #include <unistd.h>
 
 namespace dittaro {
@@ -218,6 +220,98 @@ TEST_F(SimulatedWeek, ListedAndExportedAsCsv) {
 
 // The months after a period's first come from the month sums, its first month from the
 // entries: for any first day the sums are those of the entries themselves.
+class SimulatedDrills : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = fs::temp_directory_path() /
+                ("dittaro_history_drills_" + std::to_string(::getpid()) + ".sqlite");
+        fs::remove(path_);
+        history_.emplace(path_);
+        test::writeSimulatedDrills(*history_, kToday);
+    }
+    void TearDown() override {
+        history_.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(path_.string() + suffix);
+        }
+    }
+
+    fs::path path_;
+    std::optional<HistoryDatabase> history_;
+};
+
+TEST_F(SimulatedDrills, SpeedTestBestScoreAndPeakSpeedPerBucket) {
+    const auto points = speedTestOverTime(*history_, day(0), Bucket::Day);
+    std::vector<std::tuple<std::string, int, int, int>> seen;
+    for (const auto& p : points) {
+        seen.emplace_back(p.bucket, p.runs, p.bestScore, p.peakSpeed);
+    }
+    // Two runs on day 0: the best score of one, the peak speed of the other.
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, int, int, int>>{{day(0), 2, 520, 150},
+                                                                         {day(2), 1, 610, 170}}));
+    // Both days lie in the week from Monday 29 April.
+    const auto week = speedTestOverTime(*history_, day(0), Bucket::Week);
+    ASSERT_EQ(week.size(), 1u);
+    EXPECT_EQ(week[0].bucket, "2024-04-29");
+    EXPECT_EQ(week[0].runs, 3);
+    EXPECT_EQ(week[0].bestScore, 610);
+    EXPECT_EQ(week[0].peakSpeed, 170);
+    EXPECT_TRUE(speedTestOverTime(*history_, day(3), Bucket::Day).empty());
+}
+
+TEST_F(SimulatedDrills, ReactionTimesSlowestFirstOverThePeriod) {
+    struct Case {
+        std::string since;
+        std::vector<std::tuple<char, int, double>> expected;
+    };
+    const Case cases[] = {
+        // The sessions' medians weighted by their right answers.
+        {day(0), {{'q', 10, 1000}, {'k', 20, 580}, {'e', 20, 550}}},
+        {day(2), {{'q', 5, 1100}, {'e', 10, 800}, {'k', 12, 500}}},
+        {day(4), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.since);
+        std::vector<std::tuple<char, int, double>> seen;
+        for (const auto& time : reactionTimes(*history_, c.since)) {
+            seen.emplace_back(time.character, time.answers, time.reactionMs);
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(SimulatedDrills, EachDrillIsASeriesOfTheTimePlotsAndTheLoadHoldsItsOwn) {
+    const ProgressData data = loadProgress(*history_, Period::Week, kToday);
+    std::vector<std::tuple<std::string, PracticeType, double>> errors;
+    for (const auto& p : data.errorRates) {
+        errors.emplace_back(p.bucket, p.type, p.percent);
+    }
+    EXPECT_EQ(errors, (std::vector<std::tuple<std::string, PracticeType, double>>{
+                          {day(0), PracticeType::CallSignTest, 10},
+                          {day(1), PracticeType::Recognition, 10},
+                          {day(2), PracticeType::EchoTrainer, 10},
+                          {day(2), PracticeType::CallSignTest, 10},
+                          {day(3), PracticeType::Recognition, 10}}));
+    std::vector<std::tuple<std::string, PracticeType, double, double>> speeds;
+    for (const auto& p : data.speeds) {
+        speeds.emplace_back(p.bucket, p.type, p.characterSpeed, p.effectiveSpeed);
+    }
+    EXPECT_EQ(speeds, (std::vector<std::tuple<std::string, PracticeType, double, double>>{
+                          {day(0), PracticeType::CallSignTest, 145, 145},
+                          {day(1), PracticeType::Recognition, 150, 150},
+                          {day(2), PracticeType::EchoTrainer, 100, 90},
+                          {day(2), PracticeType::CallSignTest, 170, 170},
+                          {day(3), PracticeType::Recognition, 150, 150}}));
+    double minutes = 0;
+    for (const auto& p : data.minutes) {
+        minutes += p.minutes;
+    }
+    EXPECT_DOUBLE_EQ(minutes, 3 * 3 + 2 * 5 + 4);
+    EXPECT_EQ(data.speedTests.size(), 2u);
+    EXPECT_EQ(data.reactionTimes.size(), 3u);
+    EXPECT_TRUE(data.fist.empty()) << "the echo trainer's key was not a straight key";
+}
+
 TEST(HistoryCharacterSums, AgreeWithTheEntriesForAnyFirstDay) {
     const fs::path path = fs::temp_directory_path() /
                           ("dittaro_history_months_" + std::to_string(::getpid()) + ".sqlite");

@@ -136,6 +136,69 @@ TEST_F(ProgressPlotsTest, TheTimePlotsHoldTheWeeksNumbers) {
         SCOPED_TRACE(gap);
         expectPoints(pointsOf(seriesOf<QXYSeries>(gaps, gap)), {{1, 100}, {3, 100}, {5, 100}});
     }
+    for (int plot = 0; plot <= Plot::Fist; ++plot) {
+        EXPECT_TRUE(progress.showsChart(static_cast<Plot>(plot))) << "plot " << plot;
+    }
+    // Without a drill, their own plots say how to get data.
+    for (Plot plot : {Plot::SpeedTest, Plot::ReactionTimes}) {
+        EXPECT_FALSE(progress.showsChart(plot)) << "plot " << plot;
+        EXPECT_TRUE(progress.emptyLabel(plot)->text().contains(QStringLiteral("Training")));
+    }
+}
+
+TEST_F(ProgressPlotsTest, TheDrillsShowAsSeriesAndInPlotsOfTheirOwn) {
+    writeSimulatedMonth(historyFile());
+    {
+        HistoryDatabase history(historyFile());
+        writeSimulatedDrills(history, today());
+    }
+    start();
+    ProgressWindow& progress = openProgress(0);
+
+    QChart* errors = chartOf(progress, Plot::ErrorRate);
+    EXPECT_EQ(seriesNames(errors),
+              QStringList({"groups", "trainer", "callsigns", "recognition", "echo"}));
+    expectPoints(pointsOf(seriesOf<QXYSeries>(errors, "callsigns")), {{0, 10}, {2, 10}});
+    expectPoints(pointsOf(seriesOf<QXYSeries>(errors, "recognition")), {{1, 10}, {3, 10}});
+    EXPECT_EQ(seriesOf<QXYSeries>(errors, "callsigns")->name(), "Rufzeichen-Tempotest");
+
+    // The two speed tests of day 0 average 145 BpM; the echo trainer's word was sent at 90.
+    QChart* speed = chartOf(progress, Plot::Speed);
+    EXPECT_EQ(seriesNames(speed), QStringList({"groups", "trainer", "straight", "callsigns",
+                                               "recognition", "echo", "echo-effective"}));
+    expectPoints(pointsOf(seriesOf<QXYSeries>(speed, "callsigns")), {{0, 145}, {2, 170}});
+    expectPoints(pointsOf(seriesOf<QXYSeries>(speed, "echo-effective")), {{2, 90}});
+
+    const auto minutes =
+        barsOf(seriesOf<QStackedBarSeries>(chartOf(progress, Plot::Minutes), "minutes"));
+    EXPECT_EQ(minutes.at("callsigns"), (std::vector<double>{6, 0, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(minutes.at("recognition"), (std::vector<double>{0, 5, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(minutes.at("echo"), (std::vector<double>{0, 0, 4, 0, 0, 0, 0}));
+
+    // The best score and the highest peak speed of each day, on axes of their own.
+    QChart* speedTest = chartOf(progress, Plot::SpeedTest);
+    ASSERT_NE(speedTest, nullptr);
+    auto* score = seriesOf<QXYSeries>(speedTest, "score");
+    auto* peak = seriesOf<QXYSeries>(speedTest, "peak-speed");
+    expectPoints(pointsOf(score), {{0, 520}, {2, 610}});
+    expectPoints(pointsOf(peak), {{0, 150}, {2, 170}});
+    EXPECT_NE(score->attachedAxes().at(1), peak->attachedAxes().at(1));
+    ASSERT_EQ(tipsOf(score).size(), 2);
+    EXPECT_TRUE(tipsOf(score)[0].endsWith(QStringLiteral("Beste Punktzahl: 520 (2 Läufe)")))
+        << tipsOf(score)[0].toStdString();
+
+    // Slowest first: q, then k (580 ms over 20 answers), then e (550 ms).
+    QChart* reactions = chartOf(progress, Plot::ReactionTimes);
+    ASSERT_NE(reactions, nullptr);
+    auto* characters = qobject_cast<QBarCategoryAxis*>(reactions->axes(Qt::Horizontal).at(0));
+    ASSERT_NE(characters, nullptr);
+    EXPECT_EQ(characters->categories(), QStringList({"q", "k", "e"}));
+    auto* bars = seriesOf<QBarSeries>(reactions, "reaction-times");
+    const auto times = barsOf(bars);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times.begin()->second, (std::vector<double>{1000, 580, 550}));
+    EXPECT_EQ(tipsOf(bars->barSets().at(0)).at(0),
+              QStringLiteral("q: 1.000 ms (10 richtige Antworten)"));
     for (int plot = 0; plot < ProgressWindow::PlotCount; ++plot) {
         EXPECT_TRUE(progress.showsChart(static_cast<Plot>(plot))) << "plot " << plot;
     }

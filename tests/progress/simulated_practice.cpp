@@ -46,6 +46,32 @@ void recordStraightKey(HistoryDatabase& history, const std::string& day) {
     history.record(*keyingEntry({at(day, 20), true, 60, kPerfectFist}));
 }
 
+HistoryEntry drillEntry(PracticeType type, TimePoint started, int minutes, int speed,
+                        int characters, int errors) {
+    HistoryEntry entry;
+    entry.type = type;
+    entry.started = started;
+    entry.durationMs = minutes * 60000;
+    entry.characterSpeed = entry.effectiveSpeed = speed;
+    entry.ratio = 3.0;
+    entry.characters = characters;
+    entry.errors = errors;
+    return entry;
+}
+
+void recordSpeedTest(HistoryDatabase& history, TimePoint started, int score, int peak) {
+    HistoryEntry entry = drillEntry(PracticeType::CallSignTest, started, 3, peak, 50, 5);
+    entry.speedTest = SpeedTestScore{score, peak, 10, 8};
+    history.record(entry);
+}
+
+void recordRecognition(HistoryDatabase& history, TimePoint started,
+                       std::vector<ReactionTime> times) {
+    HistoryEntry entry = drillEntry(PracticeType::Recognition, started, 5, 150, 40, 4);
+    entry.reactionTimes = std::move(times);
+    history.record(entry);
+}
+
 // A listening entry of the given characters with a few random misses.
 HistoryEntry randomListening(const std::string& characters, TimePoint when,
                              std::mt19937_64& random) {
@@ -98,6 +124,19 @@ std::string writeSimulatedWeek(HistoryDatabase& history, const std::string& toda
         }
     }
     return first;
+}
+
+void writeSimulatedDrills(HistoryDatabase& history, const std::string& today) {
+    const auto day = [&today](int index) { return dayAfter(today, index - 6); };
+    recordSpeedTest(history, at(day(0), 17), 400, 150);
+    recordSpeedTest(history, at(day(0), 17, 30), 520, 140);
+    recordSpeedTest(history, at(day(2), 17), 610, 170);
+    recordRecognition(history, at(day(1), 17), {{'e', 10, 300}, {'k', 8, 700}, {'q', 5, 900}});
+    recordRecognition(history, at(day(3), 17), {{'e', 10, 800}, {'k', 12, 500}, {'q', 5, 1100}});
+    HistoryEntry echo = drillEntry(PracticeType::EchoTrainer, at(day(2), 18), 4, 100, 20, 2);
+    echo.effectiveSpeed = 90;
+    echo.keying = KeyingDetails{50, std::nullopt};
+    history.record(echo);
 }
 
 int writeSimulatedDays(HistoryDatabase& history, const std::string& today, int days,

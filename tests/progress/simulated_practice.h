@@ -28,6 +28,17 @@ inline constexpr int kPerfectFistMs = 2500;
 // Writes the week and returns the first day ("YYYY-MM-DD").
 std::string writeSimulatedWeek(HistoryDatabase& history, const std::string& today);
 
+// The drills of the "Training" menu in the week ending on `today` (day 0 six days before),
+// each at 17:00 unless said:
+// - call-sign speed tests on day 0 (score 400, peak 150 BpM; again at 17:30 with score 520,
+//   peak 140) and day 2 (score 610, peak 170): ten calls, 50 characters, 5 missed, 3 minutes;
+// - instant recognition on day 1 (e 10 right answers at a median of 300 ms, k 8 at 700 ms,
+//   q 5 at 900 ms) and day 3 (e 10 at 800 ms, k 12 at 500 ms, q 5 at 1100 ms): 40 answers at
+//   150 BpM, 4 wrong, 5 minutes;
+// - the echo trainer on day 2 at 18:00: 20 characters played at 100 BpM, sent at 90 BpM,
+//   2 missed, 4 minutes.
+void writeSimulatedDrills(HistoryDatabase& history, const std::string& today);
+
 // Days of daily practice ending on `today`, two entries a day: a listening practice every
 // day (25 to 40 characters of the Koch order, a few errors and confusions), and on alternate
 // days a Koch trainer session or a straight-key recording. Returns the number of entries

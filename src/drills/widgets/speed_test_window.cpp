@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dittaro {
 namespace {
@@ -42,6 +44,17 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->horizontalHeader()->setStretchLastSection(true);
     return list;
+}
+
+// Wide enough for every column whole, and no scroll bar across that would hide the last one.
+void fitColumns(QTableWidget* list) {
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < list->columnCount(); ++column) {
+        width += std::max(list->horizontalHeader()->sectionSizeHint(column),
+                          static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
+    }
+    list->setMinimumWidth(width);
 }
 
 void setRow(QTableWidget* list, int row, const QStringList& cells) {
@@ -319,6 +332,7 @@ void SpeedTestWindow::showTopList(std::int64_t thisRun) {
             }
         }
     }
+    fitColumns(topList);
 }
 
 } // namespace dittaro

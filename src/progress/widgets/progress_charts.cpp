@@ -594,4 +594,87 @@ std::unique_ptr<QChart> fistGapChart(const ProgressData& data, const PlotFrame& 
     return chart;
 }
 
+std::unique_ptr<QChart> speedTestChart(const ProgressData& data, const PlotFrame& frame) {
+    if (data.speedTests.empty()) {
+        return nullptr;
+    }
+    const BucketAxis buckets(firstDay(data.since, bucketsOf(data.speedTests), frame.today),
+                             frame.today, data.bucket);
+    auto chart = newChart();
+    QAbstractAxis* x = timeAxis(*chart, buckets, frame);
+    const QColor colour = practiceTypeColour(PracticeType::CallSignTest);
+    QLineSeries* score = lineSeries(frame.texts[Text::BestScore], colour, QStringLiteral("score"));
+    QLineSeries* peak = lineSeries(frame.texts[Text::PeakSpeed], QColor(31, 119, 180),
+                                   QStringLiteral("peak-speed"));
+    QPen dashed = peak->pen();
+    dashed.setStyle(Qt::DashLine);
+    peak->setPen(dashed);
+    QStringList scoreTips;
+    QStringList peakTips;
+    int highestScore = 0;
+    int highestSpeed = 0;
+    for (const SpeedTestPoint& point : data.speedTests) {
+        const int index = buckets.indexOf(point.bucket);
+        if (index < 0) {
+            continue;
+        }
+        const QString date = tipDate(buckets, index, frame);
+        score->append(index, point.bestScore);
+        peak->append(index, point.peakSpeed);
+        highestScore = std::max(highestScore, point.bestScore);
+        highestSpeed = std::max(highestSpeed, point.peakSpeed);
+        scoreTips << frame.texts[Text::SpeedTestTip]
+                         .arg(date, score->name(), QString::number(point.bestScore))
+                         .arg(point.runs);
+        peakTips << frame.texts[Text::SpeedTestTip]
+                        .arg(date, peak->name(),
+                             QStringLiteral("%1 %2").arg(point.peakSpeed).arg(frame.speedUnit))
+                        .arg(point.runs);
+    }
+    QValueAxis* scoreAxis = valueAxis(frame.texts[Text::ScoreAxis], highestScore, "%d");
+    QValueAxis* speedAxis =
+        valueAxis(frame.texts[Text::SpeedAxis].arg(frame.speedUnit), highestSpeed, "%d");
+    chart->addAxis(scoreAxis, Qt::AlignLeft);
+    chart->addAxis(speedAxis, Qt::AlignRight);
+    add(*chart, score, {x, scoreAxis});
+    add(*chart, peak, {x, speedAxis});
+    attachTips(score, scoreTips);
+    attachTips(peak, peakTips);
+    return chart;
+}
+
+std::unique_ptr<QChart> reactionTimeChart(const ProgressData& data, const PlotFrame& frame) {
+    if (data.reactionTimes.empty()) {
+        return nullptr;
+    }
+    auto chart = newChart();
+    auto* set = new QBarSet(frame.texts[Text::ReactionTimeAxis]);
+    set->setColor(practiceTypeColour(PracticeType::Recognition));
+    QStringList labels;
+    QStringList tips;
+    double highest = 0;
+    for (const CharacterReactionTime& time : data.reactionTimes) {
+        const QString label = characterLabel(time.character, frame.texts);
+        labels << label;
+        set->append(time.reactionMs);
+        highest = std::max(highest, time.reactionMs);
+        tips << frame.texts[Text::ReactionTimeTip]
+                    .arg(label, number(frame, time.reactionMs, 0))
+                    .arg(time.answers);
+    }
+    auto* series = new QBarSeries;
+    series->setObjectName(QStringLiteral("reaction-times"));
+    series->append(set);
+    auto* x = whole(new QBarCategoryAxis);
+    x->setTitleText(frame.texts[Text::CharacterAxis]);
+    x->append(labels);
+    chart->addAxis(x, Qt::AlignBottom);
+    QValueAxis* y = valueAxis(frame.texts[Text::ReactionTimeAxis], highest, "%d");
+    chart->addAxis(y, Qt::AlignLeft);
+    add(*chart, series, {x, y});
+    attachTips(set, tips);
+    chart->legend()->hide();
+    return chart;
+}
+
 } // namespace dittaro

@@ -51,6 +51,11 @@ std::unique_ptr<QChart> minutesChart(const ProgressData& data, const PlotFrame& 
 std::unique_ptr<QChart> fistLengthChart(const ProgressData& data, const PlotFrame& frame);
 std::unique_ptr<QChart> fistGapChart(const ProgressData& data, const PlotFrame& frame);
 
+// The call-sign speed test: each bucket's best score and highest peak speed.
+std::unique_ptr<QChart> speedTestChart(const ProgressData& data, const PlotFrame& frame);
+// Instant recognition's reaction time per character, slowest first.
+std::unique_ptr<QChart> reactionTimeChart(const ProgressData& data, const PlotFrame& frame);
+
 // A character as the plots show it ("nothing" for none).
 QString characterLabel(char character, const ProgressTexts& texts);
 

@@ -88,6 +88,16 @@ enum class ProgressText : int {
     CallSignTest,
     Recognition,
     EchoTrainer,
+    SpeedTestTab,
+    ReactionTimeTab,
+    BestScore,
+    PeakSpeed,
+    ScoreAxis,
+    ReactionTimeAxis,
+    HowSpeedTestShows,
+    HowReactionTimesShow,
+    SpeedTestTip,
+    ReactionTimeTip,
 };
 
 class ProgressTexts {

@@ -45,13 +45,15 @@ const std::vector<ChartMaker>& makersOf(ProgressWindow::Plot plot) {
         {confusionChart},
         {minutesChart},
         {fistLengthChart, fistGapChart},
+        {speedTestChart},
+        {reactionTimeChart},
     };
     return makers[plot];
 }
 
 constexpr Text kTabTexts[] = {Text::ErrorRateTab,  Text::SpeedTab,      Text::KochLevelTab,
                               Text::CharactersTab, Text::ConfusionsTab, Text::MinutesTab,
-                              Text::FistTab};
+                              Text::FistTab,       Text::SpeedTestTab,  Text::ReactionTimeTab};
 
 bool endsWithSvg(const std::filesystem::path& path) {
     return QString::fromStdString(path.extension().string())
@@ -85,6 +87,8 @@ ProgressWindow::ProgressWindow(ProgressWindowContext context)
     buildPage(Confusions, "confusion", 1);
     buildPage(Minutes, "minutes", 1);
     buildPage(Fist, "fist", 2);
+    buildPage(SpeedTest, "speedTest", 1);
+    buildPage(ReactionTimes, "reactionTime", 1);
 
     practiseWeakestButton = named(new QPushButton(this), "practiseWeakestButton");
     saveImageButton = named(new QPushButton(this), "saveImageButton");
@@ -286,7 +290,8 @@ bool ProgressWindow::showsChart(Plot plot) {
 
 QString ProgressWindow::emptyText(Plot plot) const {
     const bool nothing = data_.minutes.empty() && data_.errorRates.empty() && data_.fist.empty() &&
-                         data_.kochLevels.empty();
+                         data_.kochLevels.empty() && data_.speedTests.empty() &&
+                         data_.reactionTimes.empty();
     const QString first = nothing ? texts_[Text::EmptyPeriod] + QStringLiteral("\n\n") : QString();
     switch (plot) {
     case KochLevel:
@@ -297,6 +302,10 @@ QString ProgressWindow::emptyText(Plot plot) const {
         return nothing ? first + texts_[Text::HowPracticeShows] : texts_[Text::NoConfusions];
     case Fist:
         return first + texts_[Text::HowFistShows];
+    case SpeedTest:
+        return first + texts_[Text::HowSpeedTestShows];
+    case ReactionTimes:
+        return first + texts_[Text::HowReactionTimesShow];
     default:
         return first + texts_[Text::HowPracticeShows];
     }

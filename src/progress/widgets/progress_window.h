@@ -51,7 +51,18 @@ struct ProgressWindowContext {
 
 class ProgressWindow : public QDialog {
 public:
-    enum Plot { ErrorRate, Speed, KochLevel, Characters, Confusions, Minutes, Fist, PlotCount };
+    enum Plot {
+        ErrorRate,
+        Speed,
+        KochLevel,
+        Characters,
+        Confusions,
+        Minutes,
+        Fist,
+        SpeedTest,
+        ReactionTimes,
+        PlotCount
+    };
 
     explicit ProgressWindow(ProgressWindowContext context);
     ~ProgressWindow() override;
