@@ -154,7 +154,8 @@ TEST_F(CliFileSafety, AnInterruptedRenderLeavesTheOldFileAndNoTemporaryFile) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::chdir(dir_.c_str());
-            ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+            // Our encoder first; the system's folders after it for the tools it calls.
+            ::setenv("PATH", ((dir_ / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
             for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
                 ::signal(signal, SIG_DFL);
             }
