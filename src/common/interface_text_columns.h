@@ -32,7 +32,8 @@ struct InterfaceTextColumn {
     std::string_view use;
 };
 
-inline constexpr std::array kInterfaceTextColumns{
+// A plain array: deducing a std::array of this many elements exceeds clang's nesting limit.
+inline constexpr InterfaceTextColumn kInterfaceTextColumns[] = {
     // Main window: menu "Textdatei", file types, hints, the word-count message.
     InterfaceTextColumn{"texte_01", 1, "menu \"Textdatei\""},
     InterfaceTextColumn{"texte_01", 2, "menu item \"Neu\""},
