@@ -194,13 +194,14 @@ BENCHMARK(KeyerElementTiming)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond
 // What this machine allows any thread: a bare real-time thread sleeping to the same element
 // ends with clock_nanosleep, measured the same way. The keyer's timer figures cannot be better
 // than this; on a virtual machine whose processors the host deschedules they are far worse
-// than on real hardware. Argument 1: the thread sleeps at most 1 ms at a time, as the timer
-// thread does while an element is timed; 0: straight to the element's end, as it did before
-// (a processor idle for tens of milliseconds may wake its thread late).
+// than on real hardware. Argument step_us: the thread sleeps at most this long at a time while
+// an element is timed, as the timer thread does; 0: straight to the element's end (a processor
+// idle for long may wake its thread late). cpu_pct: what the waiting costs the thread, as a
+// share of one core.
 void MachineTimerFloor(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
-    const bool steps = state.range(1) != 0;
-    state.SetLabel(steps ? "sleeping at most 1 ms at a time" : "sleeping to the element's end");
+    const long long stepNs = state.range(1) * 1000LL;
+    state.SetLabel(stepNs > 0 ? "sleeping in steps" : "sleeping to the element's end");
     const KeyerTiming& t = keyerTiming(keyerIdFromBpm(kBpm));
     std::vector<double> errors;
     errors.reserve(static_cast<std::size_t>(elements));
@@ -210,19 +211,27 @@ void MachineTimerFloor(benchmark::State& state) {
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
         }
     };
+    const auto threadCpuNs = [] {
+        timespec used{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        return used.tv_sec * 1'000'000'000LL + used.tv_nsec;
+    };
+    double cpuShare = 0;
     for (auto _ : state) {
         std::thread sleeper([&] {
             prctl(PR_SET_TIMERSLACK, 1UL);
             const sched_param realTime{10};
             pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime);
-            long long start = SteadyTimerService::nowNs();
+            const long long first = SteadyTimerService::nowNs();
+            const long long cpuBefore = threadCpuNs();
+            long long start = first;
             for (int i = 0; i < elements; ++i) {
                 const long long lengthNs = (i % 2 == 0 ? t.dot : t.dash) * 1'000'000LL;
                 const long long end = start + lengthNs;
-                if (steps) {
-                    for (long long now = SteadyTimerService::nowNs(); end - now > 1'300'000;
+                if (stepNs > 0) {
+                    for (long long now = SteadyTimerService::nowNs(); end - now > stepNs * 13 / 10;
                          now = SteadyTimerService::nowNs()) {
-                        sleepUntil(now + 1'000'000);
+                        sleepUntil(now + stepNs);
                     }
                 }
                 sleepUntil(end);
@@ -230,6 +239,8 @@ void MachineTimerFloor(benchmark::State& state) {
                 errors.push_back(std::abs((woke - start) - lengthNs) / 1e6);
                 start = woke;
             }
+            cpuShare = static_cast<double>(threadCpuNs() - cpuBefore) /
+                       static_cast<double>(SteadyTimerService::nowNs() - first);
         });
         sleeper.join();
     }
@@ -238,11 +249,14 @@ void MachineTimerFloor(benchmark::State& state) {
     state.counters["p99_ms"] = f.p99;
     state.counters["max_ms"] = f.max;
     state.counters["over_1ms_pct"] = f.overOneMsPercent;
+    state.counters["cpu_pct"] = 100 * cpuShare;
 }
 BENCHMARK(MachineTimerFloor)
-    ->ArgNames({"elements", "steps"})
-    ->Args({2000, 0})
-    ->Args({2000, 1})
+    ->ArgNames({"elements", "step_us"})
+    ->Args({1000, 0})
+    ->Args({1000, 1000})
+    ->Args({1000, 200})
+    ->Args({1000, 100})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -167,6 +167,22 @@ TEST_F(EchoTrainerWindowTest, AnswersKeyedWithTheCtrlKeyAreJudgedAndRecorded) {
     EXPECT_EQ(lender.givenBack, 1) << "the key goes back with the window";
 }
 
+TEST_F(EchoTrainerWindowTest, EndingWhileTheAnswerIsAwaitedNoLongerAsksForIt) {
+    addTable("Woerter", {"et"});
+    EchoSettings settings;
+    settings.source = EchoSource::RandomTexts;
+    settings.table = "Woerter";
+    open(settings);
+    press(window->keyedLabel, Qt::Key_Return);
+    advance(EchoTrainer::kStartDelayMs);
+    playOut();
+    EXPECT_EQ(window->stateLabel->text(), "Jetzt geben!");
+    dialogs.questionAnswers = {true};
+    press(window->keyedLabel, Qt::Key_Escape);
+    EXPECT_EQ(window->stateLabel->text(), "");
+    EXPECT_EQ(window->messageLabel->text(), "Übung beendet.");
+}
+
 TEST_F(EchoTrainerWindowTest, AMissingTableFallsBackToKochGroupsAndTheSerialKeyIsNamed) {
     lender.sources = {true, 120, 120, "/dev/ttyUSB0", true};
     EchoSettings settings;

@@ -346,6 +346,9 @@ void EchoTrainerWindow::refresh() {
     case EchoTrainer::State::Finished:
         if (const auto& verdict = trainer_->verdict()) {
             showDifference(*verdict);
+        } else {
+            // Ended before the word was judged: no call to key any more.
+            stateLabel->clear();
         }
         break;
     case EchoTrainer::State::Ready:
