@@ -5,16 +5,6 @@
 #include "platform/widgets/qt_text.h"
 
 namespace dittaro {
-namespace {
-
-void take(const std::optional<TextRow>& row, int column, QString& text) {
-    if (row && !row->text(column).empty()) {
-        text = fromCp1252(row->text(column));
-    }
-}
-
-} // namespace
-
 SoundFileTexts readSoundFileTexts(const std::filesystem::path& database, int language) {
     namespace t = sound_input_text;
     SoundFileTexts texts;
@@ -30,13 +20,13 @@ SoundFileTexts readSoundFileTexts(const std::filesystem::path& database, int lan
     texts.nothingHeard = QStringLiteral("In „%1“ sind keine Morsezeichen zu hören.");
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadOnly);
     const auto texte10 = readTextRow(db, "texte_10", language);
-    take(texte10, t::kSoundFiles, texts.soundFiles);
-    take(texte10, t::kNotSound, texts.notSound);
-    take(texte10, t::kUnsupported, texts.unsupported);
-    take(texte10, t::kDecoderMissing, texts.decoderMissing);
-    take(texte10, t::kDecoderFailed, texts.decoderFailed);
-    take(texte10, t::kNothingHeard, texts.nothingHeard);
-    take(readTextRow(db, "texte_06", language), 27, texts.allFiles);
+    takeText(texte10, t::kSoundFiles, texts.soundFiles);
+    takeText(texte10, t::kNotSound, texts.notSound);
+    takeText(texte10, t::kUnsupported, texts.unsupported);
+    takeText(texte10, t::kDecoderMissing, texts.decoderMissing);
+    takeText(texte10, t::kDecoderFailed, texts.decoderFailed);
+    takeText(texte10, t::kNothingHeard, texts.nothingHeard);
+    takeText(readTextRow(db, "texte_06", language), 27, texts.allFiles);
     const auto texte01 = readTextRow(db, "texte_01", language);
     const auto texte07 = readTextRow(db, "texte_07", language);
     texts.fileMessages = fileMessages([&](const char* table, int column) -> std::string {

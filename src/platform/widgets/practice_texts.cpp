@@ -5,17 +5,6 @@
 #include "platform/widgets/qt_text.h"
 
 namespace dittaro {
-namespace {
-
-// A row without the column (an older database) leaves the German text.
-void take(const std::optional<TextRow>& row, int column, QString& text) {
-    if (row && !row->text(column).empty()) {
-        text = fromCp1252(row->text(column));
-    }
-}
-
-} // namespace
-
 PracticeTexts readPracticeTexts(const std::filesystem::path& database, int language) {
     PracticeTexts texts;
     texts.wordCountMessage =
@@ -33,8 +22,8 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
     texts.encoderFailed = QStringLiteral("Der Encoder „%1“ konnte die Datei „%2“ nicht schreiben.");
     SqliteDatabase db(database, SqliteDatabase::Mode::ReadOnly);
     const auto texte01 = readTextRow(db, "texte_01", language);
-    take(texte01, 16, texts.wordCountMessage);
-    take(texte01, kMarkingTooLongColumn, texts.markingTooLong);
+    takeText(texte01, 16, texts.wordCountMessage);
+    takeText(texte01, kMarkingTooLongColumn, texts.markingTooLong);
     const auto texte06 = readTextRow(db, "texte_06", language);
     const auto texte07 = readTextRow(db, "texte_07", language);
     texts.fileMessages = fileMessages([&](const char* table, int column) -> std::string {
@@ -42,16 +31,16 @@ PracticeTexts readPracticeTexts(const std::filesystem::path& database, int langu
             std::string_view(table) == "texte_01" ? texte01 : texte07;
         return row ? row->text(column) : std::string();
     });
-    take(texte06, 15, texts.textFile);
-    take(texte06, 28, texts.audioTooLong);
-    take(texte06, 29, texts.encoderProblem);
-    take(texte07, 1, texts.audioWritten);
-    take(texte07, 2, texts.randomTextsWritten);
-    take(texte07, 3, texts.encoderFailed);
+    takeText(texte06, 15, texts.textFile);
+    takeText(texte06, 28, texts.audioTooLong);
+    takeText(texte06, 29, texts.encoderProblem);
+    takeText(texte07, 1, texts.audioWritten);
+    takeText(texte07, 2, texts.randomTextsWritten);
+    takeText(texte07, 3, texts.encoderFailed);
     const auto form4 = readTextRow(db, "form4_texte", language, ":spr");
-    take(form4, 0, texts.noErrors);
-    take(form4, 1, texts.errorListCaption);
-    take(form4, 2, texts.errorListLabel);
+    takeText(form4, 0, texts.noErrors);
+    takeText(form4, 1, texts.errorListCaption);
+    takeText(form4, 2, texts.errorListLabel);
     return texts;
 }
 

@@ -4,8 +4,10 @@
 // The program's text is Windows-1252 bytes; widgets hold QString. These convert at that edge.
 
 #include "common/cp1252.h"
+#include "common/text_row.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,14 @@ inline std::string toCp1252(const QString& text) {
 // from before the text was added).
 inline QString textOr(std::string_view windows1252, const char* germanUtf8) {
     return windows1252.empty() ? QString::fromUtf8(germanUtf8) : fromCp1252(windows1252);
+}
+
+// Overwrites `text` with the row's column; a row without it (an older database) leaves the
+// German text.
+inline void takeText(const std::optional<TextRow>& row, int column, QString& text) {
+    if (row && !row->text(column).empty()) {
+        text = fromCp1252(row->text(column));
+    }
 }
 
 } // namespace dittaro
