@@ -95,6 +95,11 @@ SqliteError missingTables() {
     return SqliteError(SQLITE_CORRUPT, "the history's tables are missing");
 }
 
+HistoryError notAnySqliteDatabase(const fs::path& path) {
+    return HistoryError(shownPath(path) +
+                        " is not a practice history, nor any SQLite database; it is left as it is");
+}
+
 } // namespace
 
 fs::path historyDatabasePath(const fs::path& programDirectory) {
@@ -130,6 +135,11 @@ void HistoryDatabase::open() {
     if (const fs::file_status status = fs::status(path_, error);
         !error && fs::exists(status) && !fs::is_regular_file(status)) {
         throw HistoryError(shownPath(path_) + " is not a regular file");
+    }
+    // SQLite takes a file shorter than a page for an empty database and writes over it, so
+    // another kind of file is refused before SQLite sees it.
+    if (fs::exists(path_, error) && !mayBeDamagedHistory(path_)) {
+        throw notAnySqliteDatabase(path_);
     }
     db_.emplace(path_, access_ == Access::Read ? readingMode(path_)
                                                : SqliteDatabase::Mode::ReadWriteCreate);
@@ -178,9 +188,7 @@ void HistoryDatabase::recover(const SqliteError& error) {
     }
     if (!mayBeDamagedHistory(path_)) {
         db_.reset();
-        throw HistoryError(shownPath(path_) +
-                           " is not a practice history, nor any SQLite database; it is left as "
-                           "it is");
+        throw notAnySqliteDatabase(path_);
     }
     // Renamed while still open: closing the last connection deletes the log by its name,
     // which by then names nothing, while whatever SQLite still writes on closing goes to the

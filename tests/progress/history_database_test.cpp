@@ -187,6 +187,9 @@ TEST_F(HistoryFile, AFileThatIsNoSQLiteDatabaseIsRefusedAndLeftAsItIs) {
         {"a text", "the user's words, not a history\n"},
         {"a short file", "SQLite"},
         {"SQLite's header cut short", std::string("SQLite format 3", 15)},
+        // Shorter than a page, which SQLite would take for an empty database and write over.
+        {"a single zero byte", std::string(1, '\0')},
+        {"a single letter", "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
