@@ -424,13 +424,22 @@ void CharacterSearch::step(std::int64_t frame) {
         // No level weighs the stretch more than its own does.
         const double most =
             stretch.weight > 0 ? stretch.coherent * stretch.coherent / stretch.weight : 0.0;
+        // Readings that followed the same level weigh this stretch alike: the gaps after one
+        // tone, a dot's and a character's, carry its level on.
+        float weighedAt = -1;
+        double weight = 0;
+        float level = 0;
         for (std::size_t i = 0; i < from.gaps.count; ++i) {
             const State& gap = from.gaps.items[i];
             if (gap.score + most + std::max(dotCost, dashCost) <= now.tones.worst()) {
                 break;
             }
-            const double base = gap.score + toneScore(stretch, gap.level);
-            const auto level = static_cast<float>(followed(stretch, gap.level));
+            if (gap.level != weighedAt) {
+                weighedAt = gap.level;
+                weight = toneScore(stretch, gap.level);
+                level = static_cast<float>(followed(stretch, gap.level));
+            }
+            const double base = gap.score + weight;
             for (const bool dash : {false, true}) {
                 const double next = tree_.next(gap.node, dash);
                 if (next <= kImpossible) {
