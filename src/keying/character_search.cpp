@@ -536,12 +536,17 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         if (!stretch.possible) {
             continue;
         }
+        float weighedAt = -1;
+        double weight = 0;
         for (std::size_t i = 0; i < std::min(kJudged, from.gaps.count); ++i) {
             const State& state = from.gaps.items[i];
             const double going = std::max(tree_.next(state.node, false) + lasts_[length][0],
                                           tree_.next(state.node, true) + lasts_[length][1]);
-            consider(state.score + toneScore(stretch, state.level) + going, true, start,
-                     static_cast<std::int32_t>(i));
+            if (state.level != weighedAt) {
+                weighedAt = state.level;
+                weight = toneScore(stretch, state.level);
+            }
+            consider(state.score + weight + going, true, start, static_cast<std::int32_t>(i));
         }
     }
     soundingNow_ = best.tone;
