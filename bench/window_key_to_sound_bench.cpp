@@ -10,6 +10,10 @@
 // Arguments: the keyings, and the rest before each group of five in ms (0: none, the keyings a
 // few hundred ms apart).
 //
+// The capture of the sink's monitor keeps the graph running at its own period, as another
+// client playing or recording would: the output then wakes from a rest at that client's next
+// cycle, until it finds so and stays awake.
+//
 // One command: build-release/bench/window_key_to_sound_bench
 
 #include "common/sqlite_database.h"
@@ -317,7 +321,7 @@ void KeyToSoundInTheWindow(benchmark::State& state) {
             return;
         }
         Monitor monitor;
-        monitor.rate = library.startCapture(DITTARO_RECORD_DEFAULT, &Monitor::proc, &monitor);
+        monitor.rate = library.startCapture(DITTARO_RECORD_OUTPUT, &Monitor::proc, &monitor);
         if (monitor.rate == 0) {
             state.SkipWithError("no capture of the sink's monitor");
             return;

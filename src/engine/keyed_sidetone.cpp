@@ -133,11 +133,12 @@ void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
             // this callback, counted as late by a whole latency: the callbacks that follow, a
             // little earlier or later as a device's come, then leave the clock alone, and the
             // element that woke the stream keeps its length. A device that tells when its
-            // buffers are heard needs none of this: its times place the element exactly.
+            // buffers are heard places the element by those times (see below).
             anchorNs_ = nowNs - latencyNs_.load(std::memory_order_relaxed);
             anchorSample_ = position_;
         }
     }
+    const bool waking = woken_ && deviceClock;
     woken_ = false;
     const long long late = heardNs - (anchorNs_ + (position_ - anchorSample_) * kNsPerSample);
     if (late < 0) {
@@ -169,6 +170,23 @@ void KeyedSidetone::anchor(long long nowNs, long long heardNs, bool deviceClock,
     }
     windowNeedNs_ = std::max(windowNeedNs_, need);
     adjustLatency(std::max(windowNeedNs_, lastWindowNeedNs_) + kLatencyMarginNs);
+    if (waking) {
+        keepWakingElement(heardNs);
+    }
+}
+
+void KeyedSidetone::keepWakingElement(long long heardNs) {
+    // A device may take longer to wake than the latency (its graph waited for another
+    // client's cycle): the element that woke the stream would start late and end on time,
+    // cut short. The latency grows to take it whole, and shrinks again in the gaps after it.
+    const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
+    const Event* first = pending_ ? &next_
+                         : tail != head_.load(std::memory_order_acquire)
+                             ? &queue_[tail % kQueueSize]
+                             : nullptr;
+    if (first != nullptr && first->on) {
+        adjustLatency(heardNs - first->atNs);
+    }
 }
 
 void KeyedSidetone::adjustLatency(long long neededNs) {

@@ -66,6 +66,8 @@ private:
     // `deviceClock`: whether the device's clock told it.
     void anchor(long long nowNs, long long heardNs, bool deviceClock, std::uint32_t count);
     void adjustLatency(long long neededNs);
+    // The first callback after a rest, on the device's clock.
+    void keepWakingElement(long long heardNs);
     // Nothing sounds and no event waits.
     bool silent() const;
     // In the callback, after a long silence: pauses the stream unless an event came.

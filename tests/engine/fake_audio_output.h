@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace dittaro::testing {
@@ -28,6 +29,8 @@ public:
     // Runs right after a stream starts playing, as a device that pulls at once would.
     std::function<void(StreamHandle)> afterPlay;
     std::map<StreamHandle, Stream> streams;
+    // Set: the device's own clock tells when the buffer being pulled is heard.
+    std::optional<long long> heardNs;
 
     StreamHandle createStream(StreamProc proc, void* user) override {
         if (deviceMissing) {
@@ -63,6 +66,9 @@ public:
     }
     bool isActive(StreamHandle stream) override {
         return streams.at(stream).state == State::Playing;
+    }
+    BufferTime bufferTime() override {
+        return heardNs ? BufferTime{*heardNs, BufferTime::Source::Device} : BufferTime{};
     }
 
     // What the device would take from a playing stream: up to `count` samples, fewer when the

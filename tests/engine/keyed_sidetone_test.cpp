@@ -21,6 +21,8 @@ struct JitteryDevice {
     KeyedSidetone sidetone{audio, sound, [this] { return nowNs; }};
     std::vector<std::int16_t> heard;
     long long deviceNs = 0; // where the next run goes on
+    // At least 0: the device tells when each buffer is heard, this long after its schedule.
+    int heardAfterMs = -1;
 
     // Runs to `untilMs`, delivering each (time, on) event when the clock passes it.
     // A stall: from `stallFromMs` the device asks for nothing for `stallMs`, then goes on at
@@ -50,6 +52,9 @@ struct JitteryDevice {
             // Every event due by the time of the callback has arrived, up to 0.3 ms late.
             deliverUpTo(call - 300'000);
             nowNs = call;
+            if (heardAfterMs >= 0) {
+                audio.heardNs = t + heardAfterMs * kMs;
+            }
             auto block = audio.pull(1, static_cast<std::size_t>(bufferMs) * 8);
             block.resize(static_cast<std::size_t>(bufferMs) * 8);
             heard.insert(heard.end(), block.begin(), block.end());
@@ -186,6 +191,25 @@ TEST(KeyedSidetone, ElementsWakingTheStreamKeepTheirLengthWhenTheDeviceSlowedMea
     ASSERT_EQ(spans.size(), 3U);
     EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
     EXPECT_NEAR(spans[2].first - spans[1].second, 60 * 8, 8);
+    EXPECT_NEAR(spans[2].second - spans[2].first, 180 * 8, 8);
+}
+
+// A device that tells when its buffers are heard, and wakes late after a rest (its graph ran
+// for another client, whose next cycle came first): the element that woke the stream is not
+// cut short, nor is the one after it.
+TEST(KeyedSidetone, AnElementWakingADeviceThatTellsItsTimesLateKeepsItsLength) {
+    JitteryDevice device;
+    device.sound.volume = 20;
+    device.heardAfterMs = 5;
+    ASSERT_TRUE(device.sidetone.prepare());
+    device.sidetone.activate();
+    device.run({{100, true}, {160, false}}, 5, 0, 2900);
+    ASSERT_TRUE(device.sidetone.resting());
+    // The dot at 3000 ms wakes the stream; the device's next buffer comes at 3020 ms.
+    device.run({{3000, true}, {3060, false}, {3120, true}, {3300, false}}, 5, 0, 4000, 2900, 120);
+    const auto spans = dittaro::test::toneSpans(device.heard, 20 * 1000);
+    ASSERT_EQ(spans.size(), 3U);
+    EXPECT_NEAR(spans[1].second - spans[1].first, 60 * 8, 8);
     EXPECT_NEAR(spans[2].second - spans[2].first, 180 * 8, 8);
 }
 

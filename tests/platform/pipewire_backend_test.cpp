@@ -11,13 +11,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <numbers>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace dittaro {
 namespace {
@@ -126,17 +133,22 @@ TEST_F(PipeWireGraph, IsChosenWhenTheServerAnswersAndPlaysAtItsPace) {
 
 // On the keying tab the graph waits at a period that still sounds the first element within a
 // few milliseconds; from the first sound on it runs at the smallest; elsewhere at a large one.
+// (While nothing plays the stream rests, so a stretch of silence keeps it awake here, as the
+// sidetone's first second on the tab does.)
 TEST_F(PipeWireGraph, WaitsSmallKeysAtTheSmallestPeriodAndPlaysAtALargeOne) {
     ASSERT_TRUE(library.init());
     library.setKeyingLatency(true);
-    EXPECT_TRUE(waitUntil([&] { return period() == 128; }, kServerLimit)) << period();
     std::atomic<int> pitch{800};
+    SequenceTone awake(pitch, SequenceTone::Phase::Continue);
+    ASSERT_TRUE(awake.play(library, {-8000 * 60}));
+    EXPECT_TRUE(waitUntil([&] { return period() == 128; }, kServerLimit)) << period();
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
     ASSERT_TRUE(tone.play(library, {400}));
     EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
     library.setKeyingLatency(false);
     EXPECT_TRUE(waitUntil([&] { return period() == 1024; }, kServerLimit)) << period();
     EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
+    awake.stop();
 }
 
 // The smallest period wakes the whole graph every 1.3 ms: after a quiet stretch it gives way
@@ -145,6 +157,8 @@ TEST_F(PipeWireGraph, TheSmallestPeriodWaitsAgainAfterAQuietStretch) {
     ASSERT_TRUE(library.init());
     library.setKeyingLatency(true);
     std::atomic<int> pitch{800};
+    SequenceTone awake(pitch, SequenceTone::Phase::Continue);
+    ASSERT_TRUE(awake.play(library, {-8000 * 120}));
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
     ASSERT_TRUE(tone.play(library, {400}));
     ASSERT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
@@ -152,51 +166,148 @@ TEST_F(PipeWireGraph, TheSmallestPeriodWaitsAgainAfterAQuietStretch) {
     ASSERT_TRUE(tone.play(library, {400}));
     EXPECT_TRUE(waitUntil([&] { return period() == 64; }, kServerLimit)) << period();
     EXPECT_EQ(notices.count(AudioNotice::LargePeriod), 0);
+    awake.stop();
 }
 
-// Keyed elements as the graph's output carries them (captured from the sink's monitor, the
-// default source): each as long as its table length and all one latency after their events.
-// At the large period, where a loaded machine drops no period.
+// The state the server gives the program's output node ("running", "idle", ...), or "" while
+// it has none.
+std::string outputNodeState() {
+    const auto dump = HeadlessPipeWire::tool("pw-dump");
+    const std::size_t name = dump ? dump->find("\"node.name\": \"dittaro\"") : std::string::npos;
+    if (name == std::string::npos) {
+        return "";
+    }
+    // The node's state stands in its info, before its properties.
+    const std::string key = "\"state\": \"";
+    const std::size_t state = dump->rfind(key, name);
+    if (state == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = state + key.size();
+    return dump->substr(from, dump->find('"', from) - from);
+}
+
+// The sink's monitor recorded by the server's own tool, apart from the library: while the
+// library captures, its output does not rest.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(fs::path file) : file_(std::move(file)) {
+        const std::vector<std::string> args = {"pw-record",
+                                               "-P",
+                                               "{ stream.capture.sink = true }",
+                                               "--target",
+                                               "dittaro-null-sink",
+                                               "--rate",
+                                               "48000",
+                                               "--channels",
+                                               "1",
+                                               "--format",
+                                               "s16",
+                                               file_.string()};
+        std::vector<char*> argv;
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "pw-record", nullptr, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+    }
+    ~MonitorRecorder() { stop(); }
+    bool running() const { return pid_ > 0; }
+    // The samples recorded so far (the file's header is rewritten only at the end).
+    std::size_t size() const {
+        std::error_code error;
+        const auto bytes = fs::file_size(file_, error);
+        return error || bytes < 44 ? 0 : (bytes - 44) / 2;
+    }
+    std::vector<std::int16_t> stopAndTake() {
+        stop();
+        std::ifstream in(file_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t data = bytes.find("data");
+        std::vector<std::int16_t> samples;
+        if (data != std::string::npos) {
+            samples.resize((bytes.size() - data - 8) / 2);
+            std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+        }
+        return samples;
+    }
+
+private:
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGINT);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    fs::path file_;
+    pid_t pid_ = -1;
+};
+
+// Keyed elements as the graph's output carries them (captured from the sink's monitor): each
+// as long as its table length and all one latency after their events; and after a rest, when
+// the graph no longer wakes the resting stream and the first element wakes it, each as long
+// again (the capture keeps the graph running, so the stream wakes at its next cycle, later
+// than the latency). At the large period, where a loaded machine drops no period.
 TEST_F(PipeWireGraph, KeyedSidetoneSoundsEachElementItsLengthOnTheDeviceClock) {
     ASSERT_TRUE(library.init());
-    Recording recording;
-    const int rate = library.startCapture(DITTARO_RECORD_DEFAULT, &Recording::proc, &recording);
-    ASSERT_EQ(rate, 48000);
+    library.setKeyingLatency(false); // as a test before may have left it
+    MonitorRecorder recording(fs::path(server->folder()) / "monitor.wav");
+    ASSERT_TRUE(recording.running());
     SoundSettings sound;
     sound.volume = 20;
     KeyedSidetone sidetone(library, sound, &steadyNs);
     ASSERT_TRUE(sidetone.prepare());
     sidetone.activate();
-    ASSERT_TRUE(waitUntil([&] { return recording.size() > 48000; }, kServerLimit));
+    // Keyed first within the sidetone's first second, before it rests.
+    ASSERT_TRUE(waitUntil([&] { return recording.size() > 4800; }, kServerLimit));
     // Dots and dashes of 200 BpM and a straight key's odd lengths, keyed ahead of time as the
     // keyer does.
     const std::vector<std::pair<int, int>> tones = {{0, 30}, {60, 150}, {180, 210}, {450, 497}};
-    const std::size_t before = recording.size();
-    const long long start = steadyNs() + 50'000'000;
-    for (const auto& [on, off] : tones) {
-        sidetone.toneOn(start + on * 1'000'000LL);
-        sidetone.toneOff(start + off * 1'000'000LL);
-    }
-    ASSERT_TRUE(waitUntil([&] { return recording.size() > before + 48000; }, kServerLimit));
+    const auto keyTones = [&] {
+        const std::size_t before = recording.size();
+        const long long start = steadyNs() + 50'000'000;
+        for (const auto& [on, off] : tones) {
+            sidetone.toneOn(start + on * 1'000'000LL);
+            sidetone.toneOff(start + off * 1'000'000LL);
+        }
+        EXPECT_TRUE(waitUntil([&] { return recording.size() > before + 48000; }, kServerLimit));
+        return before;
+    };
+    std::vector<std::size_t> starts = {keyTones()};
+    ASSERT_TRUE(
+        waitUntil([&] { return sidetone.resting() && outputNodeState() == "idle"; }, kServerLimit))
+        << outputNodeState();
+    starts.push_back(keyTones());
     sidetone.deactivate();
-    library.stopCapture();
 
-    const auto samples = recording.take();
-    const std::vector<std::int16_t> after(samples.begin() + static_cast<long>(before),
-                                          samples.end());
-    // The graph's channel mixing sets the level; the tone's own peak is the reference.
-    int peak = 0;
-    for (const std::int16_t sample : after) {
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    }
-    ASSERT_GT(peak, 1000) << "the tone is heard";
-    const auto spans = test::toneSpans(after, peak, 48000 / 800);
-    ASSERT_EQ(spans.size(), tones.size());
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-        const double heardMs = (spans[i].second - spans[i].first) / 48.0;
-        EXPECT_NEAR(heardMs, tones[i].second - tones[i].first, 1.0) << "tone " << i;
-        const double startMs = (spans[i].first - spans[0].first) / 48.0;
-        EXPECT_NEAR(startMs, tones[i].first, 1.0) << "tone " << i;
+    const auto samples = recording.stopAndTake();
+    for (std::size_t group = 0; group < starts.size(); ++group) {
+        SCOPED_TRACE(group == 0 ? "keyed at once" : "keyed after a rest");
+        const auto from = samples.begin() + static_cast<long>(starts[group]);
+        const auto to = group + 1 < starts.size()
+                            ? samples.begin() + static_cast<long>(starts[group + 1])
+                            : samples.end();
+        const std::vector<std::int16_t> heard(from, to);
+        // The graph's channel mixing sets the level; the tone's own peak is the reference.
+        int peak = 0;
+        for (const std::int16_t sample : heard) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        ASSERT_GT(peak, 1000) << "the tone is heard";
+        const auto spans = test::toneSpans(heard, peak, 48000 / 800);
+        ASSERT_EQ(spans.size(), tones.size());
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            const double heardMs = (spans[i].second - spans[i].first) / 48.0;
+            EXPECT_NEAR(heardMs, tones[i].second - tones[i].first, 1.0) << "tone " << i;
+            // After a late wake the latency shrinks back in the gaps, a little in each.
+            if (group == 0) {
+                const double startMs = (spans[i].first - spans[0].first) / 48.0;
+                EXPECT_NEAR(startMs, tones[i].first, 1.0) << "tone " << i;
+            }
+        }
     }
 }
 
@@ -248,7 +359,13 @@ TEST_F(PipeWireGraph, CapturesWhatTheOutputPlays) {
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
     ASSERT_TRUE(tone.play(library, {4000})); // 500 ms
     ASSERT_TRUE(waitUntil([&] { return tone.ended(); }, kServerLimit));
+    // While the program listens its output does not rest (the graph's changes could cut
+    // pieces out of what it hears); afterwards it does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(outputNodeState(), "running");
     library.stopCapture();
+    EXPECT_TRUE(waitUntil([] { return outputNodeState() == "idle"; }, kServerLimit))
+        << outputNodeState();
     const std::size_t kept = recording.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recording.size(), kept) << "no samples after the capture stopped";
@@ -288,14 +405,25 @@ TEST_F(PipeWireGraph, OutlivesTheServerRestartingWhilePlaying) {
     EXPECT_EQ(library.device()->backend, "pipewire");
 }
 
-// The sink removed while a tone plays (and no other to move to): the tone ends on the stand-in
-// clock; a new sink takes the stream over.
-TEST_F(PipeWireGraph, OutlivesItsSinkBeingRemoved) {
+// The sink removed (and no other to move to) while a tone plays, or while the stream rests and
+// the next tone wakes it: the tone ends on the stand-in clock, and the user hears once that
+// the output went away; a new sink takes the stream over.
+class PipeWireSinkRemoved : public PipeWireGraph, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PipeWireSinkRemoved, TheToneEndsAndANewSinkTakesOver) {
+    const bool whileResting = GetParam();
     ASSERT_TRUE(library.init());
     std::atomic<int> pitch{800};
     SequenceTone tone(pitch, SequenceTone::Phase::Continue);
-    ASSERT_TRUE(tone.play(library, {-800, 8000, -800})); // 1.2 s
-    ASSERT_TRUE(HeadlessPipeWire::tool("pw-cli destroy dittaro-null-sink"));
+    if (whileResting) {
+        ASSERT_TRUE(waitUntil([] { return outputNodeState() == "idle"; }, kServerLimit))
+            << outputNodeState();
+        ASSERT_TRUE(HeadlessPipeWire::tool("pw-cli destroy dittaro-null-sink"));
+        ASSERT_TRUE(tone.play(library, {-800, 8000, -800}));
+    } else {
+        ASSERT_TRUE(tone.play(library, {-800, 8000, -800})); // 1.2 s
+        ASSERT_TRUE(HeadlessPipeWire::tool("pw-cli destroy dittaro-null-sink"));
+    }
     EXPECT_TRUE(
         waitUntil([&] { return notices.count(AudioNotice::OutputLost) == 1; }, kServerLimit));
     EXPECT_TRUE(waitUntil([&] { return tone.ended(); }, kServerLimit));
@@ -307,7 +435,13 @@ TEST_F(PipeWireGraph, OutlivesItsSinkBeingRemoved) {
         waitUntil([&] { return notices.count(AudioNotice::OutputBack) == 1; }, kServerLimit));
     ASSERT_TRUE(tone.play(library, {-400, 800}));
     EXPECT_TRUE(waitUntil([&] { return tone.ended(); }, kServerLimit));
+    EXPECT_EQ(notices.count(AudioNotice::OutputLost), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(PipeWireGraph, PipeWireSinkRemoved, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "WhileResting" : "WhilePlaying";
+                         });
 
 // A graph held at a large period (here by the server's settings) grants no small one: the
 // user hears so once, with the period it runs at.

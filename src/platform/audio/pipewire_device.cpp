@@ -17,6 +17,10 @@ struct PipeWireDevice::Parts {
     spa_source* periodCheck = nullptr;
     spa_source* silenceCheck = nullptr;
     spa_source* wake = nullptr;
+    spa_source* rest = nullptr;
+    spa_source* resume = nullptr;
+    spa_source* resumeCheck = nullptr;
+    spa_source* keepAwake = nullptr;
     // What the real-time thread works on.
     std::atomic<spa_io_position*> position{nullptr};
     std::atomic<pw_stream*> processStream{nullptr};
@@ -40,6 +44,14 @@ struct PipeWireDevice::Events {
         static_cast<PipeWireDevice*>(data)->checkSilence();
     }
     static void wake(void* data, std::uint64_t) { static_cast<PipeWireDevice*>(data)->wake(); }
+    static void rest(void* data, std::uint64_t) { static_cast<PipeWireDevice*>(data)->rest(); }
+    static void resume(void* data, std::uint64_t) { static_cast<PipeWireDevice*>(data)->resume(); }
+    static void resumeCheck(void* data, std::uint64_t) {
+        static_cast<PipeWireDevice*>(data)->checkResumed();
+    }
+    static void keepAwake(void* data, std::uint64_t) {
+        static_cast<PipeWireDevice*>(data)->keepOutputAwake();
+    }
 };
 
 namespace {
@@ -56,6 +68,18 @@ constexpr int kLargeFactor = 4;
 // This long without a sound on the keying tab (longer than a pause between words, or to
 // think), the smallest period gives way to the waiting one.
 constexpr long long kWaitAfterNs = 10'000'000'000;
+// How long a woken stream may take to stream again before its output counts as lost.
+constexpr time_t kResumeSeconds = 1;
+// A sound server suspends an output after some seconds without a running stream (usually
+// five), and waking it then takes far longer than waking the graph.
+constexpr time_t kKeepAwakeSeconds = 3;
+// How long the stream stays awake after another client was found to keep the graph running.
+constexpr long long kAwakeWhileSharedNs = 120'000'000'000;
+
+void startTimer(pw_loop* loop, spa_source* timer, time_t seconds) {
+    timespec after{seconds, 0};
+    pw_loop_update_timer(loop, timer, &after, nullptr, false);
+}
 
 const pw_stream_events kStreamEvents = [] {
     pw_stream_events events{};
@@ -65,6 +89,24 @@ const pw_stream_events kStreamEvents = [] {
     events.process = &PipeWireDevice::Events::process;
     return events;
 }();
+
+// A capture on this device's server, counted while it runs.
+class CountedCapture : public Capture {
+public:
+    CountedCapture(std::unique_ptr<Capture> capture, std::atomic<int>& running)
+        : capture_(std::move(capture)), running_(running) {
+        running_.fetch_add(1);
+    }
+    ~CountedCapture() override {
+        capture_.reset();
+        running_.fetch_sub(1);
+    }
+    int rate() const override { return capture_->rate(); }
+
+private:
+    std::unique_ptr<Capture> capture_;
+    std::atomic<int>& running_;
+};
 
 long long framesToNs(long long frames, long long rate) {
     return rate > 0 ? frames * 1'000'000'000LL / rate : 0;
@@ -87,6 +129,13 @@ std::unique_ptr<PipeWireDevice> PipeWireDevice::open(StreamMixer& mixer, NoticeB
         device->parts_->periodCheck = pw_loop_add_timer(loop, &Events::periodCheck, device.get());
         device->parts_->silenceCheck = pw_loop_add_timer(loop, &Events::silenceCheck, device.get());
         device->parts_->wake = pw_loop_add_event(loop, &Events::wake, device.get());
+        device->parts_->rest = pw_loop_add_event(loop, &Events::rest, device.get());
+        device->parts_->resume = pw_loop_add_event(loop, &Events::resume, device.get());
+        device->parts_->resumeCheck = pw_loop_add_timer(loop, &Events::resumeCheck, device.get());
+        device->parts_->keepAwake = pw_loop_add_timer(loop, &Events::keepAwake, device.get());
+        // Any thread, under the mixer's lock: an event only, which neither waits nor allocates.
+        PipeWireDevice* self = device.get();
+        mixer.setPlayListener([self, loop] { pw_loop_signal_event(loop, self->parts_->resume); });
         timespec second{1, 0};
         pw_loop_update_timer(loop, device->parts_->silenceCheck, &second, &second, false);
         c.addClient(*device);
@@ -107,11 +156,14 @@ PipeWireDevice::PipeWireDevice(StreamMixer& mixer, NoticeBoard& notices, bool lo
       lastSoundNs_(StandInClock::nowNs()), block_(kMaxFrames) {}
 
 PipeWireDevice::~PipeWireDevice() {
+    mixer_.setPlayListener(nullptr);
     if (connection_) {
         PipeWireConnection::Lock lock(*connection_);
         connection_->removeClient(*this);
         destroyStream();
-        for (spa_source* source : {parts_->periodCheck, parts_->silenceCheck, parts_->wake}) {
+        for (spa_source* source :
+             {parts_->periodCheck, parts_->silenceCheck, parts_->wake, parts_->rest, parts_->resume,
+              parts_->resumeCheck, parts_->keepAwake}) {
             if (source != nullptr) {
                 pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->loop()), source);
             }
@@ -182,11 +234,18 @@ void PipeWireDevice::destroyStream() {
     parts_->processStream.store(nullptr, std::memory_order_release);
     streaming_ = false;
     parts_->position.store(nullptr, std::memory_order_release);
+    if (resting_) {
+        // Without a stream the stand-in clock keeps the playbacks going.
+        resting_ = false;
+        standIn_->deviceWoken();
+    }
     connection_->signal();
 }
 
 void PipeWireDevice::stateChanged(int state) {
-    const bool streaming = state == PW_STREAM_STATE_STREAMING;
+    // A rest pauses the stream on purpose: it has not lost its output.
+    const bool streaming =
+        state == PW_STREAM_STATE_STREAMING || (resting_ && state == PW_STREAM_STATE_PAUSED);
     if (streaming && !streaming_) {
         nodeId_ = pw_stream_get_node_id(stream_);
         everStreamed_ = true;
@@ -219,6 +278,10 @@ void PipeWireDevice::setLowLatency(bool low) {
     // Keying is likely from the first sound on.
     waiting_ = low;
     askForPeriod();
+    // An output suspended meanwhile is woken before the first element.
+    if (low) {
+        resume();
+    }
 }
 
 void PipeWireDevice::askForPeriod() {
@@ -249,7 +312,8 @@ void PipeWireDevice::checkSilence() {
 
 void PipeWireDevice::followMisses() {
     const int misses = cycles_.audibleMisses();
-    const bool keying = lowLatency_ && !waiting_ && streaming_ && !periodChosenByUser();
+    const bool keying =
+        lowLatency_ && !waiting_ && streaming_ && !resting_ && !periodChosenByUser();
     const PeriodLadder::Step step = keying ? ladder_.observe(misses) : ladder_.pause(misses);
     if (step == PeriodLadder::Step::Same) {
         return;
@@ -268,6 +332,61 @@ void PipeWireDevice::wake() {
     }
     waiting_ = false;
     askForPeriod();
+}
+
+void PipeWireDevice::rest() {
+    // While the program listens (to the output's monitor, or to a source that may be fed from
+    // it), the graph's changes at a rest could cut pieces out of what it hears; what the
+    // waiting stream costs matters nothing then.
+    if (stream_ == nullptr || !streaming_ || resting_ || mixer_.anyPlaying() ||
+        captures_.load() > 0) {
+        return;
+    }
+    if (lowLatency_ && restWatch_.graphShared()) {
+        // Tried again after a while: the other client may have ended.
+        const long long now = StandInClock::nowNs();
+        if (sharedSinceNs_ < 0) {
+            sharedSinceNs_ = now;
+        }
+        if (now - sharedSinceNs_ < kAwakeWhileSharedNs) {
+            return;
+        }
+        restWatch_.forgetShared();
+    }
+    sharedSinceNs_ = -1;
+    // A stream that starts from now on finds the stand-in clock told, and its play event
+    // comes after this one.
+    resting_ = true;
+    standIn_->deviceResting();
+    pw_stream_set_active(stream_, false);
+    if (lowLatency_) {
+        startTimer(pw_thread_loop_get_loop(connection_->loop()), parts_->keepAwake,
+                   kKeepAwakeSeconds);
+    }
+}
+
+void PipeWireDevice::resume() {
+    if (!resting_) {
+        return;
+    }
+    resting_ = false;
+    restWatch_.woke(StandInClock::nowNs());
+    standIn_->deviceWoken();
+    pw_stream_set_active(stream_, true);
+    startTimer(pw_thread_loop_get_loop(connection_->loop()), parts_->resumeCheck, kResumeSeconds);
+}
+
+void PipeWireDevice::checkResumed() {
+    if (stream_ != nullptr && !resting_ && streaming_) {
+        stateChanged(pw_stream_get_state(stream_, nullptr));
+    }
+}
+
+void PipeWireDevice::keepOutputAwake() {
+    // Awake for a moment: the real-time thread asks for the next rest once it has been quiet.
+    if (lowLatency_) {
+        resume();
+    }
 }
 
 void PipeWireDevice::checkPeriod() {
@@ -299,7 +418,11 @@ DeviceInfo PipeWireDevice::info() const {
 
 std::unique_ptr<Capture> PipeWireDevice::startCapture(std::uint32_t source, DITTARO_RECORDPROC proc,
                                                       void* user) {
-    return PipeWireCapture::start(*connection_, source, proc, user);
+    auto capture = PipeWireCapture::start(*connection_, source, proc, user);
+    if (!capture) {
+        return nullptr;
+    }
+    return std::make_unique<CountedCapture>(std::move(capture), captures_);
 }
 
 void PipeWireDevice::process() {
@@ -308,7 +431,12 @@ void PipeWireDevice::process() {
     if (stream == nullptr) {
         return;
     }
-    if (const spa_io_position* position = parts_->position.load(std::memory_order_acquire)) {
+    const spa_io_position* position = parts_->position.load(std::memory_order_acquire);
+    if (restWatch_.cycle(StandInClock::nowNs())) {
+        // The graph's clock went on while the stream rested.
+        cycles_.restart();
+    }
+    if (position != nullptr) {
         cycles_.cycle(position->clock.position, position->clock.duration);
         period_.store(static_cast<int>(position->clock.duration), std::memory_order_relaxed);
     }
@@ -355,6 +483,9 @@ void PipeWireDevice::process() {
         sound = sound || block_[i] != 0;
     }
     cycles_.filled(sound);
+    if (restWatch_.restDue(mixer_.anyPlaying(), StandInClock::nowNs())) {
+        pw_loop_signal_event(pw_thread_loop_get_loop(connection_->loop()), parts_->rest);
+    }
     if (sound) {
         lastSoundNs_.store(blockNs_, std::memory_order_relaxed);
         // The smallest period, asked for on the connection's thread.

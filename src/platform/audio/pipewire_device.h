@@ -6,9 +6,14 @@
 // the machine sleep. A small period costs a wake-up of the whole graph every millisecond or
 // so; on the keying tab it therefore waits at a period still small enough for the first
 // element to sound within a few milliseconds, asks for the smallest from the first sound on,
-// and waits again after a quiet stretch. The time each buffer is heard comes from the
-// stream's own clock. When the server or its output goes away a stand-in clock keeps the
-// streams going silently until it is back, and the user is told.
+// and waits again after a quiet stretch. While nothing plays at all the stream rests: the
+// graph then no longer wakes it, and the next stream to play wakes it again within a few
+// milliseconds. On the keying tab a resting stream wakes for a moment every few seconds, so
+// that the sound server does not suspend its output, which would make the first element
+// after a rest late; and where another client keeps the graph running at a longer period, a
+// woken stream would wait for that client's next cycle, so there it stays awake. The time
+// each buffer is heard comes from the stream's own clock. When the server or its output goes away a
+// stand-in clock keeps the streams going silently until it is back, and the user is told.
 
 #include "platform/audio/cycle_watch.h"
 #include "platform/audio/notice_board.h"
@@ -16,6 +21,7 @@
 #include "platform/audio/period_ladder.h"
 #include "platform/audio/pipewire_connection.h"
 #include "platform/audio/resampler.h"
+#include "platform/audio/rest_watch.h"
 #include "platform/audio/stand_in_clock.h"
 #include "platform/audio/stream_mixer.h"
 
@@ -69,6 +75,15 @@ private:
     void checkSilence();
     // The first sound while waiting (connection thread).
     void wake();
+    // Nothing has played for a while (connection thread): the stream rests, unless something
+    // started meanwhile.
+    void rest();
+    // A stream of the mix starts playing (connection thread): a resting stream wakes.
+    void resume();
+    // A while after waking: a stream that did not start streaming again has lost its output.
+    void checkResumed();
+    // Every few seconds of a rest on the keying tab: a moment awake.
+    void keepOutputAwake();
     // Asks for the period that applies now, unless it was asked for already.
     void askForPeriod();
     // The device keeps going on without our samples at the small period: a larger one; or it
@@ -92,6 +107,8 @@ private:
     bool everStreamed_ = false;
     bool lostReported_ = false;
     bool largePeriodReported_ = false;
+    bool resting_ = false;
+    long long sharedSinceNs_ = -1; // a rest first refused for another client's running graph
     std::string askedLatency_;
     // Beyond four times the small period the misses measured here came from elsewhere (a busy
     // or virtual machine), and a larger period only made the sidetone lag.
@@ -109,6 +126,8 @@ private:
     std::uint32_t blockTimeKind_ = DITTARO_TIME_NONE;
     std::atomic<int> period_{0};
     CycleWatch cycles_;
+    RestWatch restWatch_;
+    std::atomic<int> captures_{0}; // running; the output does not rest meanwhile
     std::atomic<long long> delayNs_{0};
 };
 

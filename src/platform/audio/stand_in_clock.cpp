@@ -52,7 +52,7 @@ bool StandInClock::deviceSilentFor(long long ns) const {
 void StandInClock::run() {
     std::int16_t block[kBlockSamples];
     while (sleepUntil(nowNs() + kLookInNs)) {
-        if (!deviceSilentFor(kStoppedNs) || !mixer_.anyPlaying()) {
+        if (resting_.load() || !deviceSilentFor(kStoppedNs) || !mixer_.anyPlaying()) {
             continue;
         }
         standingIn_ = true;

@@ -4,7 +4,9 @@
 // While a device stops asking for samples (its sound server went away, its sink was
 // removed), this thread pulls the mix at the real-time pace in its place, silently, so that
 // playbacks end and their events fire as if it were heard. It gives way as soon as the
-// device asks again. While the device asks it only looks in a few times a second.
+// device asks again. While the device asks it only looks in a few times a second. A device
+// that stops asking on purpose, because nothing plays, says so, and is not stood in for until
+// it is asked to play again.
 
 #include "platform/audio/stream_mixer.h"
 
@@ -25,6 +27,13 @@ public:
     // On the device's thread, whenever it asks for samples.
     void deviceAsked() { lastAskedNs_.store(nowNs(), std::memory_order_relaxed); }
     bool standingIn() const { return standingIn_.load(std::memory_order_relaxed); }
+    // The device rests on purpose, and wakes again: the time it takes to ask once woken
+    // counts from the wake.
+    void deviceResting() { resting_.store(true); }
+    void deviceWoken() {
+        lastAskedNs_.store(nowNs());
+        resting_.store(false);
+    }
 
     static long long nowNs();
 
@@ -37,6 +46,7 @@ private:
     StreamMixer& mixer_;
     std::atomic<long long> lastAskedNs_;
     std::atomic<bool> standingIn_{false};
+    std::atomic<bool> resting_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
