@@ -396,11 +396,11 @@ void MainWindow::runKochTrainer() {
     KochTrainerWindow trainer({v.KochString, v.KochStufe, values, sound_.volume.load(),
                                state_.band.conditions, state_.band.kochTrainer},
                               texts, *kochSettings_, dialogs_, audio_, timers, this);
-    progress_->kochTrainerOpened({std::chrono::system_clock::now(), trainer.level(),
-                                  values.lowestSpeed, values.highestSpeed,
-                                  ratioOfItem(values.ratioIndex)});
-    trainer.trainer().onAnswerCounted = [this](char presented, char typed, bool correct) {
-        progress_->kochAnswered(presented, typed, correct);
+    progress_->kochTrainerOpened(
+        {std::chrono::system_clock::now(), trainer.level(), values.lowestSpeed, values.highestSpeed,
+         ratioOfItem(values.ratioIndex), bandHistoryText(state_.band.conditions)});
+    trainer.trainer().onAnswerCounted = [this, &trainer](char presented, char typed, bool correct) {
+        progress_->kochAnswered(presented, typed, correct, trainer.bandApplied());
     };
     hide();
     dialogs_.exec(trainer);

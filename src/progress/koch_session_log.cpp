@@ -8,8 +8,9 @@
 
 namespace dittaro {
 
-void KochSessionLog::answered(char expected, char typed, bool correct) {
+void KochSessionLog::answered(char expected, char typed, bool correct, bool onBand) {
     ++attempts_;
+    heardOnBand_ = heardOnBand_ || onBand;
     if (!correct) {
         ++errors_;
     }
@@ -38,6 +39,11 @@ std::optional<HistoryEntry> KochSessionLog::finish(TimePoint closedAt, int level
     // The trainer varies its speed within the range: the middle stands for the session.
     entry.characterSpeed = entry.effectiveSpeed = (start_.lowestSpeed + start_.highestSpeed) / 2;
     entry.ratio = start_.ratio;
+    // A session heard on the band in part counts as heard on it, as a listening practice does
+    // for the band it was last played on.
+    if (heardOnBand_) {
+        entry.bandConditions = start_.band;
+    }
     entry.characters = attempts_;
     entry.errors = errors_;
     entry.levelStart = start_.level;

@@ -7,6 +7,7 @@
 #include "progress/history_entry.h"
 
 #include <optional>
+#include <string>
 
 namespace dittaro {
 
@@ -16,14 +17,17 @@ struct KochSessionStart {
     int lowestSpeed = 0;
     int highestSpeed = 0;
     double ratio = 3.0;
+    // The band conditions the trainer may play under, as the history keeps them; none when off.
+    std::optional<std::string> band;
 };
 
 class KochSessionLog {
 public:
     explicit KochSessionLog(const KochSessionStart& start) : start_(start) {}
 
-    // One counted answer: the character presented, the key typed, and the trainer's verdict.
-    void answered(char expected, char typed, bool correct);
+    // One counted answer: the character presented, the key typed, the trainer's verdict, and
+    // whether it was heard on the band.
+    void answered(char expected, char typed, bool correct, bool onBand = false);
 
     // The session's entry; nothing when no answer was counted.
     std::optional<HistoryEntry> finish(TimePoint closedAt, int level) const;
@@ -33,6 +37,7 @@ private:
     CharacterTally tally_;
     int attempts_ = 0;
     int errors_ = 0;
+    bool heardOnBand_ = false;
 };
 
 } // namespace dittaro

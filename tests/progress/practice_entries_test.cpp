@@ -44,7 +44,7 @@ TEST(KochSessionEntry, HoldsWhatTheTrainerCounted) {
     trainer.open();
     seedRandom(5);
     const TimePoint opened = localTimePoint(2024, 5, 1, 19, 0);
-    KochSessionLog log({opened, trainer.level(), 70, 110, 3.5});
+    KochSessionLog log({opened, trainer.level(), 70, 110, 3.5, std::nullopt});
     trainer.onAnswerCounted = [&log](char presented, char typed, bool correct) {
         log.answered(presented, typed, correct);
     };
@@ -89,8 +89,32 @@ TEST(KochSessionEntry, HoldsWhatTheTrainerCounted) {
     EXPECT_EQ(trainer.display().confusions, (std::string{other(missed), missed, ' '}));
 }
 
+// The band the trainer may play under is recorded when any counted answer was heard on it.
+TEST(KochSessionEntry, RecordsTheBandWhenAnAnswerWasHeardOnIt) {
+    const struct {
+        const char* name;
+        std::optional<std::string> band;
+        std::vector<bool> onBand;
+        std::optional<std::string> recorded;
+    } cases[] = {
+        {"conditions off", std::nullopt, {true, true}, std::nullopt},
+        {"never applied", "poor;snr=3", {false, false}, std::nullopt},
+        {"applied for a part", "poor;snr=3", {false, true}, "poor;snr=3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KochSessionLog log({localTimePoint(2024, 5, 1), 3, 70, 110, 3.0, c.band});
+        for (const bool onBand : c.onBand) {
+            log.answered('k', 'k', true, onBand);
+        }
+        const auto entry = log.finish(localTimePoint(2024, 5, 1, 13), 3);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->bandConditions, c.recorded);
+    }
+}
+
 TEST(KochSessionEntry, NothingWhenNoAnswerWasCounted) {
-    const KochSessionLog log({localTimePoint(2024, 5, 1), 3, 70, 110, 3.0});
+    const KochSessionLog log({localTimePoint(2024, 5, 1), 3, 70, 110, 3.0, std::nullopt});
     EXPECT_FALSE(log.finish(localTimePoint(2024, 5, 1, 13), 3).has_value());
 }
 

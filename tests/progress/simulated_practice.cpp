@@ -35,7 +35,7 @@ void recordGroups(HistoryDatabase& history, const std::string& day, int index) {
 }
 
 void recordKochSession(HistoryDatabase& history, const std::string& day, int index) {
-    KochSessionLog log({at(day, 19), 3 + index / 2, 70, 110, 3.0});
+    KochSessionLog log({at(day, 19), 3 + index / 2, 70, 110, 3.0, std::nullopt});
     for (int answer = 0; answer < 10; ++answer) {
         log.answered('f', answer == 4 ? 'j' : 'f', answer != 4);
     }
@@ -153,7 +153,8 @@ int writeSimulatedDays(HistoryDatabase& history, const std::string& today, int d
         history.record(randomListening(order.substr(0, reached), at(day, 18), random));
         ++written;
         if (index % 2 == 0) {
-            KochSessionLog log({at(day, 19), static_cast<int>(reached), 70, 110, 3.0});
+            KochSessionLog log(
+                {at(day, 19), static_cast<int>(reached), 70, 110, 3.0, std::nullopt});
             for (int answer = 0; answer < 60; ++answer) {
                 const std::size_t expected = random() % reached;
                 const bool correct = random() % 12 != 0;

@@ -94,9 +94,9 @@ void ProgressFlow::kochTrainerOpened(const KochSessionStart& start) {
     kochSession_.emplace(start);
 }
 
-void ProgressFlow::kochAnswered(char presented, char typed, bool correct) {
+void ProgressFlow::kochAnswered(char presented, char typed, bool correct, bool onBand) {
     if (kochSession_) {
-        kochSession_->answered(presented, typed, correct);
+        kochSession_->answered(presented, typed, correct, onBand);
     }
 }
 

@@ -71,7 +71,7 @@ public:
     void listeningMarked(const MarkingResult& marking, const MarkingOptions& options);
 
     void kochTrainerOpened(const KochSessionStart& start);
-    void kochAnswered(char presented, char typed, bool correct);
+    void kochAnswered(char presented, char typed, bool correct, bool onBand);
     void kochTrainerClosed(int level);
 
     void recordingStopped(const std::string& timingText, bool straightKey, int speed);
