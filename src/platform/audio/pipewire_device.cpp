@@ -432,7 +432,8 @@ void PipeWireDevice::process() {
         return;
     }
     const spa_io_position* position = parts_->position.load(std::memory_order_acquire);
-    if (restWatch_.cycle(StandInClock::nowNs())) {
+    const long long cycleNs = StandInClock::nowNs();
+    if (restWatch_.cycle(cycleNs)) {
         // The graph's clock went on while the stream rested.
         cycles_.restart();
     }
@@ -483,7 +484,7 @@ void PipeWireDevice::process() {
         sound = sound || block_[i] != 0;
     }
     cycles_.filled(sound);
-    if (restWatch_.restDue(mixer_.anyPlaying(), StandInClock::nowNs())) {
+    if (restWatch_.restDue(mixer_.anyPlaying(), cycleNs)) {
         pw_loop_signal_event(pw_thread_loop_get_loop(connection_->loop()), parts_->rest);
     }
     if (sound) {
