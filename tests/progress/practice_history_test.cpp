@@ -96,6 +96,9 @@ TEST_F(PracticeHistoryTest, EachMarkedListeningPracticeIsKeptOnceButNotTheExam) 
         QApplication::processEvents();
         const TimingValues timing = window().parts().timing->values();
         markCopy();
+        // The first marking is the one kept. Marking again starts from the marked text, in
+        // which a random text's last character may read otherwise (an umlaut spelt out).
+        const QStringList result = find<QLabel>("LabelErgebnis")->text().split(' ');
         markCopy(); // marked again: still one practice
         const std::vector<HistoryListEntry> kept = entries();
         if (!c.kept) {
@@ -104,8 +107,7 @@ TEST_F(PracticeHistoryTest, EachMarkedListeningPracticeIsKeptOnceButNotTheExam) 
             ASSERT_EQ(kept.size(), 1u);
             const HistoryListEntry& entry = kept[0];
             EXPECT_EQ(entry.type, *c.kept);
-            // As the result line "E / C = P %" says.
-            const QStringList result = find<QLabel>("LabelErgebnis")->text().split(' ');
+            // As the result line "E / C = P %" said.
             ASSERT_GE(result.size(), 3);
             EXPECT_EQ(entry.errors, result[0].toInt());
             EXPECT_EQ(entry.characters, result[2].toInt());
