@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/morse_code_tree.h"
 
+#include "keying/character_pair_counts.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -31,10 +34,16 @@ constexpr double kFlattening = 0.5;
 // A pattern that no character has is possible (a hand slips), all of them together this
 // share of a common character's weight.
 constexpr double kUnlistedShare = 0.002;
-// Every character a reading holds gains this much: a flattened prior would otherwise favour
-// one rare character over two common ones (a gap where the sound says nothing, in a crash,
-// read as a dot that joins them).
-constexpr double kCharacterBonus = 2;
+// Every character a reading holds costs this much beyond its probability, so that the noise
+// in a gap between words is not read as a character of its own.
+constexpr double kCharacterCost = 0.5;
+// The character before tells as much as the texts say, a pair seen rarely telling little (its
+// count is weighed against this many characters as they come anywhere). It raises a
+// character's log-probability at most this much and lowers it at most that much: call signs
+// and groups follow no language, and a pair the texts lack can still be sent.
+constexpr double kPairPrior = 60;
+constexpr double kMostPairBonus = 3;
+constexpr double kMostPairPenalty = 1;
 
 double logRatio(double part, double whole) {
     return part > 0 && whole > 0 ? std::log(part / whole)
@@ -93,12 +102,51 @@ MorseCodeTree::MorseCodeTree() {
     for (int node = 1; node < kNodes; ++node) {
         const auto at = static_cast<std::size_t>(node);
         const double after = below[at] - weight[at];
-        end_[at] = logRatio(weight[at], below[at]) + kCharacterBonus;
+        end_[at] = logRatio(weight[at], below[at]) - kCharacterCost;
         goOn_[at] = logRatio(after, below[at]);
         for (const bool dash : {false, true}) {
             const auto next = static_cast<std::size_t>(child(node, dash));
             next_[at][dash] = next < below.size() ? logRatio(below[next], after)
                                                   : -std::numeric_limits<double>::infinity();
+        }
+    }
+    countPairs();
+}
+
+void MorseCodeTree::countPairs() {
+    // Each character's share of all the characters counted, and where it is in the tree.
+    constexpr std::size_t kCharacters = kPairAlphabet.size();
+    std::array<double, kCharacters> share{};
+    double total = 0;
+    for (const auto& row : kPairCounts) {
+        for (std::size_t c = 0; c < kCharacters; ++c) {
+            share[c] += row[c] + 1;
+            total += row[c] + 1;
+        }
+    }
+    std::array<int, kCharacters> nodes{};
+    rows_.fill(-1);
+    for (int node = 2; node < kNodes; ++node) {
+        const std::string& text = texts_[static_cast<std::size_t>(node)];
+        if (text.size() == 1) {
+            if (const auto c = kPairAlphabet.find(text[0]); c != std::string_view::npos) {
+                nodes[c] = node;
+                rows_[static_cast<std::size_t>(node)] = static_cast<int>(c) + 1;
+            }
+        }
+    }
+    rows_[kWordStart] = 0;
+    pairs_.assign(kPairCounts.size(), {});
+    for (std::size_t r = 0; r < kPairCounts.size(); ++r) {
+        double seen = 0;
+        for (const int count : kPairCounts[r]) {
+            seen += count;
+        }
+        for (std::size_t c = 0; c < kCharacters; ++c) {
+            const double p = share[c] / total;
+            const double after = (kPairCounts[r][c] + kPairPrior * p) / (seen + kPairPrior);
+            pairs_[r][static_cast<std::size_t>(nodes[c])] = static_cast<float>(
+                std::clamp(std::log(after / p), -kMostPairPenalty, kMostPairBonus));
         }
     }
 }

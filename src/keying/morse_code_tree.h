@@ -7,17 +7,21 @@
 // that call signs, numbers and signs still count. The decoder reads a character as a path
 // through the tree, each element and each gap a step whose probability the tree gives, so
 // that a pattern no character has, or a rare one, needs clearer evidence than a common one.
+// Within a word the character before tells more: after "q" a "u" is likely, after "t" an "h".
 
 #include "keying/character_code.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace dittaro {
 
 class MorseCodeTree {
 public:
     static constexpr int kRoot = 1;
+    // What comes before the first character of a word (the root is never a character).
+    static constexpr int kWordStart = 0;
     // Codes of up to eight elements.
     static constexpr int kNodes = 1 << (kLiveElementLimit + 1);
 
@@ -33,14 +37,25 @@ public:
     // with them.
     double goOn(int node) const { return goOn_[static_cast<std::size_t>(node)]; }
     double end(int node) const { return end_[static_cast<std::size_t>(node)]; }
+    // How much the log-probability that the character ends with these elements rises (or
+    // falls) where the character of `before` (or kWordStart) comes just before it.
+    double pairBonus(int before, int node) const {
+        const int row = rows_[static_cast<std::size_t>(before)];
+        return row < 0 ? 0.0
+                       : pairs_[static_cast<std::size_t>(row)][static_cast<std::size_t>(node)];
+    }
     // The character as the live decoders show it (Windows-1252, the table's lower-case form).
     const std::string& text(int node) const { return texts_[static_cast<std::size_t>(node)]; }
 
 private:
+    void countPairs();
+
     std::array<std::array<double, 2>, kNodes> next_{};
     std::array<double, kNodes> goOn_{};
     std::array<double, kNodes> end_{};
     std::array<std::string, kNodes> texts_;
+    std::array<int, kNodes> rows_{}; // into pairs_, -1 for a character not counted
+    std::vector<std::array<float, kNodes>> pairs_;
 };
 
 } // namespace dittaro

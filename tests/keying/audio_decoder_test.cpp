@@ -93,9 +93,13 @@ TEST(AudioDecoder, AHeldSpeedReadsTheElementsAtThatSpeed) {
     AudioDecoderStatus status;
     EXPECT_EQ(decode(samples, held, &status).text, "ee tt ee tt");
     EXPECT_DOUBLE_EQ(status.wpm.value_or(0), 20);
-    // Held at half the speed, dots and dashes are both short and the gaps run together.
+    // Held at half the speed, the gaps run together: those between characters are read as
+    // gaps within one, those between words as those between characters. Which of the
+    // characters of two elements each one is, the lengths hardly tell at that speed.
     held.wpm = 10;
-    EXPECT_EQ(decode(samples, held).text, "iiii");
+    const std::string slow = decode(samples, held).text;
+    EXPECT_EQ(slow.size(), 4u) << slow;
+    EXPECT_EQ(slow.find_first_not_of("iamn"), std::string::npos) << slow;
 }
 
 TEST(AudioDecoder, AGivenPitchIsUsedFromTheStart) {
