@@ -175,7 +175,7 @@ void CharacterSearch::rewind() {
     lastEdge_ = 0;
     lastTick_ = -1;
     gapStart_ = kLongAgo;
-    decidedCharacter_ = MorseCodeTree::kWordStart;
+    decidedContext_ = MorseCodeTree::kWordStart;
     tickAt(-1) = Tick{};
     anchor(-1, MorseCodeTree::kRoot, true);
 }
@@ -309,16 +309,19 @@ double CharacterSearch::followed(const Sums& sums, double level) const {
     return std::max(next, kWeakestSignal * noiseAmplitude());
 }
 
-double CharacterSearch::endCost(std::int32_t node, std::int32_t before) const {
-    return node == kDecided ? 0.0 : tree_.end(node) + tree_.pairBonus(before, node);
+double CharacterSearch::endCost(std::int32_t node, std::int32_t context) const {
+    return node == kDecided ? 0.0 : tree_.end(node) + tree_.contextBonus(context, node);
 }
 
-// What the next character follows, after a character that ended a gap this long ago.
-std::int16_t CharacterSearch::beforeNext(std::int32_t ended, std::int64_t gapTicks) const {
+// The context of the next character, after a character (in its context) that ended a gap
+// this long ago.
+std::int16_t CharacterSearch::contextAfter(std::int32_t ended, std::int32_t context,
+                                           std::int64_t gapTicks) const {
     if (static_cast<double>(gapTicks) >= kWordGapUnits * gap_) {
         return MorseCodeTree::kWordStart;
     }
-    return static_cast<std::int16_t>(ended == kDecided ? decidedCharacter_ : ended);
+    return static_cast<std::int16_t>(ended == kDecided ? decidedContext_
+                                                       : tree_.after(context, ended));
 }
 
 double CharacterSearch::goOnCost(std::int32_t node) const {
@@ -347,10 +350,11 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
     origin.tick = tick;
     const auto level = static_cast<float>(searchSignal_);
     if (inGap) {
-        origin.gaps.insert(
-            {0, node, -1, -1, Kind::CharacterGap, beforeNext(kDecided, tick - gapStart_), level});
+        origin.gaps.insert({0, node, -1, -1, Kind::CharacterGap,
+                            contextAfter(kDecided, 0, tick - gapStart_), level});
         origin.longGap = 0;
         origin.longNode = kDecided;
+        origin.longContext = 0;
         origin.longLevel = level;
     } else {
         origin.tones.insert({0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level});
@@ -461,7 +465,7 @@ void CharacterSearch::step(std::int64_t frame) {
                 now.tones.insert({base + (dash ? dashCost : dotCost) + next,
                                   MorseCodeTree::child(gap.node, dash),
                                   static_cast<std::int32_t>(i), start,
-                                  dash ? Kind::Dash : Kind::Dot, gap.before, level});
+                                  dash ? Kind::Dash : Kind::Dot, gap.context, level});
             }
         }
     }
@@ -476,12 +480,13 @@ void CharacterSearch::step(std::int64_t frame) {
             const double inner = tone.score + goOnCost(tone.node) + costs_[2][k];
             if (inner > kImpossible) {
                 now.gaps.insert({inner, tone.node, static_cast<std::int32_t>(i), start,
-                                 Kind::InnerGap, tone.before, tone.level});
+                                 Kind::InnerGap, tone.context, tone.level});
             }
-            const double ended = tone.score + endCost(tone.node, tone.before) + costs_[3][k];
+            const double ended = tone.score + endCost(tone.node, tone.context) + costs_[3][k];
             if (ended > kImpossible) {
                 now.gaps.insert({ended, MorseCodeTree::kRoot, static_cast<std::int32_t>(i), start,
-                                 Kind::CharacterGap, beforeNext(tone.node, now.tick - from.tick),
+                                 Kind::CharacterGap,
+                                 contextAfter(tone.node, tone.context, now.tick - from.tick),
                                  tone.level});
             }
         }
@@ -493,27 +498,29 @@ void CharacterSearch::step(std::int64_t frame) {
         now.longFrom = before.longFrom;
         now.longIndex = before.longIndex;
         now.longNode = before.longNode;
+        now.longContext = before.longContext;
         now.longLevel = before.longLevel;
     }
     if (const std::int64_t start = frame - longGapFrom_; start >= originFrame_) {
         const Frame& from = frameAt(start);
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& tone = from.tones.items[i];
-            const double score = tone.score + endCost(tone.node, tone.before) + longGapCost_;
+            const double score = tone.score + endCost(tone.node, tone.context) + longGapCost_;
             if (score > now.longGap) {
                 now.longGap = score;
                 now.longFrom = start;
                 now.longIndex = static_cast<std::int32_t>(i);
                 now.longNode = tone.node;
+                now.longContext = tone.context;
                 now.longLevel = tone.level;
             }
         }
     }
     if (now.longGap > kImpossible) {
         const std::int64_t began = now.longFrom < 0 ? gapStart_ : frameAt(now.longFrom).tick;
-        now.gaps.insert({now.longGap, MorseCodeTree::kRoot, now.longIndex, now.longFrom,
-                         Kind::CharacterGap, beforeNext(now.longNode, now.tick - began),
-                         now.longLevel});
+        now.gaps.insert(
+            {now.longGap, MorseCodeTree::kRoot, now.longIndex, now.longFrom, Kind::CharacterGap,
+             contextAfter(now.longNode, now.longContext, now.tick - began), now.longLevel});
     }
 }
 
@@ -544,7 +551,7 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         for (std::size_t i = 0; i < std::min(kJudged, from.tones.count); ++i) {
             const State& state = from.tones.items[i];
             const double going = std::max(goOnCost(state.node) + lasts_[length][2],
-                                          endCost(state.node, state.before) + lasts_[length][3]);
+                                          endCost(state.node, state.context) + lasts_[length][3]);
             consider(state.score + going, false, start, static_cast<std::int32_t>(i));
         }
         if (from.gaps.count == 0 || start == frame) {
@@ -583,8 +590,9 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
             const State& last =
                 frameAt(best.frame).tones.items[static_cast<std::size_t>(best.index)];
             const auto length = static_cast<std::size_t>(frame - best.frame);
-            if (length < lasts_.size() && goOnCost(last.node) + lasts_[length][2] >
-                                              endCost(last.node, last.before) + lasts_[length][3]) {
+            if (length < lasts_.size() &&
+                goOnCost(last.node) + lasts_[length][2] >
+                    endCost(last.node, last.context) + lasts_[length][3]) {
                 going = Kind::InnerGap;
             }
         }
@@ -676,14 +684,14 @@ void CharacterSearch::traceBack(std::int64_t frame, std::int32_t index, bool ton
                                      : here.gaps.items[static_cast<std::size_t>(i)];
         const std::int64_t start = std::max(state.fromFrame, originFrame_);
         std::int32_t node = state.node;
-        std::int32_t before = state.before;
+        std::int32_t context = state.context;
         if (state.kind == Kind::CharacterGap && state.fromFrame >= originFrame_ &&
             state.fromIndex >= 0) {
             // The character this gap ends.
             const State& ended =
                 frameAt(state.fromFrame).tones.items[static_cast<std::size_t>(state.fromIndex)];
             node = ended.node;
-            before = ended.before;
+            context = ended.context;
         }
         double level = state.level;
         if (isTone(state.kind) && state.fromFrame >= originFrame_ && state.fromIndex >= 0) {
@@ -695,7 +703,7 @@ void CharacterSearch::traceBack(std::int64_t frame, std::int32_t index, bool ton
             level = searchSignal_;
         }
         path_.push_back(
-            {state.kind, frameAt(start).tick, here.tick, node, before, state.score, level});
+            {state.kind, frameAt(start).tick, here.tick, node, context, state.score, level});
         if (state.fromFrame < originFrame_ || state.fromIndex < 0) {
             break;
         }
@@ -732,7 +740,7 @@ void CharacterSearch::commit(std::size_t last, CharacterSink& sink) {
         if (segment.kind == Kind::CharacterGap && segment.node != kDecided &&
             segment.node != MorseCodeTree::kRoot) {
             sink.character(segment.node);
-            decidedCharacter_ = segment.node;
+            decidedContext_ = tree_.after(segment.context, segment.node);
         }
     }
     const Segment& end = path_[last];
@@ -744,7 +752,7 @@ void CharacterSearch::commit(std::size_t last, CharacterSink& sink) {
     }
     if (end.node != kDecided && end.node != MorseCodeTree::kRoot) {
         sink.character(end.node);
-        decidedCharacter_ = end.node;
+        decidedContext_ = tree_.after(end.context, end.node);
     }
 }
 
@@ -770,7 +778,7 @@ double CharacterSearch::segmentScore(std::size_t i) const {
         break;
     case Kind::CharacterGap:
         mean = 3 * gap_;
-        tree = segment.node == MorseCodeTree::kRoot ? 0.0 : endCost(segment.node, segment.before);
+        tree = segment.node == MorseCodeTree::kRoot ? 0.0 : endCost(segment.node, segment.context);
         break;
     }
     const double density = lengthDensity(length, mean, dot_, segment.kind == Kind::CharacterGap) +
@@ -849,7 +857,7 @@ void CharacterSearch::finish(CharacterSink& sink) {
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& state = from.tones.items[i];
             const double score =
-                state.score + endCost(state.node, state.before) + lasts_[length][3];
+                state.score + endCost(state.node, state.context) + lasts_[length][3];
             if (score > best) {
                 best = score;
                 bestFrame = start;
@@ -885,7 +893,7 @@ void CharacterSearch::replay(std::int64_t from, CharacterSink& sink) {
     base.closed = 0;
     lastTick_ = from;
     gapStart_ = kLongAgo;
-    decidedCharacter_ = MorseCodeTree::kWordStart;
+    decidedContext_ = MorseCodeTree::kWordStart;
     decidedScore_ = 0;
     bestScore_ = 0;
     anchor(from, MorseCodeTree::kRoot, true);

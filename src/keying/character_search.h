@@ -6,7 +6,7 @@
 // ticks summed in phase, against what a tone near the tracked level and what the noise
 // would give; each tone and gap by how likely its length is for a dot or a dash, a gap
 // within a character or after it, at the tracked speed; and the character they spell by
-// how often it is sent after the one before it, or at the start of a word (the code tree).
+// how often it is sent after the two before it, or at the start of a word (the code tree).
 // The most likely reading is found by a Viterbi search over the nodes of the code tree, in
 // steps of a tenth of a dot, keeping the best few readings that end at each step. No tone
 // or gap is decided alone: a character is decided when the best reading has it ended, two
@@ -109,8 +109,8 @@ private:
         std::int32_t fromIndex;
         std::int64_t fromFrame;
         Kind kind;
-        std::int16_t before; // the character before this one's, or the start of a word
-        float level;         // the signal level as this reading has followed it
+        std::int16_t context; // of the character these elements belong to
+        float level;          // the signal level as this reading has followed it
     };
     struct States {
         std::array<State, kStates> items;
@@ -127,18 +127,19 @@ private:
         double longGap = -1e300;
         std::int64_t longFrom = -1;
         std::int32_t longIndex = 0;
-        std::int32_t longNode = 0; // the character the long gap ends
+        std::int32_t longNode = 0; // the character the long gap ends, and its context
+        std::int16_t longContext = 0;
         float longLevel = 0;
     };
     // One segment of a reading, oldest first when traced back.
     struct Segment {
         Kind kind;
-        std::int64_t start;  // the last tick before it
-        std::int64_t end;    // its own last tick
-        std::int32_t node;   // the node reached (tones) or left (gaps)
-        std::int32_t before; // the character before, or the start of a word
-        double score;        // of the reading up to its end
-        double level;        // the level a tone was weighed against
+        std::int64_t start;   // the last tick before it
+        std::int64_t end;     // its own last tick
+        std::int32_t node;    // the node reached (tones) or left (gaps)
+        std::int32_t context; // of the character, as the code tree numbers it
+        double score;         // of the reading up to its end
+        double level;         // the level a tone was weighed against
     };
     // A stretch of ticks summed in phase.
     struct Sums {
@@ -167,8 +168,9 @@ private:
     Sums sums(std::int64_t start, std::int64_t end) const;
     double toneScore(const Sums& sums, double level) const;
     double followed(const Sums& sums, double level) const;
-    double endCost(std::int32_t node, std::int32_t before) const;
-    std::int16_t beforeNext(std::int32_t ended, std::int64_t gapTicks) const;
+    double endCost(std::int32_t node, std::int32_t context) const;
+    std::int16_t contextAfter(std::int32_t ended, std::int32_t context,
+                              std::int64_t gapTicks) const;
     double goOnCost(std::int32_t node) const;
     void anchor(std::int64_t tick, std::int32_t node, bool inGap);
     void stepTo(std::int64_t tick, CharacterSink& sink);
@@ -209,8 +211,8 @@ private:
 
     // The levels every reading is weighed with, from the last decision on.
     double searchSignal_ = 0;
-    // The last character handed on, or the start of a word.
-    std::int32_t decidedCharacter_ = MorseCodeTree::kWordStart;
+    // What the characters handed on leave for the next one.
+    std::int32_t decidedContext_ = MorseCodeTree::kWordStart;
 
     // The search: every reading passes through the anchor.
     std::int64_t originFrame_ = 0;

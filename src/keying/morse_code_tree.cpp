@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/morse_code_tree.h"
 
-#include "keying/character_pair_counts.h"
+#include "keying/character_triple_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +37,15 @@ constexpr double kUnlistedShare = 0.002;
 // Every character a reading holds costs this much beyond its probability, so that the noise
 // in a gap between words is not read as a character of its own.
 constexpr double kCharacterCost = 0.5;
-// The character before tells as much as the texts say, a pair seen rarely telling little (its
-// count is weighed against this many characters as they come anywhere). It raises a
-// character's log-probability at most this much and lowers it at most that much: call signs
-// and groups follow no language, and a pair the texts lack can still be sent.
+// The characters before tell as much as the texts say, a pair or triple seen rarely telling
+// little (its count is weighed against this many characters as they come after one
+// character before, or anywhere). They raise a character's log-probability at most this much
+// and lower it at most that much: call signs and groups follow no language, and what the
+// texts lack can still be sent.
 constexpr double kPairPrior = 60;
-constexpr double kMostPairBonus = 3;
-constexpr double kMostPairPenalty = 1;
+constexpr double kTriplePrior = 20;
+constexpr double kMostContextBonus = 3;
+constexpr double kMostContextPenalty = 1;
 
 double logRatio(double part, double whole) {
     return part > 0 && whole > 0 ? std::log(part / whole)
@@ -110,43 +112,63 @@ MorseCodeTree::MorseCodeTree() {
                                                   : -std::numeric_limits<double>::infinity();
         }
     }
-    countPairs();
+    learnContexts();
 }
 
-void MorseCodeTree::countPairs() {
-    // Each character's share of all the characters counted, and where it is in the tree.
-    constexpr std::size_t kCharacters = kPairAlphabet.size();
-    std::array<double, kCharacters> share{};
-    double total = 0;
-    for (const auto& row : kPairCounts) {
-        for (std::size_t c = 0; c < kCharacters; ++c) {
-            share[c] += row[c] + 1;
-            total += row[c] + 1;
-        }
+void MorseCodeTree::learnContexts() {
+    constexpr int kCounted = static_cast<int>(kTripleAlphabet.size());
+    static_assert(kCounted + 2 == kSlots);
+    const auto slotOf = [](char c) {
+        return c == ' ' ? kWordStart : static_cast<int>(kTripleAlphabet.find(c)) + 1;
+    };
+    // The counts of each character alone, after one and after two.
+    std::vector<double> triples(kSlots * kSlots * kSlots);
+    std::vector<double> pairs(kSlots * kSlots);
+    std::vector<double> singles(kSlots, 1);
+    for (const TripleCount& triple : kTripleCounts) {
+        const int first = slotOf(triple.characters[0]);
+        const int second = slotOf(triple.characters[1]);
+        const int third = slotOf(triple.characters[2]);
+        triples[static_cast<std::size_t>((first * kSlots + second) * kSlots + third)] +=
+            triple.count;
+        pairs[static_cast<std::size_t>(second * kSlots + third)] += triple.count;
+        singles[static_cast<std::size_t>(third)] += triple.count;
     }
-    std::array<int, kCharacters> nodes{};
-    rows_.fill(-1);
-    for (int node = 2; node < kNodes; ++node) {
-        const std::string& text = texts_[static_cast<std::size_t>(node)];
-        if (text.size() == 1) {
-            if (const auto c = kPairAlphabet.find(text[0]); c != std::string_view::npos) {
-                nodes[c] = node;
-                rows_[static_cast<std::size_t>(node)] = static_cast<int>(c) + 1;
+    const auto total = [](const std::vector<double>& counts, std::size_t from) {
+        double sum = 0;
+        for (int slot = 1; slot <= kCounted; ++slot) {
+            sum += counts[from + static_cast<std::size_t>(slot)];
+        }
+        return sum;
+    };
+    const double all = total(singles, 0);
+    bonus_.assign(static_cast<std::size_t>(kSlots * kSlots * kSlots), 0.0F);
+    for (int first = 0; first < kSlots; ++first) {
+        for (int second = 0; second < kSlots; ++second) {
+            if (second == kUncounted) {
+                continue; // nothing is known after a character not counted
+            }
+            const auto pairRow = static_cast<std::size_t>(second * kSlots);
+            const auto tripleRow = static_cast<std::size_t>((first * kSlots + second) * kSlots);
+            const double afterOne = total(pairs, pairRow);
+            const double afterTwo = first == kUncounted ? 0.0 : total(triples, tripleRow);
+            for (int slot = 1; slot <= kCounted; ++slot) {
+                const auto at = static_cast<std::size_t>(slot);
+                const double alone = singles[at] / all;
+                const double pair =
+                    (pairs[pairRow + at] + kPairPrior * alone) / (afterOne + kPairPrior);
+                const double triple =
+                    (triples[tripleRow + at] + kTriplePrior * pair) / (afterTwo + kTriplePrior);
+                bonus_[tripleRow + at] = static_cast<float>(
+                    std::clamp(std::log(triple / alone), -kMostContextPenalty, kMostContextBonus));
             }
         }
     }
-    rows_[kWordStart] = 0;
-    pairs_.assign(kPairCounts.size(), {});
-    for (std::size_t r = 0; r < kPairCounts.size(); ++r) {
-        double seen = 0;
-        for (const int count : kPairCounts[r]) {
-            seen += count;
-        }
-        for (std::size_t c = 0; c < kCharacters; ++c) {
-            const double p = share[c] / total;
-            const double after = (kPairCounts[r][c] + kPairPrior * p) / (seen + kPairPrior);
-            pairs_[r][static_cast<std::size_t>(nodes[c])] = static_cast<float>(
-                std::clamp(std::log(after / p), -kMostPairPenalty, kMostPairBonus));
+    slots_.fill(kUncounted);
+    for (int node = 2; node < kNodes; ++node) {
+        const std::string& text = texts_[static_cast<std::size_t>(node)];
+        if (text.size() == 1 && kTripleAlphabet.find(text[0]) != std::string_view::npos) {
+            slots_[static_cast<std::size_t>(node)] = slotOf(text[0]);
         }
     }
 }

@@ -7,7 +7,8 @@
 // that call signs, numbers and signs still count. The decoder reads a character as a path
 // through the tree, each element and each gap a step whose probability the tree gives, so
 // that a pattern no character has, or a rare one, needs clearer evidence than a common one.
-// Within a word the character before tells more: after "q" a "u" is likely, after "t" an "h".
+// Within a word the two characters before tell more: after "q" a "u" is likely, after "th"
+// an "e", and at a word's start a "t" more than an "e".
 
 #include "keying/character_code.h"
 
@@ -20,7 +21,8 @@ namespace dittaro {
 class MorseCodeTree {
 public:
     static constexpr int kRoot = 1;
-    // What comes before the first character of a word (the root is never a character).
+    // What comes before the first character of a word: the context of the two characters
+    // before one, as a number.
     static constexpr int kWordStart = 0;
     // Codes of up to eight elements.
     static constexpr int kNodes = 1 << (kLiveElementLimit + 1);
@@ -37,25 +39,32 @@ public:
     // with them.
     double goOn(int node) const { return goOn_[static_cast<std::size_t>(node)]; }
     double end(int node) const { return end_[static_cast<std::size_t>(node)]; }
+    // The context after a character ends with these elements in a context.
+    int after(int context, int node) const {
+        return context % kSlots * kSlots + slots_[static_cast<std::size_t>(node)];
+    }
     // How much the log-probability that the character ends with these elements rises (or
-    // falls) where the character of `before` (or kWordStart) comes just before it.
-    double pairBonus(int before, int node) const {
-        const int row = rows_[static_cast<std::size_t>(before)];
-        return row < 0 ? 0.0
-                       : pairs_[static_cast<std::size_t>(row)][static_cast<std::size_t>(node)];
+    // falls) in a context.
+    double contextBonus(int context, int node) const {
+        const int slot = slots_[static_cast<std::size_t>(node)];
+        return slot == kUncounted ? 0.0 : bonus_[static_cast<std::size_t>(context * kSlots + slot)];
     }
     // The character as the live decoders show it (Windows-1252, the table's lower-case form).
     const std::string& text(int node) const { return texts_[static_cast<std::size_t>(node)]; }
 
 private:
-    void countPairs();
+    // Each character counted has a slot, as the start of a word has; all others share one.
+    static constexpr int kSlots = 38;
+    static constexpr int kUncounted = kSlots - 1;
+
+    void learnContexts();
 
     std::array<std::array<double, 2>, kNodes> next_{};
     std::array<double, kNodes> goOn_{};
     std::array<double, kNodes> end_{};
     std::array<std::string, kNodes> texts_;
-    std::array<int, kNodes> rows_{}; // into pairs_, -1 for a character not counted
-    std::vector<std::array<float, kNodes>> pairs_;
+    std::array<int, kNodes> slots_{};
+    std::vector<float> bonus_; // by context and slot
 };
 
 } // namespace dittaro

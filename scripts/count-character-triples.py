@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Counts how often each character follows the two before it (or a word's start) in the
+# shipped random texts and exam texts and writes src/keying/character_triple_counts.h,
+# which the decoder weighs characters with. Run from the project root after changing those
+# texts.
+
+import glob
+
+ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789"
+SOURCES = sorted(glob.glob("data/exam/*.txt") + glob.glob("data/randomtexts/*.txt"))
+TARGET = "src/keying/character_triple_counts.h"
+
+
+def count_triples():
+    triples = {}
+    for source in SOURCES:
+        with open(source, encoding="utf-8") as text:
+            for line in text:
+                for word in line.lower().split():
+                    # Words with signs or umlauts are left out: signs stand where a writer's
+                    # habit puts them, and the decoder weighs neither.
+                    if any(c not in ALPHABET for c in word):
+                        continue
+                    padded = "  " + word
+                    for i in range(2, len(padded)):
+                        triple = padded[i - 2 : i + 1]
+                        triples[triple] = triples.get(triple, 0) + 1
+    return triples
+
+
+def main():
+    triples = count_triples()
+    lines = []
+    line = "   "
+    for triple in sorted(triples):
+        entry = f' {{"{triple}", {triples[triple]}}},'
+        if len(line) + len(entry) > 100:
+            lines.append(line)
+            line = "   "
+        line += entry
+    lines.append(line)
+    with open(TARGET, "w", encoding="ascii") as header:
+        header.write(f"""// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// How often each character follows the two before it in the shipped random texts and exam
+// texts (data/randomtexts, data/exam), lower case, within words of letters and digits only;
+// a blank stands for the start of a word. Counted by scripts/count-character-triples.py.
+
+#include <string_view>
+
+namespace dittaro {{
+
+inline constexpr std::string_view kTripleAlphabet = "{ALPHABET}";
+
+struct TripleCount {{
+    std::string_view characters; // the two before and the one after
+    int count;
+}};
+
+// clang-format off
+inline constexpr TripleCount kTripleCounts[] = {{
+{chr(10).join(lines)}
+}};
+// clang-format on
+
+}} // namespace dittaro
+""")
+
+
+if __name__ == "__main__":
+    main()
