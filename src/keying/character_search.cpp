@@ -50,7 +50,7 @@ constexpr double kShortestLevelDots = 0.6;
 // A tone may be weaker or stronger than the tracked level (a fading signal): its own level
 // is taken within these bounds, each step away from the tracked one costing this much.
 constexpr double kWeakerLevel = 0.15;
-constexpr double kLevelStiffness = 2;
+constexpr double kLevelStiffness = 1.5;
 // A clean tone is weighed as if a little noise were there (a tick's signal-to-noise power
 // ratio of at most this much), so that the lengths Morse gives still count; and a tick is
 // limited to a few times the tone, so that a click cannot outweigh whole elements.
