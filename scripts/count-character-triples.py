@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Counts how often each character follows the two before it (or a word's start) in the
-# shipped random texts and exam texts and writes src/keying/character_triple_counts.h,
+# Counts how often each character, and a word's end, follows the two characters before it
+# (or a word's start) in the shipped random texts and exam texts and writes src/keying/character_triple_counts.h,
 # which the decoder weighs characters with. Run from the project root after changing those
 # texts.
 
@@ -22,7 +22,7 @@ def count_triples():
                     # habit puts them, and the decoder weighs neither.
                     if any(c not in ALPHABET for c in word):
                         continue
-                    padded = "  " + word
+                    padded = "  " + word + " "
                     for i in range(2, len(padded)):
                         triple = padded[i - 2 : i + 1]
                         triples[triple] = triples.get(triple, 0) + 1
@@ -46,7 +46,8 @@ def main():
 
 // How often each character follows the two before it in the shipped random texts and exam
 // texts (data/randomtexts, data/exam), lower case, within words of letters and digits only;
-// a blank stands for the start of a word. Counted by scripts/count-character-triples.py.
+// a blank stands for the start of a word, or after the two, for its end. Counted by
+// scripts/count-character-triples.py.
 
 #include <string_view>
 
@@ -55,7 +56,7 @@ namespace dittaro {{
 inline constexpr std::string_view kTripleAlphabet = "{ALPHABET}";
 
 struct TripleCount {{
-    std::string_view characters; // the two before and the one after
+    std::string_view characters; // the two before and the one after (a blank: the end)
     int count;
 }};
 

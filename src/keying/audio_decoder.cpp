@@ -43,8 +43,13 @@ constexpr float kLargestSample = 1e6f;
 // The noise is never taken to be weaker than the rounding of 16-bit sound: silence that
 // holds nothing else (or the dither that hides it) has no tone to find.
 constexpr double kQuietestSamplePower = 1.0 / (32768.0 * 32768.0);
-// A gap of this many units of the gap between characters ends a word.
+// A gap of this many units of the gap between characters ends a word; fewer where the
+// characters so far often end one, more where they seldom do ("wh"), by this many units for
+// each step of the log-odds.
 constexpr double kWordGapUnits = 5;
+constexpr double kWordGapUnitsPerOdds = 0.5;
+constexpr double kFewestWordGapUnits = 4;
+constexpr double kMostWordGapUnits = 6.5;
 // Once the speed has settled, the sound so far is read again at that speed, and again while
 // the speed this gives differs by more than this share, at most so often.
 constexpr double kSettledChange = 0.08;
@@ -192,6 +197,7 @@ void AudioDecoder::startFollowing(double pitch) {
     down_ = false;
     characterSince_ = false;
     wordOpen_ = false;
+    context_ = MorseCodeTree::kWordStart;
     provisionalFrom_ = 0;
     held_.clear();
     shown_.clear();
@@ -359,8 +365,12 @@ void AudioDecoder::pauseGoesOn() {
     if (down_ || !wordOpen_ || !(search_.quiet() || !open_)) {
         return;
     }
-    if (static_cast<double>(searchTick_ - lastEdge_) > ticksOf(kWordGapUnits * wordGapUnitMs())) {
+    // Where a tone may still be found, only the part of the pause the search has decided
+    // counts: a weak character can look like nothing until it has ended.
+    const std::int64_t pauseEnd = open_ ? search_.decidedUntil() : searchTick_;
+    if (static_cast<double>(pauseEnd - lastEdge_) > ticksOf(wordGapMs())) {
         wordOpen_ = false;
+        context_ = MorseCodeTree::kWordStart;
         show({Event::Blank, 0, searchTick_});
     }
 }
@@ -377,8 +387,9 @@ void AudioDecoder::keyChanged(bool down, std::int64_t tick) {
         // A pause long enough for a word gap that has not given its blank yet (read again,
         // or decided only with this tone) gives it now.
         if (wordOpen_ && characterSince_) {
-            if (ms > kWordGapUnits * wordGapUnitMs()) {
+            if (ms > wordGapMs()) {
                 wordOpen_ = false;
+                context_ = MorseCodeTree::kWordStart;
                 const Event blank{Event::Blank, 0, tick};
                 if (readingAgain_) {
                     again_.push_back(blank);
@@ -413,6 +424,7 @@ void AudioDecoder::keyChanged(bool down, std::int64_t tick) {
 void AudioDecoder::character(int node) {
     characterSince_ = true;
     wordOpen_ = true;
+    context_ = tree_.after(context_, node);
     const Event event{Event::Character, node, lastEdge_};
     if (readingAgain_) {
         if (again_.size() < kMostEvents) {
@@ -548,6 +560,7 @@ double AudioDecoder::readAt(double dotMs, double gapMs, bool toTheEnd) {
     down_ = false;
     characterSince_ = false;
     wordOpen_ = false;
+    context_ = MorseCodeTree::kWordStart;
     readingAgain_ = true;
     search_.replay(provisionalFrom_, *this);
     if (toTheEnd) {
@@ -622,6 +635,14 @@ double AudioDecoder::wordGapUnitMs() const {
         return *heldDotMs_;
     }
     return readingAgain_ ? readingGapMs_ : tracker_.gapMs();
+}
+
+// The shortest pause that ends the word the characters since the last blank begin.
+double AudioDecoder::wordGapMs() const {
+    const double units =
+        std::clamp(kWordGapUnits - kWordGapUnitsPerOdds * tree_.wordEndBonus(context_),
+                   kFewestWordGapUnits, kMostWordGapUnits);
+    return units * wordGapUnitMs();
 }
 
 int AudioDecoder::milliseconds(std::int64_t ticks) const {

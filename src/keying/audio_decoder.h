@@ -116,6 +116,7 @@ private:
     void matchSpeed();
     void measureNoise();
     double wordGapUnitMs() const;
+    double wordGapMs() const;
     int milliseconds(std::int64_t ticks) const;
     double ticksOf(double ms) const;
 
@@ -152,8 +153,9 @@ private:
     std::int64_t passedEdge_ = 0; // the last key change passed on
     bool anyEdge_ = false;
     bool down_ = false;
-    bool characterSince_ = false; // a character since the last key-up
-    bool wordOpen_ = false;       // a character since the last blank
+    bool characterSince_ = false;             // a character since the last key-up
+    bool wordOpen_ = false;                   // a character since the last blank
+    int context_ = MorseCodeTree::kWordStart; // of the characters since the last blank
     // Until the speed settles, key changes wait here and the characters shown are kept, to
     // be read again; the first tick read again.
     bool settled_ = false;

@@ -76,6 +76,8 @@ public:
     bool soundingNow() const { return soundingNow_; }
     // Nothing since the last decision looks like a tone.
     bool quiet() const { return quiet_; }
+    // Every tick up to this one is decided.
+    std::int64_t decidedUntil() const { return originTick_; }
     // The tick after which the key is up, as decided; -1 while it is down.
     std::int64_t upSince() const { return down_ ? -1 : lastEdge_; }
     // The root-mean-square amplitude of the noise in a tick and the tone's amplitude.

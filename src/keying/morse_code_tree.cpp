@@ -121,7 +121,8 @@ void MorseCodeTree::learnContexts() {
     const auto slotOf = [](char c) {
         return c == ' ' ? kWordStart : static_cast<int>(kTripleAlphabet.find(c)) + 1;
     };
-    // The counts of each character alone, after one and after two.
+    // The counts of each character alone, after one and after two; a word's end counts in the
+    // slot of a word's start.
     std::vector<double> triples(kSlots * kSlots * kSlots);
     std::vector<double> pairs(kSlots * kSlots);
     std::vector<double> singles(kSlots, 1);
@@ -142,7 +143,11 @@ void MorseCodeTree::learnContexts() {
         return sum;
     };
     const double all = total(singles, 0);
+    const double ends = singles[kWordStart] - 1;
+    const auto logOdds = [](double p) { return std::log(p / (1 - p)); };
+    const double anyEnd = ends / (all + ends);
     bonus_.assign(static_cast<std::size_t>(kSlots * kSlots * kSlots), 0.0F);
+    wordEnd_.assign(static_cast<std::size_t>(kSlots * kSlots), 0.0F);
     for (int first = 0; first < kSlots; ++first) {
         for (int second = 0; second < kSlots; ++second) {
             if (second == kUncounted) {
@@ -152,6 +157,15 @@ void MorseCodeTree::learnContexts() {
             const auto tripleRow = static_cast<std::size_t>((first * kSlots + second) * kSlots);
             const double afterOne = total(pairs, pairRow);
             const double afterTwo = first == kUncounted ? 0.0 : total(triples, tripleRow);
+            const double endAfterOne =
+                (pairs[pairRow] + kPairPrior * anyEnd) / (afterOne + pairs[pairRow] + kPairPrior);
+            const double endAfterTwo = first == kUncounted
+                                           ? endAfterOne
+                                           : (triples[tripleRow] + kTriplePrior * endAfterOne) /
+                                                 (afterTwo + triples[tripleRow] + kTriplePrior);
+            wordEnd_[static_cast<std::size_t>(first * kSlots + second)] =
+                static_cast<float>(std::clamp(logOdds(endAfterTwo) - logOdds(anyEnd),
+                                              -kMostContextBonus, kMostContextBonus));
             for (int slot = 1; slot <= kCounted; ++slot) {
                 const auto at = static_cast<std::size_t>(slot);
                 const double alone = singles[at] / all;

@@ -8,7 +8,8 @@
 // through the tree, each element and each gap a step whose probability the tree gives, so
 // that a pattern no character has, or a rare one, needs clearer evidence than a common one.
 // Within a word the two characters before tell more: after "q" a "u" is likely, after "th"
-// an "e", and at a word's start a "t" more than an "e".
+// an "e", and at a word's start a "t" more than an "e"; a word ends more often after "he"
+// than after "wh".
 
 #include "keying/character_code.h"
 
@@ -49,6 +50,9 @@ public:
         const int slot = slots_[static_cast<std::size_t>(node)];
         return slot == kUncounted ? 0.0 : bonus_[static_cast<std::size_t>(context * kSlots + slot)];
     }
+    // How much likelier (as a log-odds ratio) a word ends after the characters of a context
+    // than after any character.
+    double wordEndBonus(int context) const { return wordEnd_[static_cast<std::size_t>(context)]; }
     // The character as the live decoders show it (Windows-1252, the table's lower-case form).
     const std::string& text(int node) const { return texts_[static_cast<std::size_t>(node)]; }
 
@@ -64,7 +68,8 @@ private:
     std::array<double, kNodes> end_{};
     std::array<std::string, kNodes> texts_;
     std::array<int, kNodes> slots_{};
-    std::vector<float> bonus_; // by context and slot
+    std::vector<float> bonus_;   // by context and slot
+    std::vector<float> wordEnd_; // by context
 };
 
 } // namespace dittaro

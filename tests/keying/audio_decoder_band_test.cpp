@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,29 @@ TEST(AudioDecoderOnTheAir, CopiesAWeakSignalWithFewErrors) {
     EXPECT_LE(editDistance(heard.text, text), static_cast<int>(0.03 * text.size())) << heard.text;
 }
 
+// A character under the noise can look like nothing until it has ended: the gap before it
+// is no word gap for that, nor is a gap after characters that seldom end a word.
+TEST(AudioDecoderOnTheAir, AWeakCharacterAfterALetterGapStartsNoWord) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        text += std::string(text.empty() ? "" : " ") +
+                "thanks which station weather because people antenna report signal contact";
+    }
+    const auto words = [](const std::string& heard) {
+        std::istringstream in(heard);
+        return static_cast<int>(std::distance(std::istream_iterator<std::string>(in),
+                                              std::istream_iterator<std::string>()));
+    };
+    for (const std::uint64_t seed : {3, 4, 5}) {
+        ReferenceSound sound;
+        sound.snrDb = -6;
+        sound.sampleRate = 8000;
+        sound.seed = seed;
+        const Heard heard = decode(render(test::machineTiming(text, 20), sound), atRate(8000));
+        EXPECT_LE(words(heard.text), words(text)) << "seed " << seed << ": " << heard.text;
+    }
+}
+
 // The level sinks by 20 dB and rises again every five seconds; the tracking follows it.
 TEST(AudioDecoderOnTheAir, FollowsASignalFadingByTwentyDecibels) {
     const std::string text = "cq cq de dl2abc dl2abc = name tom qth bonn = 73 es gl";
@@ -110,8 +135,8 @@ TEST(AudioDecoderOnTheAir, KeepsToOneOfTwoStations) {
     EXPECT_EQ(heard.text.find("dl2abc"), std::string::npos) << heard.text;
 }
 
-// The weaker station starts two and a half seconds before the stronger: what was read of it goes again
-// once the stronger is found, and only the stronger's text stands.
+// The weaker station starts two and a half seconds before the stronger: what was read of it goes
+// again once the stronger is found, and only the stronger's text stands.
 TEST(AudioDecoderOnTheAir, WithdrawsTheWeakerStationWhenAStrongerOneComes) {
     const std::string wanted = "cq cq de dl2abc dl2abc pse k";
     ReferenceSound strong;

@@ -61,5 +61,22 @@ TEST(MorseCodeTree, TheCharactersBeforeMakeTheNextMoreOrLessLikely) {
     }
 }
 
+// A word ends more often after some characters than after others; after a character not
+// counted the context says nothing.
+TEST(MorseCodeTree, AWordEndsMoreOftenAfterSomeCharactersThanAfterOthers) {
+    const MorseCodeTree tree;
+    const auto context = [&tree](const std::vector<std::string>& sent) {
+        int c = MorseCodeTree::kWordStart;
+        for (const std::string& character : sent) {
+            c = tree.after(c, nodeOf(tree, character));
+        }
+        return c;
+    };
+    EXPECT_GT(tree.wordEndBonus(context({"t", "h", "e"})), 0.5);
+    EXPECT_LT(tree.wordEndBonus(context({"w", "h"})), -0.5);
+    EXPECT_LT(tree.wordEndBonus(context({"q"})), -0.5);
+    EXPECT_EQ(tree.wordEndBonus(context({"t", "\xe4"})), 0);
+}
+
 } // namespace
 } // namespace dittaro
