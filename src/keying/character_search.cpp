@@ -353,8 +353,6 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
         origin.gaps.insert({0, node, -1, -1, Kind::CharacterGap,
                             contextAfter(kDecided, 0, tick - gapStart_), level});
         origin.longGap = 0;
-        origin.longNode = kDecided;
-        origin.longContext = 0;
         origin.longLevel = level;
     } else {
         origin.tones.insert({0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level});
@@ -497,8 +495,6 @@ void CharacterSearch::step(std::int64_t frame) {
         now.longGap = before.longGap;
         now.longFrom = before.longFrom;
         now.longIndex = before.longIndex;
-        now.longNode = before.longNode;
-        now.longContext = before.longContext;
         now.longLevel = before.longLevel;
     }
     if (const std::int64_t start = frame - longGapFrom_; start >= originFrame_) {
@@ -510,17 +506,20 @@ void CharacterSearch::step(std::int64_t frame) {
                 now.longGap = score;
                 now.longFrom = start;
                 now.longIndex = static_cast<std::int32_t>(i);
-                now.longNode = tone.node;
-                now.longContext = tone.context;
                 now.longLevel = tone.level;
             }
         }
     }
     if (now.longGap > kImpossible) {
-        const std::int64_t began = now.longFrom < 0 ? gapStart_ : frameAt(now.longFrom).tick;
-        now.gaps.insert(
-            {now.longGap, MorseCodeTree::kRoot, now.longIndex, now.longFrom, Kind::CharacterGap,
-             contextAfter(now.longNode, now.longContext, now.tick - began), now.longLevel});
+        // The character the long gap ends: the one handed on last, or the tone state's it follows.
+        std::int16_t context = contextAfter(kDecided, 0, now.tick - gapStart_);
+        if (now.longFrom >= 0) {
+            const Frame& from = frameAt(now.longFrom);
+            const State& ended = from.tones.items[static_cast<std::size_t>(now.longIndex)];
+            context = contextAfter(ended.node, ended.context, now.tick - from.tick);
+        }
+        now.gaps.insert({now.longGap, MorseCodeTree::kRoot, now.longIndex, now.longFrom,
+                         Kind::CharacterGap, context, now.longLevel});
     }
 }
 

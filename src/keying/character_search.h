@@ -129,8 +129,6 @@ private:
         double longGap = -1e300;
         std::int64_t longFrom = -1;
         std::int32_t longIndex = 0;
-        std::int32_t longNode = 0; // the character the long gap ends, and its context
-        std::int16_t longContext = 0;
         float longLevel = 0;
     };
     // One segment of a reading, oldest first when traced back.
