@@ -84,7 +84,7 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
           std::clamp(settings.sampleRate, kAudioDecoderLowestRate, kAudioDecoderHighestRate)),
       listener_(listener), givenPitch_(settings.pitchHz),
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
-      tree_(codeTree()), search_(tree_),
+      tree_(codeTree()), search_(tree_), wordCheck_(search_),
       waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
       blocks_(waiting_.size() /
                   static_cast<std::size_t>(tone_.samplesPerTick() * kRefineBlockTicks) +
@@ -201,6 +201,7 @@ void AudioDecoder::startFollowing(double pitch) {
     provisionalFrom_ = 0;
     held_.clear();
     shown_.clear();
+    wordCheck_.restart(false);
     if (waitingCount_ == 0) {
         return;
     }
@@ -369,9 +370,34 @@ void AudioDecoder::pauseGoesOn() {
     // counts: a weak character can look like nothing until it has ended.
     const std::int64_t pauseEnd = open_ ? search_.decidedUntil() : searchTick_;
     if (static_cast<double>(pauseEnd - lastEdge_) > ticksOf(wordGapMs())) {
-        wordOpen_ = false;
-        context_ = MorseCodeTree::kWordStart;
-        show({Event::Blank, 0, searchTick_});
+        endWord(searchTick_);
+    }
+}
+
+// The word since the last blank has ended (a tone begins at `tick`, or the pause goes on):
+// it is checked against the word list, and the blank follows.
+void AudioDecoder::endWord(std::int64_t tick) {
+    wordOpen_ = false;
+    context_ = MorseCodeTree::kWordStart;
+    const Event blank{Event::Blank, 0, tick};
+    if (readingAgain_) {
+        again_.push_back(blank);
+        return;
+    }
+    if (const auto correction = wordCheck_.end(tick, settled_, search_)) {
+        correct(*correction);
+    }
+    show(blank);
+}
+
+// A word the word list reads otherwise: it is withdrawn and shown anew, a character at a
+// time, as the listener takes them.
+void AudioDecoder::correct(const WordCheck::Correction& correction) {
+    takeBack(correction.withdrawn);
+    const std::string_view text = correction.word.text();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ++shownText_;
+        listener_.decoded(text.substr(i, 1));
     }
 }
 
@@ -386,17 +412,11 @@ void AudioDecoder::keyChanged(bool down, std::int64_t tick) {
         }
         // A pause long enough for a word gap that has not given its blank yet (read again,
         // or decided only with this tone) gives it now.
-        if (wordOpen_ && characterSince_) {
-            if (ms > wordGapMs()) {
-                wordOpen_ = false;
-                context_ = MorseCodeTree::kWordStart;
-                const Event blank{Event::Blank, 0, tick};
-                if (readingAgain_) {
-                    again_.push_back(blank);
-                } else {
-                    show(blank);
-                }
-            }
+        if (wordOpen_ && characterSince_ && ms > wordGapMs()) {
+            endWord(tick);
+        }
+        if (!readingAgain_) {
+            wordCheck_.keyDown(tick, lastEdge_);
         }
         characterSince_ = false;
     } else {
@@ -426,6 +446,9 @@ void AudioDecoder::character(int node) {
     wordOpen_ = true;
     context_ = tree_.after(context_, node);
     const Event event{Event::Character, node, lastEdge_};
+    if (!readingAgain_) {
+        wordCheck_.character(tree_.text(node), tree_.letter(node) != 0, lastEdge_);
+    }
     if (readingAgain_) {
         if (again_.size() < kMostEvents) {
             again_.push_back(event);
@@ -509,6 +532,8 @@ void AudioDecoder::settle(bool toTheEnd) {
     held_.clear();
     shown_.clear();
     again_.clear();
+    // The word going on began before the text was told anew: it is not checked.
+    wordCheck_.restart(wordOpen_);
 }
 
 // The sound since the first provisional decision, read again: at the speed found and at
@@ -670,6 +695,12 @@ void AudioDecoder::finish() {
         detect(0.0f, position_);
     }
     search_.finish(*this);
+    if (wordOpen_) {
+        // The last word, which no blank follows.
+        if (const auto correction = wordCheck_.end(searchTick_, settled_, search_)) {
+            correct(*correction);
+        }
+    }
     if (!settled_) {
         settle(true);
     }

@@ -7,7 +7,8 @@
 // against a tracked noise floor and signal level, at a speed that follows the sender (or is
 // held). Until the speed has settled the characters shown are provisional: once it has,
 // the sound so far is read again at that speed and what differs is withdrawn and shown
-// anew. A file and a live input are decoded alike.
+// anew; a word heard weakly that the shipped texts lack may be withdrawn once it has ended,
+// for one they have (word_check). A file and a live input are decoded alike.
 //
 // Streaming: memory stays the same however long the sound, and blocks of samples cost no
 // allocation. One thread feeds it (a capture callback or a file reader); the listener is
@@ -20,6 +21,7 @@
 #include "keying/morse_code_tree.h"
 #include "keying/morse_speed_tracker.h"
 #include "keying/tone_detector.h"
+#include "keying/word_check.h"
 
 #include <array>
 #include <complex>
@@ -50,7 +52,8 @@ public:
     // began to be followed). Lengths are whole milliseconds, at most 3000, as the
     // straight-key sampler counts them, so that they go into a recording as its do. Key
     // changes come a character at a time, when the character is decided, and only once the
-    // speed has settled: they always match the text that stands.
+    // speed has settled: they match the text that stands, but for a word the word check
+    // corrects, whose tones they keep as heard.
     virtual void keyDown(int pauseMs) = 0;
     // A tone of this many milliseconds ended.
     virtual void keyUp(int toneMs) = 0;
@@ -104,6 +107,8 @@ private:
     void detect(float sample, std::int64_t position);
     void tick();
     void pauseGoesOn();
+    void endWord(std::int64_t tick);
+    void correct(const WordCheck::Correction& correction);
     void show(const Event& event);
     void pass(const Event& event);
     void tell(const Event& event);
@@ -130,6 +135,7 @@ private:
     const MorseCodeTree& tree_;
     CharacterSearch search_;
     MorseSpeedTracker tracker_;
+    WordCheck wordCheck_;
 
     // Before the pitch is known, the latest sound waits here, to be decoded once it is.
     std::vector<float> waiting_;

@@ -90,7 +90,7 @@ double logBesselI0(double x) {
         const double share = position - static_cast<double>(i);
         return table[i] + share * (table[i + 1] - table[i]);
     }
-    return x - 0.5 * std::log(2 * std::numbers::pi * x) + 1 / (8 * x);
+    return x - 0.5 * std::log(static_cast<float>(2 * std::numbers::pi * x)) + 1 / (8 * x);
 }
 
 } // namespace
@@ -102,7 +102,7 @@ bool CharacterSearch::isTone(Kind kind) {
 void CharacterSearch::States::insert(const State& state) {
     std::size_t at = count;
     for (std::size_t i = 0; i < count; ++i) {
-        if (items[i].node == state.node) {
+        if (items[i].node == state.node && items[i].word == state.word) {
             if (items[i].score >= state.score) {
                 return;
             }
@@ -270,7 +270,8 @@ CharacterSearch::Sums CharacterSearch::sums(std::int64_t start, std::int64_t end
     Sums sums;
     sums.possible = last.closed == before.closed;
     sums.weight = last.weightSum - before.weightSum;
-    sums.coherent = std::abs(last.sum - before.sum);
+    // Not std::abs: its care against overflow costs much here, and no sum comes near it.
+    sums.coherent = std::sqrt(std::norm(last.sum - before.sum));
     sums.ticks = static_cast<double>(end - start);
     return sums;
 }
@@ -292,7 +293,8 @@ double CharacterSearch::toneScore(const Sums& sums, double level) const {
         // Near the level the reading has followed, a weaker one not too far below it (that
         // much is noise); a reading that has followed none takes each tone at its own.
         own = std::clamp(own, kWeakerLevel * level, 1e9 * level);
-        const double shift = std::log(own / level);
+        // In single precision: a penalty needs no more, and this is the search's inmost loop.
+        const double shift = std::log(static_cast<float>(own / level));
         straying = kLevelStiffness * shift * shift;
     }
     return logBesselI0(2 * own * sums.coherent) - sums.weight * own * own - straying;
@@ -324,6 +326,16 @@ std::int16_t CharacterSearch::contextAfter(std::int32_t ended, std::int32_t cont
                                                        : tree_.after(context, ended));
 }
 
+// The word list's node after the character a tone state ends (kNone: out of the list);
+// without a list, its root.
+std::int32_t CharacterSearch::wordAfter(const State& tone) const {
+    return words_ == nullptr ? WordList::kRoot : words_->after(tone.word, tree_.letter(tone.node));
+}
+
+CharacterSearch::LongGap& CharacterSearch::Frame::longGapOf(std::int32_t word) {
+    return longGaps[word == WordList::kNone ? 1 : 0];
+}
+
 double CharacterSearch::goOnCost(std::int32_t node) const {
     return node == kDecided ? kImpossible : tree_.goOn(node);
 }
@@ -351,11 +363,11 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
     const auto level = static_cast<float>(searchSignal_);
     if (inGap) {
         origin.gaps.insert({0, node, -1, -1, Kind::CharacterGap,
-                            contextAfter(kDecided, 0, tick - gapStart_), level});
-        origin.longGap = 0;
-        origin.longLevel = level;
+                            contextAfter(kDecided, 0, tick - gapStart_), level, WordList::kRoot});
+        origin.longGaps[0] = {0, -1, 0, level, WordList::kRoot};
     } else {
-        origin.tones.insert({0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level});
+        origin.tones.insert(
+            {0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level, WordList::kRoot});
     }
 }
 
@@ -368,7 +380,7 @@ void CharacterSearch::take(std::int64_t tick) {
     // with), so that the lengths Morse gives still count.
     const double limit = kLoudestTick * searchSignal_ + 4 * std::sqrt(now.noise);
     std::complex<double> mean = now.mean;
-    if (const double magnitude = std::abs(mean); magnitude > limit) {
+    if (const double magnitude = std::sqrt(std::norm(mean)); magnitude > limit) {
         mean *= limit / magnitude;
     }
     const double noise =
@@ -463,7 +475,7 @@ void CharacterSearch::step(std::int64_t frame) {
                 now.tones.insert({base + (dash ? dashCost : dotCost) + next,
                                   MorseCodeTree::child(gap.node, dash),
                                   static_cast<std::int32_t>(i), start,
-                                  dash ? Kind::Dash : Kind::Dot, gap.context, level});
+                                  dash ? Kind::Dash : Kind::Dot, gap.context, level, gap.word});
             }
         }
     }
@@ -478,48 +490,47 @@ void CharacterSearch::step(std::int64_t frame) {
             const double inner = tone.score + goOnCost(tone.node) + costs_[2][k];
             if (inner > kImpossible) {
                 now.gaps.insert({inner, tone.node, static_cast<std::int32_t>(i), start,
-                                 Kind::InnerGap, tone.context, tone.level});
+                                 Kind::InnerGap, tone.context, tone.level, tone.word});
             }
             const double ended = tone.score + endCost(tone.node, tone.context) + costs_[3][k];
+            const std::int32_t word = wordAfter(tone);
             if (ended > kImpossible) {
                 now.gaps.insert({ended, MorseCodeTree::kRoot, static_cast<std::int32_t>(i), start,
                                  Kind::CharacterGap,
                                  contextAfter(tone.node, tone.context, now.tick - from.tick),
-                                 tone.level});
+                                 tone.level, word});
             }
         }
     }
     // A gap between characters longer than the grid: it goes on from where it began.
-    const Frame& before = frameAt(frame - 1);
     if (frame - 1 >= originFrame_) {
-        now.longGap = before.longGap;
-        now.longFrom = before.longFrom;
-        now.longIndex = before.longIndex;
-        now.longLevel = before.longLevel;
+        now.longGaps = frameAt(frame - 1).longGaps;
     }
     if (const std::int64_t start = frame - longGapFrom_; start >= originFrame_) {
         const Frame& from = frameAt(start);
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& tone = from.tones.items[i];
             const double score = tone.score + endCost(tone.node, tone.context) + longGapCost_;
-            if (score > now.longGap) {
-                now.longGap = score;
-                now.longFrom = start;
-                now.longIndex = static_cast<std::int32_t>(i);
-                now.longLevel = tone.level;
+            const std::int32_t word = wordAfter(tone);
+            LongGap& gap = now.longGapOf(word);
+            if (score > gap.score) {
+                gap = {score, start, static_cast<std::int32_t>(i), tone.level, word};
             }
         }
     }
-    if (now.longGap > kImpossible) {
+    for (const LongGap& gap : now.longGaps) {
+        if (gap.score <= kImpossible) {
+            continue;
+        }
         // The character the long gap ends: the one handed on last, or the tone state's it follows.
         std::int16_t context = contextAfter(kDecided, 0, now.tick - gapStart_);
-        if (now.longFrom >= 0) {
-            const Frame& from = frameAt(now.longFrom);
-            const State& ended = from.tones.items[static_cast<std::size_t>(now.longIndex)];
+        if (gap.from >= 0) {
+            const Frame& from = frameAt(gap.from);
+            const State& ended = from.tones.items[static_cast<std::size_t>(gap.index)];
             context = contextAfter(ended.node, ended.context, now.tick - from.tick);
         }
-        now.gaps.insert({now.longGap, MorseCodeTree::kRoot, now.longIndex, now.longFrom,
-                         Kind::CharacterGap, context, now.longLevel});
+        now.gaps.insert({gap.score, MorseCodeTree::kRoot, gap.index, gap.from, Kind::CharacterGap,
+                         context, gap.level, gap.word});
     }
 }
 
@@ -540,8 +551,8 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
             best = {score, tone, from, index};
         }
     };
-    if (now.longGap > kImpossible) {
-        consider(now.longGap, false, now.longFrom, now.longIndex);
+    if (const LongGap& gap = now.longGaps[0]; gap.score > kImpossible) {
+        consider(gap.score, false, gap.from, gap.index);
     }
     constexpr std::size_t kJudged = 2;
     for (std::int64_t start = frame; start >= originFrame_ && start >= frame - longest_; --start) {
@@ -864,7 +875,7 @@ void CharacterSearch::finish(CharacterSink& sink) {
             }
         }
     }
-    if (now.longGap > best || bestIndex < 0) {
+    if (now.longGaps[0].score > best || bestIndex < 0) {
         return;
     }
     const State& state = frameAt(bestFrame).tones.items[static_cast<std::size_t>(bestIndex)];
@@ -877,6 +888,71 @@ void CharacterSearch::finish(CharacterSink& sink) {
         commit(path_.size() - 1, sink);
         anchor(path_.back().end, kDecided, false);
     }
+}
+
+CharacterSearch::StretchReading CharacterSearch::readStretch(std::int64_t from, std::int64_t to,
+                                                             const WordList& words) {
+    StretchReading reading{kImpossible, kImpossible, WordList::kNone};
+    const std::int64_t steps = (to - from) / frameTicks_ + 2;
+    if (from < oldestKept() || to > lastTick_ || to <= from ||
+        steps + (frame_ - originFrame_) >= static_cast<std::int64_t>(kFrames)) {
+        return reading;
+    }
+    // The stretch is searched in the steps after the last one taken, which the search
+    // overwrites anyway when it goes on; what it has not decided stays as it stands.
+    const std::int64_t originFrame = originFrame_;
+    const std::int64_t originTick = originTick_;
+    const std::int64_t frame = frame_;
+    const std::int64_t gapStart = gapStart_;
+    words_ = &words;
+    gapStart_ = kLongAgo;
+    originFrame_ = frame_ + 1;
+    originTick_ = from;
+    frame_ = originFrame_;
+    Frame& origin = frameAt(frame_);
+    origin = Frame{};
+    origin.tick = from;
+    const auto level = static_cast<float>(searchSignal_);
+    origin.gaps.insert({0, MorseCodeTree::kRoot, -1, -1, Kind::CharacterGap,
+                        MorseCodeTree::kWordStart, level, WordList::kRoot});
+    origin.longGaps[0] = {0, -1, 0, level, WordList::kRoot};
+    while (frameAt(frame_).tick + frameTicks_ <= to) {
+        const std::int64_t next = frameAt(frame_).tick + frameTicks_;
+        ++frame_;
+        Frame& now = frameAt(frame_);
+        now = Frame{};
+        now.tick = next;
+        step(frame_);
+    }
+    // The best readings whose last character has ended, the gap after it going on.
+    const auto consider = [&reading, &words](double score, std::int32_t word) {
+        reading.any = std::max(reading.any, score);
+        if (words.complete(word) && score > reading.listed) {
+            reading.listed = score;
+            reading.word = word;
+        }
+    };
+    for (const LongGap& gap : frameAt(frame_).longGaps) {
+        if (gap.from >= 0) {
+            consider(gap.score, gap.word);
+        }
+    }
+    for (std::int64_t start = frame_; start >= originFrame_ && start >= frame_ - longest_;
+         --start) {
+        const Frame& ending = frameAt(start);
+        const auto length = static_cast<std::size_t>(frame_ - start);
+        for (std::size_t i = 0; i < ending.tones.count; ++i) {
+            const State& state = ending.tones.items[i];
+            consider(state.score + endCost(state.node, state.context) + lasts_[length][3],
+                     wordAfter(state));
+        }
+    }
+    words_ = nullptr;
+    originFrame_ = originFrame;
+    originTick_ = originTick;
+    frame_ = frame;
+    gapStart_ = gapStart;
+    return reading;
 }
 
 void CharacterSearch::replay(std::int64_t from, CharacterSink& sink) {

@@ -17,6 +17,7 @@
 // once the speed is known better.
 
 #include "keying/morse_code_tree.h"
+#include "keying/word_list.h"
 
 #include <array>
 #include <complex>
@@ -72,6 +73,17 @@ public:
     // readings at different speeds compare by it.
     double score() const { return decidedScore_ + bestScore_; }
 
+    // The ticks from `from` to `to`, the key up at both, read again whole (not a character
+    // at a time): the log-likelihood of the best reading, and of the best that spells one
+    // word of the list, and the list's node that word ends at (WordList::kNone: none fits).
+    // Nothing decided changes.
+    struct StretchReading {
+        double any;
+        double listed;
+        int word;
+    };
+    StretchReading readStretch(std::int64_t from, std::int64_t to, const WordList& words);
+
     // The key as it seems now, before the decision.
     bool soundingNow() const { return soundingNow_; }
     // Nothing since the last decision looks like a tone.
@@ -113,6 +125,7 @@ private:
         Kind kind;
         std::int16_t context; // of the character these elements belong to
         float level;          // the signal level as this reading has followed it
+        std::int32_t word;    // the word list's node the characters before reach, or kNone
     };
     struct States {
         std::array<State, kStates> items;
@@ -120,16 +133,23 @@ private:
         void insert(const State& state);
         double worst() const { return count < kStates ? -1e300 : items[count - 1].score; }
     };
+    // A reading in a gap between characters longer than the grid, lasting to a step: from a
+    // tone state at `from`, or (from < 0) from the anchor.
+    struct LongGap {
+        double score = -1e300;
+        std::int64_t from = -1;
+        std::int32_t index = 0;
+        float level = 0;
+        std::int32_t word = WordList::kRoot;
+    };
     struct Frame {
         std::int64_t tick = 0;
         States tones; // readings whose last tone ends here
         States gaps;  // readings whose last gap ends here
-        // The best reading in a gap longer than the grid, lasting to here: from a tone
-        // state at `longFrom`, or (longFrom < 0) from the anchor.
-        double longGap = -1e300;
-        std::int64_t longFrom = -1;
-        std::int32_t longIndex = 0;
-        float longLevel = 0;
+        // The best reading in a gap longer than the grid, lasting to here, within the word
+        // list (or without one) and (while a stretch is read as a word) out of it.
+        std::array<LongGap, 2> longGaps;
+        LongGap& longGapOf(std::int32_t word);
     };
     // One segment of a reading, oldest first when traced back.
     struct Segment {
@@ -169,6 +189,7 @@ private:
     double toneScore(const Sums& sums, double level) const;
     double followed(const Sums& sums, double level) const;
     double endCost(std::int32_t node, std::int32_t context) const;
+    std::int32_t wordAfter(const State& tone) const;
     std::int16_t contextAfter(std::int32_t ended, std::int32_t context,
                               std::int64_t gapTicks) const;
     double goOnCost(std::int32_t node) const;
@@ -211,6 +232,8 @@ private:
 
     // The levels every reading is weighed with, from the last decision on.
     double searchSignal_ = 0;
+    // While a stretch is read as a word of this list, readings that leave it go on apart.
+    const WordList* words_ = nullptr;
     // What the characters handed on leave for the next one.
     std::int32_t decidedContext_ = MorseCodeTree::kWordStart;
 

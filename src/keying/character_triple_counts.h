@@ -4,7 +4,7 @@
 // How often each character follows the two before it in the shipped random texts and exam
 // texts (data/randomtexts, data/exam), lower case, within words of letters and digits only;
 // a blank stands for the start of a word, or after the two, for its end. Counted by
-// scripts/count-character-triples.py.
+// scripts/count-shipped-texts.py.
 
 #include <string_view>
 

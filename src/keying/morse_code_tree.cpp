@@ -183,6 +183,9 @@ void MorseCodeTree::learnContexts() {
         const std::string& text = texts_[static_cast<std::size_t>(node)];
         if (text.size() == 1 && kTripleAlphabet.find(text[0]) != std::string_view::npos) {
             slots_[static_cast<std::size_t>(node)] = slotOf(text[0]);
+            if (text[0] >= 'a' && text[0] <= 'z') {
+                letters_[static_cast<std::size_t>(node)] = text[0];
+            }
         }
     }
 }

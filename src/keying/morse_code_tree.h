@@ -53,6 +53,8 @@ public:
     // How much likelier (as a log-odds ratio) a word ends after the characters of a context
     // than after any character.
     double wordEndBonus(int context) const { return wordEnd_[static_cast<std::size_t>(context)]; }
+    // The letter ('a' .. 'z') these elements spell, or 0 for any other character.
+    char letter(int node) const { return letters_[static_cast<std::size_t>(node)]; }
     // The character as the live decoders show it (Windows-1252, the table's lower-case form).
     const std::string& text(int node) const { return texts_[static_cast<std::size_t>(node)]; }
 
@@ -68,6 +70,7 @@ private:
     std::array<double, kNodes> end_{};
     std::array<std::string, kNodes> texts_;
     std::array<int, kNodes> slots_{};
+    std::array<char, kNodes> letters_{};
     std::vector<float> bonus_;   // by context and slot
     std::vector<float> wordEnd_; // by context
 };

@@ -89,6 +89,68 @@ TEST(AudioDecoderOnTheAir, AWeakCharacterAfterALetterGapStartsNoWord) {
     }
 }
 
+// Words as words apart: the number of the heard words that are not the sent ones.
+int wrongWords(const std::string& heard, const std::string& sent) {
+    std::istringstream heardWords(heard);
+    std::istringstream sentWords(sent);
+    const std::vector<std::string> a{std::istream_iterator<std::string>(heardWords), {}};
+    const std::vector<std::string> b{std::istream_iterator<std::string>(sentWords), {}};
+    std::vector<int> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = static_cast<int>(j);
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Deep in the noise a trained ear copies the words it knows as those words, where a dot
+// lost or a blank too many would spell none ("peogle", "antenn a").
+TEST(AudioDecoderOnTheAir, CopiesAWeakWordAsAWordTheTextsKnow) {
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        text += std::string(text.empty() ? "" : " ") +
+                "thanks which station weather because people antenna report signal contact "
+                "think power would their about";
+    }
+    // Two in three wrong words would be without the word check.
+    int wrong = 0;
+    int sent = 0;
+    for (const std::uint64_t seed : {1, 2, 4, 5, 6}) {
+        ReferenceSound sound;
+        sound.snrDb = -10;
+        sound.sampleRate = 8000;
+        sound.seed = seed;
+        const Heard heard = decode(render(test::machineTiming(text, 20), sound), atRate(8000));
+        wrong += wrongWords(heard.text, text);
+        sent += wrongWords("", text);
+    }
+    EXPECT_LE(wrong, sent / 6);
+}
+
+// What the texts lack stands as heard, weak as it is: words that are no word of the texts,
+// call signs, numbers.
+TEST(AudioDecoderOnTheAir, CopiesWhatTheTextsLackAsHeard) {
+    const std::string text = "jumps lazy fox copy watts dl2xyz 599 ok2qz these";
+    for (const std::uint64_t seed : {1, 2, 4, 5}) {
+        ReferenceSound sound;
+        sound.snrDb = -6;
+        sound.sampleRate = 8000;
+        sound.seed = seed;
+        const std::string sent = text + " " + text + " " + text;
+        const Heard heard = decode(render(test::machineTiming(sent, 20), sound), atRate(8000));
+        EXPECT_EQ(heard.text, sent) << "seed " << seed;
+    }
+}
+
 // The level sinks by 20 dB and rises again every five seconds; the tracking follows it.
 TEST(AudioDecoderOnTheAir, FollowsASignalFadingByTwentyDecibels) {
     const std::string text = "cq cq de dl2abc dl2abc = name tom qth bonn = 73 es gl";

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Counts how often each character, and a word's end, follows the two characters before it
-# (or a word's start) in the shipped random texts and exam texts and writes src/keying/character_triple_counts.h,
-# which the decoder weighs characters with. Run from the project root after changing those
-# texts.
+# Counts, in the shipped random texts and exam texts, how often each character, and a word's
+# end, follows the two characters before it (or a word's start), and which words of letters
+# they write; writes src/keying/character_triple_counts.h and src/keying/shipped_words.h,
+# which the decoder weighs characters and words with. Run from the project root after
+# changing those texts.
 
 import glob
 
 ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789"
 SOURCES = sorted(glob.glob("data/exam/*.txt") + glob.glob("data/randomtexts/*.txt"))
 TARGET = "src/keying/character_triple_counts.h"
+WORD_TARGET = "src/keying/shipped_words.h"
+# Call signs are not words: any letters may follow a prefix.
+CALL_SIGNS = ("Rufzeichen",)
 
 
 def count_triples():
@@ -29,7 +33,55 @@ def count_triples():
     return triples
 
 
+def count_words():
+    words = set()
+    for source in SOURCES:
+        if any(name in source for name in CALL_SIGNS):
+            continue
+        with open(source, encoding="utf-8") as text:
+            for line in text:
+                for word in line.lower().split():
+                    word = word.strip(".,;:!?=/()\"'")
+                    if word and all("a" <= c <= "z" for c in word):
+                        words.add(word)
+    return words
+
+
+def write_words():
+    words = count_words()
+    lines = []
+    line = "   "
+    for word in sorted(words):
+        entry = f' "{word}",'
+        if len(line) + len(entry) > 100:
+            lines.append(line)
+            line = "   "
+        line += entry
+    lines.append(line)
+    with open(WORD_TARGET, "w", encoding="ascii") as header:
+        header.write(f"""// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The words of letters only that the shipped random texts and exam texts write
+// (data/randomtexts, data/exam; not the call signs), lower case, signs around them taken off.
+// Listed by scripts/count-shipped-texts.py.
+
+#include <string_view>
+
+namespace dittaro {{
+
+// clang-format off
+inline constexpr std::string_view kShippedWords[] = {{
+{chr(10).join(lines)}
+}};
+// clang-format on
+
+}} // namespace dittaro
+""")
+
+
 def main():
+    write_words()
     triples = count_triples()
     lines = []
     line = "   "
@@ -47,7 +99,7 @@ def main():
 // How often each character follows the two before it in the shipped random texts and exam
 // texts (data/randomtexts, data/exam), lower case, within words of letters and digits only;
 // a blank stands for the start of a word, or after the two, for its end. Counted by
-// scripts/count-character-triples.py.
+// scripts/count-shipped-texts.py.
 
 #include <string_view>
 
