@@ -47,17 +47,21 @@ def count_words():
     return words
 
 
-def write_words():
-    words = count_words()
+def wrapped(entries):
+    """The entries of an array, as many to a line of 100 characters as fit."""
     lines = []
     line = "   "
-    for word in sorted(words):
-        entry = f' "{word}",'
+    for entry in entries:
         if len(line) + len(entry) > 100:
             lines.append(line)
             line = "   "
         line += entry
     lines.append(line)
+    return lines
+
+
+def write_words():
+    lines = wrapped(f' "{word}",' for word in sorted(count_words()))
     with open(WORD_TARGET, "w", encoding="ascii") as header:
         header.write(f"""// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -83,15 +87,7 @@ inline constexpr std::string_view kShippedWords[] = {{
 def main():
     write_words()
     triples = count_triples()
-    lines = []
-    line = "   "
-    for triple in sorted(triples):
-        entry = f' {{"{triple}", {triples[triple]}}},'
-        if len(line) + len(entry) > 100:
-            lines.append(line)
-            line = "   "
-        line += entry
-    lines.append(line)
+    lines = wrapped(f' {{"{triple}", {triples[triple]}}},' for triple in sorted(triples))
     with open(TARGET, "w", encoding="ascii") as header:
         header.write(f"""// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once

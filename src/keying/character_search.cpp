@@ -639,7 +639,7 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         if (from > originTick_ && from < now.tick) {
             bestScore_ = 0;
             anchor(from, MorseCodeTree::kRoot, true);
-            restep();
+            restep(lastTick_);
             quiet_ = true;
             return;
         }
@@ -663,15 +663,15 @@ void CharacterSearch::decideUpTo(std::size_t last, CharacterSink& sink) {
     bestScore_ = 0;
     commit(last, sink);
     anchor(path_[last].end, kDecided, false);
-    restep();
+    restep(lastTick_);
     quiet_ = true;
     soundingNow_ = false;
 }
 
-// The steps from the anchor up to the last tick, without decisions: the next one waits for
+// The steps from the last one taken up to a tick, without decisions: the next one waits for
 // the next tick.
-void CharacterSearch::restep() {
-    while (frameAt(frame_).tick + frameTicks_ <= lastTick_) {
+void CharacterSearch::restep(std::int64_t upTo) {
+    while (frameAt(frame_).tick + frameTicks_ <= upTo) {
         const std::int64_t next = frameAt(frame_).tick + frameTicks_;
         ++frame_;
         Frame& frame = frameAt(frame_);
@@ -854,27 +854,34 @@ void CharacterSearch::learnSignal(std::int64_t from, std::int64_t to) {
     signal_ = signal_ == 0 ? tone.coherent / tone.weight : followed(tone, signal_);
 }
 
+// Each tone state of the last steps, with the score of its reading if its character ends
+// there and the gap after it lasts to the last step.
+template <typename Visit> void CharacterSearch::forEachEnding(Visit visit) const {
+    for (std::int64_t start = frame_; start >= originFrame_ && start >= frame_ - longest_;
+         --start) {
+        const Frame& ending = frameAt(start);
+        const auto length = static_cast<std::size_t>(frame_ - start);
+        for (std::size_t i = 0; i < ending.tones.count; ++i) {
+            const State& state = ending.tones.items[i];
+            visit(start, i, state,
+                  state.score + endCost(state.node, state.context) + lasts_[length][3]);
+        }
+    }
+}
+
 void CharacterSearch::finish(CharacterSink& sink) {
     const Frame& now = frameAt(frame_);
     // The best tone state whose character the sound's end leaves complete.
     double best = kImpossible;
     std::int64_t bestFrame = -1;
     std::int32_t bestIndex = -1;
-    for (std::int64_t start = frame_; start >= originFrame_ && start >= frame_ - longest_;
-         --start) {
-        const Frame& from = frameAt(start);
-        const auto length = static_cast<std::size_t>(frame_ - start);
-        for (std::size_t i = 0; i < from.tones.count; ++i) {
-            const State& state = from.tones.items[i];
-            const double score =
-                state.score + endCost(state.node, state.context) + lasts_[length][3];
-            if (score > best) {
-                best = score;
-                bestFrame = start;
-                bestIndex = static_cast<std::int32_t>(i);
-            }
+    forEachEnding([&](std::int64_t frame, std::size_t index, const State&, double score) {
+        if (score > best) {
+            best = score;
+            bestFrame = frame;
+            bestIndex = static_cast<std::int32_t>(index);
         }
-    }
+    });
     if (now.longGaps[0].score > best || bestIndex < 0) {
         return;
     }
@@ -916,14 +923,7 @@ CharacterSearch::StretchReading CharacterSearch::readStretch(std::int64_t from, 
     origin.gaps.insert({0, MorseCodeTree::kRoot, -1, -1, Kind::CharacterGap,
                         MorseCodeTree::kWordStart, level, WordList::kRoot});
     origin.longGaps[0] = {0, -1, 0, level, WordList::kRoot};
-    while (frameAt(frame_).tick + frameTicks_ <= to) {
-        const std::int64_t next = frameAt(frame_).tick + frameTicks_;
-        ++frame_;
-        Frame& now = frameAt(frame_);
-        now = Frame{};
-        now.tick = next;
-        step(frame_);
-    }
+    restep(to);
     // The best readings whose last character has ended, the gap after it going on.
     const auto consider = [&reading, &words](double score, std::int32_t word) {
         reading.any = std::max(reading.any, score);
@@ -937,16 +937,9 @@ CharacterSearch::StretchReading CharacterSearch::readStretch(std::int64_t from, 
             consider(gap.score, gap.word);
         }
     }
-    for (std::int64_t start = frame_; start >= originFrame_ && start >= frame_ - longest_;
-         --start) {
-        const Frame& ending = frameAt(start);
-        const auto length = static_cast<std::size_t>(frame_ - start);
-        for (std::size_t i = 0; i < ending.tones.count; ++i) {
-            const State& state = ending.tones.items[i];
-            consider(state.score + endCost(state.node, state.context) + lasts_[length][3],
-                     wordAfter(state));
-        }
-    }
+    forEachEnding([&](std::int64_t, std::size_t, const State& state, double score) {
+        consider(score, wordAfter(state));
+    });
     words_ = nullptr;
     originFrame_ = originFrame;
     originTick_ = originTick;

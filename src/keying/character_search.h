@@ -198,7 +198,8 @@ private:
     void step(std::int64_t frame);
     void judge(std::int64_t frame, CharacterSink& sink);
     void decideUpTo(std::size_t last, CharacterSink& sink);
-    void restep();
+    void restep(std::int64_t upTo);
+    template <typename Visit> void forEachEnding(Visit visit) const;
     static bool isTone(Kind kind);
     void traceBack(std::int64_t frame, std::int32_t index, bool tone);
     void commit(std::size_t last, CharacterSink& sink);

@@ -29,7 +29,8 @@ using test::Heard;
 using test::ReferenceSound;
 using test::render;
 
-int editDistance(const std::string& a, const std::string& b) {
+// Characters (or words) inserted, dropped or changed to make one sequence of the other.
+template <typename Sequence> int editDistance(const Sequence& a, const Sequence& b) {
     std::vector<int> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
         row[j] = static_cast<int>(j);
@@ -89,27 +90,13 @@ TEST(AudioDecoderOnTheAir, AWeakCharacterAfterALetterGapStartsNoWord) {
     }
 }
 
-// Words as words apart: the number of the heard words that are not the sent ones.
+// Words as words apart: the heard words that are not the sent ones.
 int wrongWords(const std::string& heard, const std::string& sent) {
-    std::istringstream heardWords(heard);
-    std::istringstream sentWords(sent);
-    const std::vector<std::string> a{std::istream_iterator<std::string>(heardWords), {}};
-    const std::vector<std::string> b{std::istream_iterator<std::string>(sentWords), {}};
-    std::vector<int> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = static_cast<int>(j);
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const int above = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
+    const auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        return std::vector<std::string>{std::istream_iterator<std::string>(in), {}};
+    };
+    return editDistance(words(heard), words(sent));
 }
 
 // Deep in the noise a trained ear copies the words it knows as those words, where a dot
@@ -121,7 +108,7 @@ TEST(AudioDecoderOnTheAir, CopiesAWeakWordAsAWordTheTextsKnow) {
                 "thanks which station weather because people antenna report signal contact "
                 "think power would their about";
     }
-    // Two in three wrong words would be without the word check.
+    // Without the word check, one word in three would be wrong.
     int wrong = 0;
     int sent = 0;
     for (const std::uint64_t seed : {1, 2, 4, 5, 6}) {
