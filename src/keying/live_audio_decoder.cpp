@@ -130,23 +130,30 @@ void LiveAudioDecoder::run() {
     published_.running = false;
 }
 
+// A worker that has fallen behind looks at the hold after every block, so that a hold waiting
+// for its value takes it where it was heard rather than after the whole backlog.
 void LiveAudioDecoder::decodeWaiting() {
     while (const std::size_t n = ring_.read(block_)) {
-        if (factor_ == 1) {
-            decoder_->process(std::span<const float>(block_.data(), n));
-            continue;
-        }
-        std::size_t reduced = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            partialSum_ += block_[i];
-            if (++partialCount_ == factor_) {
-                reduced_[reduced++] = partialSum_ / static_cast<float>(factor_);
-                partialSum_ = 0;
-                partialCount_ = 0;
-            }
-        }
-        decoder_->process(std::span<const float>(reduced_.data(), reduced));
+        decodeBlock(n);
+        applyHold();
     }
+}
+
+void LiveAudioDecoder::decodeBlock(std::size_t n) {
+    if (factor_ == 1) {
+        decoder_->process(std::span<const float>(block_.data(), n));
+        return;
+    }
+    std::size_t reduced = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        partialSum_ += block_[i];
+        if (++partialCount_ == factor_) {
+            reduced_[reduced++] = partialSum_ / static_cast<float>(factor_);
+            partialSum_ = 0;
+            partialCount_ = 0;
+        }
+    }
+    decoder_->process(std::span<const float>(reduced_.data(), reduced));
 }
 
 // A change of what is held decides what was heard so far and starts the decoder afresh with

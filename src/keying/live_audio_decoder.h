@@ -73,6 +73,7 @@ private:
                          void* user);
     void run();
     void decodeWaiting();
+    void decodeBlock(std::size_t n);
     void applyHold();
     AudioDecoderSettings settings() const;
     void publishStatus();

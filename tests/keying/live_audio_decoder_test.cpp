@@ -19,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr int kAllAtOnce = 1 << 20;
+
 class StandInInput : public SoundCapture {
 public:
     explicit StandInInput(int rate) : rate_(rate) {}
@@ -35,7 +37,7 @@ public:
     }
 
     // Hands the samples over in blocks of a sound server's period of 10 ms, `faster` times
-    // faster than they would come.
+    // faster than they would come; kAllAtOnce does not wait between them.
     void play(const std::vector<float>& samples, int faster = 4) {
         const std::size_t period = static_cast<std::size_t>(rate_) / 100;
         for (std::size_t at = 0; at < samples.size() && proc_ != nullptr; at += period) {
@@ -187,7 +189,9 @@ TEST(LiveAudioDecoder, HoldsThePitchAndTheSpeedHeard) {
     decoder.hold({true, false});
     ASSERT_TRUE(decoder.start());
     EXPECT_FALSE(decoder.status().held.pitch) << "nothing heard yet";
-    input.play(render(test::machineTiming("paris paris paris", 20), 8000, 650));
+    // All at once, as to a worker that has fallen behind: the hold still takes the pitch where
+    // it was heard, and the rest is decoded with it.
+    input.play(render(test::machineTiming("paris paris paris", 20), 8000, 650), kAllAtOnce);
     ASSERT_TRUE(waitFor(decoder, [](const LiveAudioStatus& s) { return s.held.pitch && s.wpm; }));
     EXPECT_NEAR(decoder.status().pitchHz.value_or(0), 650, 3);
 
