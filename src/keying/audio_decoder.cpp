@@ -154,10 +154,7 @@ void AudioDecoder::processBlock(std::span<const float> block) {
         return;
     }
     // The latest sound is kept for a tone found (or another, stronger one) in it.
-    for (const float x : block) {
-        waiting_[waitingNext_] = x;
-        waitingNext_ = (waitingNext_ + 1) % waiting_.size();
-    }
+    keepWaiting(block);
     waitingCount_ = std::min(waitingCount_ + block.size(), waiting_.size());
     if (moved) {
         if (following_) {
@@ -178,6 +175,17 @@ void AudioDecoder::processBlock(std::span<const float> block) {
         }
         startFollowing(*pitchFinder_.pitch());
     }
+}
+
+void AudioDecoder::keepWaiting(std::span<const float> block) {
+    if (block.size() > waiting_.size()) {
+        waitingNext_ = (waitingNext_ + block.size() - waiting_.size()) % waiting_.size();
+        block = block.last(waiting_.size());
+    }
+    const std::size_t first = std::min(block.size(), waiting_.size() - waitingNext_);
+    std::copy_n(block.begin(), first, waiting_.begin() + static_cast<std::ptrdiff_t>(waitingNext_));
+    std::copy(block.begin() + static_cast<std::ptrdiff_t>(first), block.end(), waiting_.begin());
+    waitingNext_ = (waitingNext_ + block.size()) % waiting_.size();
 }
 
 void AudioDecoder::startFollowing(double pitch) {

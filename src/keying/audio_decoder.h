@@ -101,6 +101,7 @@ private:
     void character(int node) override;
 
     void processBlock(std::span<const float> block);
+    void keepWaiting(std::span<const float> block);
     void startFollowing(double pitch);
     void firstLook(std::size_t first);
     void guessSpeed(std::size_t ticks, double level);

@@ -99,7 +99,7 @@ bool CharacterSearch::isTone(Kind kind) {
     return kind == Kind::Dot || kind == Kind::Dash;
 }
 
-void CharacterSearch::States::insert(const State& state) {
+void CharacterSearch::States::place(const State& state) {
     std::size_t at = count;
     for (std::size_t i = 0; i < count; ++i) {
         if (items[i].node == state.node && items[i].word == state.word) {
@@ -112,9 +112,6 @@ void CharacterSearch::States::insert(const State& state) {
     }
     if (at == count) {
         if (count == kStates) {
-            if (state.score <= items[count - 1].score) {
-                return;
-            }
             at = count - 1;
         } else {
             ++count;
@@ -340,6 +337,16 @@ double CharacterSearch::goOnCost(std::int32_t node) const {
     return node == kDecided ? kImpossible : tree_.goOn(node);
 }
 
+// Every later step looks back at a step's tone states; these bounds let it pass over those
+// that no gap length could bring among its best.
+void CharacterSearch::boundGaps(Frame& frame) const {
+    for (std::size_t i = 0; i < frame.tones.count; ++i) {
+        const State& tone = frame.tones.items[i];
+        frame.goOnBound = std::max(frame.goOnBound, tone.score + goOnCost(tone.node));
+        frame.endBound = std::max(frame.endBound, tone.score + endCost(tone.node, tone.context));
+    }
+}
+
 // From here on every reading passes through this tick: after a character decided and
 // handed on (its last tone ended here), or in a long gap.
 void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
@@ -368,6 +375,7 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
     } else {
         origin.tones.insert(
             {0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level, WordList::kRoot});
+        boundGaps(origin);
     }
 }
 
@@ -479,26 +487,30 @@ void CharacterSearch::step(std::int64_t frame) {
             }
         }
     }
+    boundGaps(now);
     for (std::size_t k = 0; k < lengthCount_; ++k) {
         const std::int64_t start = frame - lengths_[k];
         if (start < originFrame_) {
             break;
         }
         const Frame& from = frameAt(start);
+        if (from.goOnBound + costs_[2][k] <= now.gaps.worst() &&
+            from.endBound + costs_[3][k] <= now.gaps.worst()) {
+            continue;
+        }
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& tone = from.tones.items[i];
             const double inner = tone.score + goOnCost(tone.node) + costs_[2][k];
-            if (inner > kImpossible) {
+            if (inner > kImpossible && inner > now.gaps.worst()) {
                 now.gaps.insert({inner, tone.node, static_cast<std::int32_t>(i), start,
                                  Kind::InnerGap, tone.context, tone.level, tone.word});
             }
             const double ended = tone.score + endCost(tone.node, tone.context) + costs_[3][k];
-            const std::int32_t word = wordAfter(tone);
-            if (ended > kImpossible) {
+            if (ended > kImpossible && ended > now.gaps.worst()) {
                 now.gaps.insert({ended, MorseCodeTree::kRoot, static_cast<std::int32_t>(i), start,
                                  Kind::CharacterGap,
                                  contextAfter(tone.node, tone.context, now.tick - from.tick),
-                                 tone.level, word});
+                                 tone.level, wordAfter(tone)});
             }
         }
     }
@@ -555,7 +567,8 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         consider(gap.score, false, gap.from, gap.index);
     }
     constexpr std::size_t kJudged = 2;
-    for (std::int64_t start = frame; start >= originFrame_ && start >= frame - longest_; --start) {
+    const std::int64_t oldest = std::max(originFrame_, frame - longest_);
+    for (std::int64_t start = frame; start >= oldest; --start) {
         const Frame& from = frameAt(start);
         const auto length = static_cast<std::size_t>(frame - start);
         for (std::size_t i = 0; i < std::min(kJudged, from.tones.count); ++i) {
@@ -564,17 +577,29 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
                                           endCost(state.node, state.context) + lasts_[length][3]);
             consider(state.score + going, false, start, static_cast<std::int32_t>(i));
         }
-        if (from.gaps.count == 0 || start == frame) {
+    }
+    // Tones going on, after the gaps: weighing a stretch costs most, and a reading that
+    // could not beat the best gap even at the stretch's best level is not weighed.
+    for (std::int64_t start = frame - 1; start >= oldest; --start) {
+        const Frame& from = frameAt(start);
+        if (from.gaps.count == 0) {
             continue;
         }
         const Sums stretch = sums(from.tick, now.tick);
         if (!stretch.possible) {
             continue;
         }
+        const double most =
+            stretch.weight > 0 ? stretch.coherent * stretch.coherent / stretch.weight : 0.0;
+        const auto length = static_cast<std::size_t>(frame - start);
+        const double longest = std::max(lasts_[length][0], lasts_[length][1]);
         float weighedAt = -1;
         double weight = 0;
         for (std::size_t i = 0; i < std::min(kJudged, from.gaps.count); ++i) {
             const State& state = from.gaps.items[i];
+            if (state.score + most + longest <= best.score) {
+                break;
+            }
             const double going = std::max(tree_.next(state.node, false) + lasts_[length][0],
                                           tree_.next(state.node, true) + lasts_[length][1]);
             if (state.level != weighedAt) {

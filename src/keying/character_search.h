@@ -130,7 +130,13 @@ private:
     struct States {
         std::array<State, kStates> items;
         std::size_t count = 0;
-        void insert(const State& state);
+        // Most readings offered to a full step are worse than all it keeps, twins included.
+        void insert(const State& state) {
+            if (count < kStates || state.score > items[kStates - 1].score) {
+                place(state);
+            }
+        }
+        void place(const State& state);
         double worst() const { return count < kStates ? -1e300 : items[count - 1].score; }
     };
     // A reading in a gap between characters longer than the grid, lasting to a step: from a
@@ -149,6 +155,10 @@ private:
         // The best reading in a gap longer than the grid, lasting to here, within the word
         // list (or without one) and (while a stretch is read as a word) out of it.
         std::array<LongGap, 2> longGaps;
+        // The best score a gap after a tone state here can start from, before its length
+        // counts: going on within the character, and ending it.
+        double goOnBound = -1e300;
+        double endBound = -1e300;
         LongGap& longGapOf(std::int32_t word);
     };
     // One segment of a reading, oldest first when traced back.
@@ -193,6 +203,7 @@ private:
     std::int16_t contextAfter(std::int32_t ended, std::int32_t context,
                               std::int64_t gapTicks) const;
     double goOnCost(std::int32_t node) const;
+    void boundGaps(Frame& frame) const;
     void anchor(std::int64_t tick, std::int32_t node, bool inGap);
     void stepTo(std::int64_t tick, CharacterSink& sink);
     void step(std::int64_t frame);

@@ -121,29 +121,34 @@ void MorseSpeedTracker::add(double ms, bool mark) {
     }
 }
 
-double MorseSpeedTracker::cost(double logDot) const {
+double MorseSpeedTracker::cost(const Recent& recent, double logDot, double logPrevious) const {
     double total = 0;
-    double weight = 1;
     for (std::size_t age = 0; age < count_; ++age) {
-        const Length& length = lengths_[(next_ + kLengths - 1 - age) % kLengths];
+        const Weighed& length = recent[age];
         const double units = length.logMs - logDot;
         if (length.mark) {
-            total += weight * std::min(miss(units - kLogOne), miss(units - kLogThree));
+            total += length.weight * std::min(miss(units - kLogOne), miss(units - kLogThree));
         } else if (units < kLogSeven) {
-            total +=
-                weight * kPauseWeight *
-                std::min({miss(units - kLogOne), miss(units - kLogThree), miss(units - kLogSeven)});
+            total += length.weight * std::min({miss(units - kLogOne), miss(units - kLogThree),
+                                               miss(units - kLogSeven)});
         }
-        weight *= kAgeing;
     }
-    const double change = logDot - std::log(dotMs_);
+    const double change = logDot - logPrevious;
     return total + kSteadiness * change * change;
 }
 
 void MorseSpeedTracker::fit() {
+    Recent recent;
+    double weight = 1;
+    for (std::size_t age = 0; age < count_; ++age) {
+        const Length& length = lengths_[(next_ + kLengths - 1 - age) % kLengths];
+        recent[age] = {length.logMs, length.mark ? weight : weight * kPauseWeight, length.mark};
+        weight *= kAgeing;
+    }
+    const double logPrevious = std::log(dotMs_);
     std::size_t best = 0;
     for (std::size_t i = 0; i < kCandidates; ++i) {
-        costs_[i] = cost(candidates_[i]);
+        costs_[i] = cost(recent, candidates_[i], logPrevious);
         if (costs_[i] < costs_[best]) {
             best = i;
         }

@@ -52,9 +52,17 @@ private:
         bool mark = false;
     };
 
+    // A length as every candidate weighs it: recent ones, and marks, weigh most.
+    struct Weighed {
+        double logMs = 0;
+        double weight = 0;
+        bool mark = false;
+    };
+
     void add(double ms, bool mark);
     void fit();
-    double cost(double logDot) const;
+    using Recent = std::array<Weighed, kLengths>; // newest first
+    double cost(const Recent& recent, double logDot, double logPrevious) const;
     void fitGap();
 
     std::array<Length, kLengths> lengths_{};
