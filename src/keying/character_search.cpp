@@ -262,15 +262,27 @@ double CharacterSearch::signalLevel() const {
 }
 
 CharacterSearch::Sums CharacterSearch::sums(std::int64_t start, std::int64_t end) const {
-    const Tick& before = tickAt(start);
-    const Tick& last = tickAt(end);
+    return sums(tickAt(start).prefix, tickAt(end).prefix, end - start);
+}
+
+CharacterSearch::Sums CharacterSearch::sums(const Prefix& before, const Prefix& last,
+                                            std::int64_t ticks) {
     Sums sums;
     sums.possible = last.closed == before.closed;
     sums.weight = last.weightSum - before.weightSum;
     // Not std::abs: its care against overflow costs much here, and no sum comes near it.
     sums.coherent = std::sqrt(std::norm(last.sum - before.sum));
-    sums.ticks = static_cast<double>(end - start);
+    sums.ticks = static_cast<double>(ticks);
     return sums;
+}
+
+// A step's frame, afresh; its tick has been taken.
+CharacterSearch::Frame& CharacterSearch::openFrame(std::int64_t frame, std::int64_t tick) {
+    Frame& opened = frameAt(frame);
+    opened = Frame{};
+    opened.tick = tick;
+    opened.prefix = tickAt(tick).prefix;
+    return opened;
 }
 
 // The log-likelihood ratio of a tone against noise over a stretch of ticks: their weighted
@@ -337,13 +349,16 @@ double CharacterSearch::goOnCost(std::int32_t node) const {
     return node == kDecided ? kImpossible : tree_.goOn(node);
 }
 
-// Every later step looks back at a step's tone states; these bounds let it pass over those
-// that no gap length could bring among its best.
-void CharacterSearch::boundGaps(Frame& frame) const {
+// Every later step looks back at a step's tone states: what a gap after each starts from is
+// worked out once, and the bounds let a step pass over those no gap length could bring among
+// its best.
+void CharacterSearch::startGaps(Frame& frame) const {
     for (std::size_t i = 0; i < frame.tones.count; ++i) {
         const State& tone = frame.tones.items[i];
-        frame.goOnBound = std::max(frame.goOnBound, tone.score + goOnCost(tone.node));
-        frame.endBound = std::max(frame.endBound, tone.score + endCost(tone.node, tone.context));
+        frame.goingOn[i] = tone.score + goOnCost(tone.node);
+        frame.ending[i] = tone.score + endCost(tone.node, tone.context);
+        frame.goOnBound = std::max(frame.goOnBound, frame.goingOn[i]);
+        frame.endBound = std::max(frame.endBound, frame.ending[i]);
     }
 }
 
@@ -364,9 +379,7 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
         gapStart_ = tick;
     }
     frame_ = originFrame_;
-    Frame& origin = frameAt(frame_);
-    origin = Frame{};
-    origin.tick = tick;
+    Frame& origin = openFrame(frame_, tick);
     const auto level = static_cast<float>(searchSignal_);
     if (inGap) {
         origin.gaps.insert({0, node, -1, -1, Kind::CharacterGap,
@@ -375,7 +388,7 @@ void CharacterSearch::anchor(std::int64_t tick, std::int32_t node, bool inGap) {
     } else {
         origin.tones.insert(
             {0, kDecided, -1, -1, Kind::Dash, MorseCodeTree::kWordStart, level, WordList::kRoot});
-        boundGaps(origin);
+        startGaps(origin);
     }
 }
 
@@ -395,9 +408,8 @@ void CharacterSearch::take(std::int64_t tick) {
         std::max({now.noise, searchSignal_ * searchSignal_ / kCleanestTick, 1e-30});
     // Each tick counts by how little noise it holds, and by its weight.
     const double weight = now.weight / noise;
-    now.sum = before.sum + weight * mean;
-    now.weightSum = before.weightSum + weight;
-    now.closed = before.closed + (now.warmingUp ? 1 : 0);
+    now.prefix = {before.prefix.sum + weight * mean, before.prefix.weightSum + weight,
+                  before.prefix.closed + (now.warmingUp ? 1 : 0)};
 }
 
 void CharacterSearch::update(std::int64_t tick, std::complex<double> mean, double weight, bool open,
@@ -430,9 +442,7 @@ void CharacterSearch::stepTo(std::int64_t tick, CharacterSink& sink) {
     while (frameAt(frame_).tick + frameTicks_ <= tick) {
         const std::int64_t next = frameAt(frame_).tick + frameTicks_;
         ++frame_;
-        Frame& frame = frameAt(frame_);
-        frame = Frame{};
-        frame.tick = next;
+        openFrame(frame_, next);
         step(frame_);
         judge(frame_, sink);
     }
@@ -450,7 +460,7 @@ void CharacterSearch::step(std::int64_t frame) {
         if (from.gaps.count == 0) {
             continue;
         }
-        const Sums stretch = sums(from.tick, now.tick);
+        const Sums stretch = sums(from.prefix, now.prefix, now.tick - from.tick);
         if (!stretch.possible) {
             continue;
         }
@@ -487,7 +497,7 @@ void CharacterSearch::step(std::int64_t frame) {
             }
         }
     }
-    boundGaps(now);
+    startGaps(now);
     for (std::size_t k = 0; k < lengthCount_; ++k) {
         const std::int64_t start = frame - lengths_[k];
         if (start < originFrame_) {
@@ -500,12 +510,12 @@ void CharacterSearch::step(std::int64_t frame) {
         }
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& tone = from.tones.items[i];
-            const double inner = tone.score + goOnCost(tone.node) + costs_[2][k];
+            const double inner = from.goingOn[i] + costs_[2][k];
             if (inner > kImpossible && inner > now.gaps.worst()) {
                 now.gaps.insert({inner, tone.node, static_cast<std::int32_t>(i), start,
                                  Kind::InnerGap, tone.context, tone.level, tone.word});
             }
-            const double ended = tone.score + endCost(tone.node, tone.context) + costs_[3][k];
+            const double ended = from.ending[i] + costs_[3][k];
             if (ended > kImpossible && ended > now.gaps.worst()) {
                 now.gaps.insert({ended, MorseCodeTree::kRoot, static_cast<std::int32_t>(i), start,
                                  Kind::CharacterGap,
@@ -522,7 +532,7 @@ void CharacterSearch::step(std::int64_t frame) {
         const Frame& from = frameAt(start);
         for (std::size_t i = 0; i < from.tones.count; ++i) {
             const State& tone = from.tones.items[i];
-            const double score = tone.score + endCost(tone.node, tone.context) + longGapCost_;
+            const double score = from.ending[i] + longGapCost_;
             const std::int32_t word = wordAfter(tone);
             LongGap& gap = now.longGapOf(word);
             if (score > gap.score) {
@@ -572,10 +582,9 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         const Frame& from = frameAt(start);
         const auto length = static_cast<std::size_t>(frame - start);
         for (std::size_t i = 0; i < std::min(kJudged, from.tones.count); ++i) {
-            const State& state = from.tones.items[i];
-            const double going = std::max(goOnCost(state.node) + lasts_[length][2],
-                                          endCost(state.node, state.context) + lasts_[length][3]);
-            consider(state.score + going, false, start, static_cast<std::int32_t>(i));
+            consider(
+                std::max(from.goingOn[i] + lasts_[length][2], from.ending[i] + lasts_[length][3]),
+                false, start, static_cast<std::int32_t>(i));
         }
     }
     // Tones going on, after the gaps: weighing a stretch costs most, and a reading that
@@ -585,7 +594,7 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         if (from.gaps.count == 0) {
             continue;
         }
-        const Sums stretch = sums(from.tick, now.tick);
+        const Sums stretch = sums(from.prefix, now.prefix, now.tick - from.tick);
         if (!stretch.possible) {
             continue;
         }
@@ -699,9 +708,7 @@ void CharacterSearch::restep(std::int64_t upTo) {
     while (frameAt(frame_).tick + frameTicks_ <= upTo) {
         const std::int64_t next = frameAt(frame_).tick + frameTicks_;
         ++frame_;
-        Frame& frame = frameAt(frame_);
-        frame = Frame{};
-        frame.tick = next;
+        openFrame(frame_, next);
         step(frame_);
     }
 }
@@ -941,9 +948,7 @@ CharacterSearch::StretchReading CharacterSearch::readStretch(std::int64_t from, 
     originFrame_ = frame_ + 1;
     originTick_ = from;
     frame_ = originFrame_;
-    Frame& origin = frameAt(frame_);
-    origin = Frame{};
-    origin.tick = from;
+    Frame& origin = openFrame(frame_, from);
     const auto level = static_cast<float>(searchSignal_);
     origin.gaps.insert({0, MorseCodeTree::kRoot, -1, -1, Kind::CharacterGap,
                         MorseCodeTree::kWordStart, level, WordList::kRoot});
@@ -980,10 +985,7 @@ void CharacterSearch::replay(std::int64_t from, CharacterSink& sink) {
     quiet_ = true;
     soundingNow_ = false;
     lastEdge_ = from + 1;
-    Tick& base = tickAt(from);
-    base.sum = {};
-    base.weightSum = 0;
-    base.closed = 0;
+    tickAt(from).prefix = {};
     lastTick_ = from;
     gapStart_ = kLongAgo;
     decidedContext_ = MorseCodeTree::kWordStart;

@@ -104,15 +104,19 @@ private:
 
     enum class Kind : std::uint8_t { Dot, Dash, InnerGap, CharacterGap };
 
+    // What the ticks up to one have summed: a stretch's sums are the difference of two.
+    struct Prefix {
+        std::complex<double> sum; // the weighted means, loud ones limited
+        double weightSum = 0;
+        std::int64_t closed = 0; // ticks that cannot hold a tone
+    };
     struct Tick {
         std::complex<double> mean; // of this tick, as it came
         double weight = 1;
-        double noise = 1;         // the noise's power in a tick's mean, as measured here
-        bool open = false;        // a tone in the spectrum
-        bool warmingUp = false;   // only the noise floor is measured
-        std::complex<double> sum; // the weighted means up to here, loud ones limited
-        double weightSum = 0;
-        std::int64_t closed = 0; // ticks that cannot hold a tone, up to here
+        double noise = 1;       // the noise's power in a tick's mean, as measured here
+        bool open = false;      // a tone in the spectrum
+        bool warmingUp = false; // only the noise floor is measured
+        Prefix prefix;
     };
 
     // A reading that ends a tone (or a gap) at a step: its score, the node of the code tree
@@ -150,13 +154,16 @@ private:
     };
     struct Frame {
         std::int64_t tick = 0;
-        States tones; // readings whose last tone ends here
-        States gaps;  // readings whose last gap ends here
+        Prefix prefix; // its tick's, here beside what every later step reads of it
+        States tones;  // readings whose last tone ends here
+        States gaps;   // readings whose last gap ends here
         // The best reading in a gap longer than the grid, lasting to here, within the word
         // list (or without one) and (while a stretch is read as a word) out of it.
         std::array<LongGap, 2> longGaps;
-        // The best score a gap after a tone state here can start from, before its length
-        // counts: going on within the character, and ending it.
+        // The score a gap after each tone state here starts from, before its length counts:
+        // going on within the character, and ending it; and the best of each.
+        std::array<double, kStates> goingOn;
+        std::array<double, kStates> ending;
         double goOnBound = -1e300;
         double endBound = -1e300;
         LongGap& longGapOf(std::int32_t word);
@@ -196,6 +203,8 @@ private:
     double lengthSurvival(double length, double mean, double dot) const;
     double signalLevel() const;
     Sums sums(std::int64_t start, std::int64_t end) const;
+    static Sums sums(const Prefix& before, const Prefix& last, std::int64_t ticks);
+    Frame& openFrame(std::int64_t frame, std::int64_t tick);
     double toneScore(const Sums& sums, double level) const;
     double followed(const Sums& sums, double level) const;
     double endCost(std::int32_t node, std::int32_t context) const;
@@ -203,7 +212,7 @@ private:
     std::int16_t contextAfter(std::int32_t ended, std::int32_t context,
                               std::int64_t gapTicks) const;
     double goOnCost(std::int32_t node) const;
-    void boundGaps(Frame& frame) const;
+    void startGaps(Frame& frame) const;
     void anchor(std::int64_t tick, std::int32_t node, bool inGap);
     void stepTo(std::int64_t tick, CharacterSink& sink);
     void step(std::int64_t frame);
