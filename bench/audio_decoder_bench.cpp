@@ -705,6 +705,8 @@ struct Starts {
     bool withTheirs = false;
     double startMax = 0;  // the first character's delay after the end of its last element
     double startMean = 0; // seconds
+    int lateStarts = 0;   // first characters shown later than one letter gap + 50 ms
+    std::string latest;   // the text and speed of the latest start
     int withdrawn = 0;
     double correctedBy =
         0; // the last withdrawal after the end of the transmission's first character
@@ -742,6 +744,12 @@ Starts runStarts(bool quick, bool withMultimon, const fs::path& folder) {
             const std::vector<double> ends = characterEnds(sound.keyed, timing, 1200.0 / wpm);
             if (!ours.seconds.empty() && !ends.empty()) {
                 const double start = ours.seconds.front() - ends.front();
+                if (start > 3 * 1.2 / wpm + 0.050) {
+                    ++starts.lateStarts;
+                }
+                if (start > starts.startMax) {
+                    starts.latest = std::to_string(wpm) + " WpM \"" + opening + "\"";
+                }
                 starts.startMax = std::max(starts.startMax, start);
                 starts.startMean += start;
                 ++count;
@@ -969,12 +977,13 @@ int main(int argc, char** argv) {
                                    : std::string("-"))
                   << std::setw(9) << percent(0.5) << std::fixed << std::setprecision(2)
                   << "   first character shown after " << s.startMean << " s (at most "
-                  << s.startMax << " s); " << s.withdrawn << " withdrawn, the last "
-                  << s.correctedBy << " s after the first character" << std::endl;
+                  << s.startMax << " s, " << s.latest << "); " << s.lateStarts << " late; "
+                  << s.withdrawn << " withdrawn, the last " << s.correctedBy
+                  << " s after the first character" << std::endl;
         for (const std::string& wrong : s.wrong) {
             std::cout << "    " << wrong << "\n";
         }
-        allWithin = allWithin && ours <= 0.5;
+        allWithin = allWithin && ours <= 0.5 && s.lateStarts == 0;
     }
     if (chosen("noise")) {
         const auto [ours, theirs] = noiseOnly(quick, withMultimon, folder);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace dittaro {
 namespace {
@@ -17,6 +18,8 @@ constexpr std::size_t kRefineLags[] = {1, 2, 5};
 // The speed is guessed from a few ticks summed in phase, once this many tones were heard.
 constexpr std::size_t kGuessTicks = 4;
 constexpr int kGuessMarks = 3;
+// A pitch found waits at most this long for tones enough to guess the speed from.
+constexpr double kLongestWaitSeconds = 0.4;
 // Blocks this share of the level or stronger hold the tone.
 constexpr double kStrongShare = 0.5;
 // A stronger signal found within this long of following another was there from the start.
@@ -51,9 +54,12 @@ constexpr double kWordGapUnitsPerOdds = 0.5;
 constexpr double kFewestWordGapUnits = 4;
 constexpr double kMostWordGapUnits = 6.5;
 // Once the speed has settled, the sound so far is read again at that speed, and again while
-// the speed this gives differs by more than this share, at most so often.
+// the speed this gives differs by more than this share, at most so often. A speed whose
+// lengths miss it by more than this (noise, an uneven fist) is tried against these
+// multiples of it too.
 constexpr double kSettledChange = 0.08;
 constexpr int kMostReadings = 3;
+constexpr double kTrustedMiss = 0.01;
 constexpr double kSpeedFactors[] = {1, 3, 1.0 / 3, 2, 0.5};
 // Characters stay provisional for at most this long (the search keeps the ticks of this
 // long and more), and decisions wait for at most this many.
@@ -86,11 +92,9 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
       pitchFinder_(sampleRate_, searchLow(settings), searchHigh(settings)), tone_(sampleRate_),
       tree_(codeTree()), search_(tree_), wordCheck_(search_),
       waiting_(static_cast<std::size_t>(kWaitingSeconds * sampleRate_)),
-      blocks_(waiting_.size() /
-                  static_cast<std::size_t>(tone_.samplesPerTick() * kRefineBlockTicks) +
-              1),
-      levels_(blocks_.size()),
-      firstTicks_(waiting_.size() / static_cast<std::size_t>(tone_.samplesPerTick()) + 1) {
+      firstTicks_(
+          static_cast<std::size_t>((kWaitingSeconds + kLongestWaitSeconds) * tone_.tickRate()) + 1),
+      blocks_(firstTicks_.size() / kRefineBlockTicks + 1), levels_(blocks_.size()) {
     held_.reserve(kMostEvents);
     shown_.reserve(kMostEvents);
     again_.reserve(kMostEvents);
@@ -172,9 +176,39 @@ void AudioDecoder::processBlock(std::span<const float> block) {
             tracker_.clear();
             settled_ = heldDotMs_.has_value();
             matchSpeed();
+            following_ = false;
         }
-        startFollowing(*pitchFinder_.pitch());
+        found(*pitchFinder_.pitch());
+    } else if (foundPitch_) {
+        for (const float x : block) {
+            mixFirst(x);
+        }
     }
+    if (foundPitch_ && readyToFollow()) {
+        startFollowing(*std::exchange(foundPitch_, std::nullopt));
+    }
+}
+
+// A pitch found is followed once the sound heard at it tells the speed to begin with (or
+// after a while without): at a high speed the first tones pass before the pitch is found,
+// and a search begun far from their speed shows the first characters late and wrong.
+void AudioDecoder::found(double pitch) {
+    foundPitch_ = pitch;
+    foundAt_ = position_;
+    tone_.setPitch(std::clamp(pitch, 100.0, sampleRate_ / 2.0 - 100));
+    mixWaiting();
+}
+
+bool AudioDecoder::readyToFollow() {
+    if (heldDotMs_ || firstTickCount_ == firstTicks_.size() ||
+        static_cast<double>(position_ - foundAt_) >= kLongestWaitSeconds * sampleRate_) {
+        return true;
+    }
+    int marks = 0;
+    int pauses = 0;
+    cutFirstTicks(firstLevel(firstBlocks()),
+                  [&marks, &pauses](double, bool mark) { ++(mark ? marks : pauses); });
+    return marks >= kGuessMarks && pauses >= 1;
 }
 
 void AudioDecoder::keepWaiting(std::span<const float> block) {
@@ -215,7 +249,7 @@ void AudioDecoder::startFollowing(double pitch) {
     }
     const std::int64_t end = position_;
     const std::size_t first = (waitingNext_ + waiting_.size() - waitingCount_) % waiting_.size();
-    firstLook(first);
+    firstLook();
     tone_.clear();
     for (std::size_t i = 0; i < waitingCount_; ++i) {
         detect(waiting_[(first + i) % waiting_.size()],
@@ -231,37 +265,16 @@ void AudioDecoder::startFollowing(double pitch) {
 // next, then to one two and five blocks later (each step measuring finer, the one before
 // telling which turn it is), shows the rest. Only blocks within one tone compare: a keyer
 // may start every tone at another phase.
-void AudioDecoder::firstLook(std::size_t first) {
-    tone_.clear();
-    std::complex<double> block{};
-    int inBlock = 0;
-    std::size_t count = 0;
-    std::size_t ticks = 0;
-    for (std::size_t i = 0; i < waitingCount_ && count < blocks_.size(); ++i) {
-        if (!tone_.push(waiting_[(first + i) % waiting_.size()])) {
-            continue;
-        }
-        block += tone_.tickMean();
-        if (ticks < firstTicks_.size()) {
-            firstTicks_[ticks++] = tone_.tickMean();
-        }
-        if (++inBlock == kRefineBlockTicks) {
-            blocks_[count] = block / static_cast<double>(kRefineBlockTicks);
-            levels_[count] = std::abs(blocks_[count]);
-            ++count;
-            block = {};
-            inBlock = 0;
-        }
-    }
+void AudioDecoder::firstLook() {
+    mixWaiting();
+    const std::size_t count = firstBlocks();
     if (count == 0) {
         return;
     }
-    const auto at = levels_.begin() + static_cast<std::ptrdiff_t>(kStrongBlocks * (count - 1));
-    std::nth_element(levels_.begin(), at, levels_.begin() + static_cast<std::ptrdiff_t>(count));
-    const double level = *at;
+    const double level = firstLevel(count);
     search_.guessSignalLevel(level);
     if (!heldDotMs_) {
-        guessSpeed(ticks, level);
+        guessSpeed(level);
     }
 
     const double strong = kStrongShare * level;
@@ -290,18 +303,54 @@ void AudioDecoder::firstLook(std::size_t first) {
     }
 }
 
-// The speed to begin with: the waiting sound cut into tones and pauses where it stands above
-// or below half the level (a few ticks summed in phase), their lengths fitted. Read
-// provisionally at it, the first characters come out while the speed settles; noise that
-// misleads it is put right when they are read again.
-void AudioDecoder::guessSpeed(std::size_t ticks, double level) {
-    MorseSpeedTracker guess;
-    guess.setDotMs(tracker_.dotMs());
+// The waiting sound mixed down at the tone's pitch, a tick at a time, into firstTicks_.
+void AudioDecoder::mixWaiting() {
+    tone_.clear();
+    firstTickCount_ = 0;
+    const std::size_t first = (waitingNext_ + waiting_.size() - waitingCount_) % waiting_.size();
+    for (std::size_t i = 0; i < waitingCount_; ++i) {
+        mixFirst(waiting_[(first + i) % waiting_.size()]);
+    }
+}
+
+void AudioDecoder::mixFirst(float sample) {
+    if (tone_.push(sample) && firstTickCount_ < firstTicks_.size()) {
+        firstTicks_[firstTickCount_++] = tone_.tickMean();
+    }
+}
+
+// The first ticks in blocks, into blocks_ and levels_; their number.
+std::size_t AudioDecoder::firstBlocks() {
+    const std::size_t count = std::min(firstTickCount_ / kRefineBlockTicks, blocks_.size());
+    for (std::size_t b = 0; b < count; ++b) {
+        std::complex<double> sum{};
+        for (std::size_t i = 0; i < kRefineBlockTicks; ++i) {
+            sum += firstTicks_[b * kRefineBlockTicks + i];
+        }
+        blocks_[b] = sum / static_cast<double>(kRefineBlockTicks);
+        levels_[b] = std::abs(blocks_[b]);
+    }
+    return count;
+}
+
+// The level of the strongest blocks: the tone sounds in part of them at least.
+double AudioDecoder::firstLevel(std::size_t blocks) {
+    if (blocks == 0) {
+        return 0;
+    }
+    const auto at = levels_.begin() + static_cast<std::ptrdiff_t>(kStrongBlocks * (blocks - 1));
+    std::nth_element(levels_.begin(), at, levels_.begin() + static_cast<std::ptrdiff_t>(blocks));
+    return *at;
+}
+
+// The first ticks cut into tones and pauses where they stand above or below half the level
+// (a few ticks summed in phase); each length but the first and the last, in milliseconds.
+template <typename Take> void AudioDecoder::cutFirstTicks(double level, Take take) const {
     std::complex<double> sum{};
     bool tone = false;
     bool started = false;
     std::size_t since = 0;
-    for (std::size_t i = 0; i < ticks; ++i) {
+    for (std::size_t i = 0; i < firstTickCount_; ++i) {
         sum += firstTicks_[i];
         if (i >= kGuessTicks) {
             sum -= firstTicks_[i - kGuessTicks];
@@ -310,18 +359,28 @@ void AudioDecoder::guessSpeed(std::size_t ticks, double level) {
         if (now == tone) {
             continue;
         }
-        const double ms = static_cast<double>(i - since) * 1000 / tone_.tickRate();
         if (started) {
-            if (tone) {
-                guess.addMark(ms);
-            } else {
-                guess.addPause(ms);
-            }
+            take(static_cast<double>(i - since) * 1000 / tone_.tickRate(), tone);
         }
         started = true;
         tone = now;
         since = i;
     }
+}
+
+// The speed to begin with: the lengths of the first tones and pauses fitted. Read
+// provisionally at it, the first characters come out while the speed settles; noise that
+// misleads it is put right when they are read again.
+void AudioDecoder::guessSpeed(double level) {
+    MorseSpeedTracker guess;
+    guess.setDotMs(tracker_.dotMs());
+    cutFirstTicks(level, [&guess](double ms, bool mark) {
+        if (mark) {
+            guess.addMark(ms);
+        } else {
+            guess.addPause(ms);
+        }
+    });
     if (guess.settled() || (guess.marks() >= kGuessMarks && guess.pauses() >= 1)) {
         tracker_.setDotMs(guess.dotMs());
         matchSpeed();
@@ -544,15 +603,17 @@ void AudioDecoder::settle(bool toTheEnd) {
     wordCheck_.restart(wordOpen_);
 }
 
-// The sound since the first provisional decision, read again: at the speed found and at
-// speeds a few times faster and slower (noise or a wrong first guess can leave the speed
-// found a whole class of element away), the best reading kept, and read again while the
-// speed it gives still moves. Its decisions into again_.
+// The sound since the first provisional decision, read again: at the speed found and, unless
+// the lengths heard fit it closely, at speeds a few times faster and slower (noise or a wrong
+// first guess can leave the speed found a whole class of element away), the best reading
+// kept, and read again while the speed it gives still moves. Readings at a faster speed
+// place the edges more finely and score higher for it: where the lengths fit, the speed
+// found stands, or a clean "5" would be read as five "t". Its decisions into again_.
 void AudioDecoder::readAgain(bool toTheEnd) {
     const double found = heldDotMs_ ? *heldDotMs_ : tracker_.dotMs();
     const double gapShare = heldDotMs_ ? 1.0 : tracker_.gapMs() / found;
     double best = found;
-    if (!heldDotMs_) {
+    if (!heldDotMs_ && (!tracker_.settled() || tracker_.fitMiss() > kTrustedMiss)) {
         double bestScore = -1e300;
         for (const double factor : kSpeedFactors) {
             const double dot = found * factor;
@@ -688,7 +749,9 @@ double AudioDecoder::ticksOf(double ms) const {
 }
 
 void AudioDecoder::finish() {
-    if (!following_) {
+    if (foundPitch_) {
+        startFollowing(*std::exchange(foundPitch_, std::nullopt));
+    } else if (!following_) {
         // Sound too short for the pitch to be held: the line that stands out, if any.
         const std::optional<double> candidate = pitchFinder_.candidate();
         if (!candidate) {

@@ -102,9 +102,16 @@ private:
 
     void processBlock(std::span<const float> block);
     void keepWaiting(std::span<const float> block);
+    void found(double pitch);
+    bool readyToFollow();
     void startFollowing(double pitch);
-    void firstLook(std::size_t first);
-    void guessSpeed(std::size_t ticks, double level);
+    void firstLook();
+    void mixWaiting();
+    void mixFirst(float sample);
+    std::size_t firstBlocks();
+    double firstLevel(std::size_t blocks);
+    template <typename Take> void cutFirstTicks(double level, Take take) const;
+    void guessSpeed(double level);
     void detect(float sample, std::int64_t position);
     void tick();
     void pauseGoesOn();
@@ -142,10 +149,15 @@ private:
     std::vector<float> waiting_;
     std::size_t waitingNext_ = 0;
     std::size_t waitingCount_ = 0;
-    // Scratch for the first look at the waiting sound: blocks of ticks and their levels.
+    // A pitch found, not yet followed, and the sample it was found at.
+    std::optional<double> foundPitch_;
+    std::int64_t foundAt_ = 0;
+    // The waiting sound mixed down at the pitch found, and the sound since; in blocks of
+    // ticks, and their levels.
+    std::vector<std::complex<double>> firstTicks_;
+    std::size_t firstTickCount_ = 0;
     std::vector<std::complex<double>> blocks_;
     std::vector<double> levels_;
-    std::vector<std::complex<double>> firstTicks_;
 
     bool following_ = false;
     std::int64_t followingFrom_ = 0; // the sample following began at

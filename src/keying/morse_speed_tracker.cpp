@@ -35,6 +35,7 @@ constexpr double kStretchStep = 0.2;
 constexpr double kStretchCost = 0.01;
 
 const double kLogOne = 0.0;
+const double kLogTwo = std::log(2.0);
 const double kLogThree = std::log(3.0);
 const double kLogSeven = std::log(7.0);
 
@@ -61,6 +62,8 @@ void MorseSpeedTracker::clear() {
     nextGap_ = 0;
     characterGaps_ = 0;
     stretch_ = 1;
+    shortAndLong_ = false;
+    fitMiss_ = 0;
 }
 
 void MorseSpeedTracker::addCharacterGap(double ms) {
@@ -105,7 +108,7 @@ void MorseSpeedTracker::fitGap() {
 }
 
 bool MorseSpeedTracker::settled() const {
-    return marks_ >= kSettledMarks && pauses_ >= kSettledPauses;
+    return marks_ >= kSettledMarks && pauses_ >= kSettledPauses && shortAndLong_;
 }
 
 void MorseSpeedTracker::add(double ms, bool mark) {
@@ -162,6 +165,21 @@ void MorseSpeedTracker::fit() {
         }
     }
     dotMs_ = std::clamp(std::exp(logDot), kFastestDotMs, kSlowestDotMs);
+    // How well the lengths fit the speed found, as a mean squared miss.
+    double weights = 0;
+    for (std::size_t age = 0; age < count_; ++age) {
+        weights += recent[age].weight;
+    }
+    fitMiss_ = cost(recent, logDot, logDot) / weights;
+    // Lengths all of one class tell no speed: five dots are also five dashes at three times
+    // the speed, each after a gap between characters.
+    bool shorter = false;
+    bool longer = false;
+    const double between = std::log(dotMs_) + kLogTwo;
+    for (std::size_t age = 0; age < count_; ++age) {
+        (recent[age].logMs < between ? shorter : longer) = true;
+    }
+    shortAndLong_ = shorter && longer;
 }
 
 } // namespace dittaro

@@ -28,9 +28,13 @@ public:
     void addCharacterGap(double ms);
     void clear();
 
-    // Enough marks and pauses heard for a speed of their own.
+    // Enough marks and pauses heard for a speed of their own, lengths of one dot and of
+    // more among them.
     bool settled() const;
     int marks() const { return marks_; }
+    // How far the recent lengths lie from the classes at the speed found: the mean of their
+    // squared log-distances; small for a steady fist, large for noise.
+    double fitMiss() const { return fitMiss_; }
     int pauses() const { return pauses_; }
     double dotMs() const { return dotMs_; }
     // Before it settles the tracker assumes this dot length.
@@ -73,6 +77,8 @@ private:
     std::array<double, kCandidates> candidates_{};
     std::array<double, kCandidates> costs_{};
     double dotMs_ = 60;
+    bool shortAndLong_ = false;
+    double fitMiss_ = 0;               // among the recent lengths at the speed fitted
     std::array<double, kGaps> gaps_{}; // logarithms, in dots
     std::size_t gapCount_ = 0;
     std::size_t nextGap_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/tmorse.h"
 #include "heard_audio.h"
 #include "keying/audio_decoder.h"
+#include "keying/word_list.h"
 #include "support/reference_audio.h"
 
 #include <algorithm>
@@ -91,11 +92,12 @@ TEST(AudioDecoderOnTheAir, AWeakCharacterAfterALetterGapStartsNoWord) {
 }
 
 // Words as words apart: the heard words that are not the sent ones.
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    return std::vector<std::string>{std::istream_iterator<std::string>(in), {}};
+}
+
 int wrongWords(const std::string& heard, const std::string& sent) {
-    const auto words = [](const std::string& text) {
-        std::istringstream in(text);
-        return std::vector<std::string>{std::istream_iterator<std::string>(in), {}};
-    };
     return editDistance(words(heard), words(sent));
 }
 
@@ -124,18 +126,44 @@ TEST(AudioDecoderOnTheAir, CopiesAWeakWordAsAWordTheTextsKnow) {
 }
 
 // What the texts lack stands as heard, weak as it is: words that are no word of the texts,
-// call signs, numbers.
+// call signs, numbers. This deep in the noise a character is misheard now and then (the
+// decoder may miss a quarter of a percent at this level), and a word the texts lack may then
+// be taken for one of theirs; only seldom, not as a rule.
 TEST(AudioDecoderOnTheAir, CopiesWhatTheTextsLackAsHeard) {
     const std::string text = "jumps lazy fox copy watts dl2xyz 599 ok2qz these";
-    for (const std::uint64_t seed : {1, 2, 4, 5}) {
+    const std::string sent = text + " " + text + " " + text;
+    const std::vector<std::string> sentWords = words(sent);
+    int lacking = 0;
+    int wrongCharacters = 0;
+    int takenForTheirs = 0;
+    std::size_t characters = 0;
+    std::string heardWrong;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
         ReferenceSound sound;
         sound.snrDb = -6;
         sound.sampleRate = 8000;
         sound.seed = seed;
-        const std::string sent = text + " " + text + " " + text;
         const Heard heard = decode(render(test::machineTiming(sent, 20), sound), atRate(8000));
-        EXPECT_EQ(heard.text, sent) << "seed " << seed;
+        const std::vector<std::string> heardWords = words(heard.text);
+        // A blank lost or added would shift every word after it.
+        ASSERT_EQ(heardWords.size(), sentWords.size()) << heard.text;
+        for (std::size_t i = 0; i < sentWords.size(); ++i) {
+            if (WordList::shipped().contains(sentWords[i])) {
+                continue;
+            }
+            ++lacking;
+            if (heardWords[i] != sentWords[i]) {
+                wrongCharacters += editDistance(heardWords[i], sentWords[i]);
+                takenForTheirs += WordList::shipped().contains(heardWords[i]) ? 1 : 0;
+                heardWrong += " " + heardWords[i];
+            }
+        }
+        characters += sent.size();
     }
+    ASSERT_GE(lacking, 100);
+    EXPECT_LE(wrongCharacters, static_cast<int>(0.005 * static_cast<double>(characters)))
+        << heardWrong;
+    EXPECT_LE(takenForTheirs, lacking / 100) << heardWrong;
 }
 
 // The level sinks by 20 dB and rises again every five seconds; the tracking follows it.
@@ -265,13 +293,15 @@ TEST(AudioDecoderOnTheAir, TellsLetterGapsFromWordGapsAtFarnsworthSpacing) {
 
 // However the text opens and whatever the speed, the first characters come out right: shown
 // within a letter gap and 50 ms of their last element, and corrected once the speed has
-// settled, the key changes passed on matching the text that stands.
+// settled, the key changes passed on matching the text that stands. Fast, the first tones
+// pass before the pitch is found; a lone "5" sounds like "ttttt" three times as fast.
 TEST(AudioDecoderOnTheAir, ReadsTheFirstCharactersRightAtAnySpeed) {
     const struct {
         const char* text;
         int wpm;
-    } cases[] = {
-        {"vvv vvv test", 10}, {"cq cq de dl2abc", 8}, {"599 could power", 27}, {"599 tu 73", 45}};
+    } cases[] = {{"vvv vvv test", 10}, {"cq cq de dl2abc", 8},  {"5 tu", 9},
+                 {"599 599 de", 11},   {"599 could power", 27}, {"cq cq de dl2abc", 40},
+                 {"73 73 tu", 36},     {"599 tu 73", 45}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " at " << c.wpm << " WpM");
         const std::string timing = test::machineTiming(c.text, c.wpm);
