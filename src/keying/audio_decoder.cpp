@@ -54,9 +54,9 @@ constexpr double kWordGapUnitsPerOdds = 0.5;
 constexpr double kFewestWordGapUnits = 4;
 constexpr double kMostWordGapUnits = 6.5;
 // Once the speed has settled, the sound so far is read again at that speed, and again while
-// the speed this gives differs by more than this share, at most so often. A speed whose
-// lengths miss it by more than this (noise, an uneven fist) is tried against these
-// multiples of it too.
+// the speed this gives differs by more than this share, at most so often. A speed not
+// settled, or whose lengths miss it by more than this (noise, an uneven fist), is tried
+// against these multiples of it too.
 constexpr double kSettledChange = 0.08;
 constexpr int kMostReadings = 3;
 constexpr double kTrustedMiss = 0.01;
