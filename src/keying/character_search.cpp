@@ -648,7 +648,8 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
                           [](const Segment& segment) { return isTone(segment.kind); });
     // The first character of the reading that a long enough gap has ended is decided, even
     // where a tone seems to have begun after it; so is one whose gap was short (an uneven
-    // fist) once the next character's first tone has lasted a while.
+    // fist) once the next character's first tone has lasted a while, or has ended: a clipped
+    // dot lasts no longer.
     const double characterGap = kCharacterGapDots * nextDot_;
     const double nextTone = kNextToneDots * nextDot_;
     const auto length = [](const Segment& segment) {
@@ -658,7 +659,7 @@ void CharacterSearch::judge(std::int64_t frame, CharacterSink& sink) {
         if (path_[i].kind == Kind::CharacterGap && isTone(path_[i - 1].kind) &&
             path_[i - 1].node != kDecided &&
             (length(path_[i]) > characterGap ||
-             (i + 1 < path_.size() && length(path_[i + 1]) > nextTone))) {
+             (i + 1 < path_.size() && (length(path_[i + 1]) > nextTone || i + 2 < path_.size())))) {
             decideUpTo(i - 1, sink);
             return;
         }

@@ -327,6 +327,26 @@ TEST(AudioDecoderOnTheAir, ReadsTheFirstCharactersRightAtAnySpeed) {
     }
 }
 
+// An uneven fist may shorten a letter gap below two and a half dots and clip the next
+// character's first dot to half of one; once that dot has ended, the letter before is shown
+// within a letter gap and 50 ms, not only when the next character is decided.
+TEST(AudioDecoderOnTheAir, ShowsALetterOnTimeBeforeAClippedDot) {
+    // "o", 140 ms to a "u" whose first dot lasts 30 ms, at 20 WpM.
+    const std::string timing = test::machineTiming("paris paris paris", 20) +
+                               "-420+180-60+180-60+180-140+30-60+60-60+180-1000";
+    ReferenceSound sound;
+    sound.sampleRate = 8000;
+    const Heard heard = decode(render(timing, sound), atRate(8000));
+    ASSERT_EQ(heard.text, "paris paris paris ou");
+    const std::vector<int> lengths = parseTimingText(timing);
+    double oEnds = 0;
+    for (std::size_t i = 0; i + 7 < lengths.size(); ++i) {
+        oEnds += std::abs(lengths[i]);
+    }
+    const std::size_t o = heard.text.find('o');
+    EXPECT_LE(static_cast<double>(heard.shownAt[o]) / 8000, oEnds / 1000 + 3 * 0.06 + 0.05);
+}
+
 // Triangular dither of one step of 16 bits, as sox adds to silence.
 std::vector<float> dither(double seconds, int rate, std::uint64_t seed) {
     std::mt19937_64 random(seed);

@@ -27,17 +27,20 @@ struct Heard : AudioDecoderListener {
             firstShown = decoder->position();
         }
         text += piece;
+        shownAt.insert(shownAt.end(), piece.size(), decoder != nullptr ? decoder->position() : -1);
     }
     void withdraw(int count) override {
         ASSERT_LE(static_cast<std::size_t>(count), text.size());
         text.erase(text.size() - static_cast<std::size_t>(count));
+        shownAt.resize(text.size());
         ++withdrawals;
     }
 
     const AudioDecoder* decoder;
     std::string text;
-    std::vector<int> lengths;     // pauses negative, tones positive
-    std::int64_t firstShown = -1; // the sample the first character came out at
+    std::vector<int> lengths;          // pauses negative, tones positive
+    std::int64_t firstShown = -1;      // the sample the first character came out at
+    std::vector<std::int64_t> shownAt; // the sample each character of the text came out at
     int withdrawals = 0;
 };
 
@@ -76,7 +79,11 @@ inline Heard decode(const std::vector<float>& samples, const AudioDecoderSetting
         *status = decoder.status();
     }
     heard.decoder = nullptr;
+    const std::size_t blanks = std::min(heard.text.find_first_not_of(' '), heard.text.size());
     heard.text = trimmed(heard.text);
+    heard.shownAt.erase(heard.shownAt.begin(),
+                        heard.shownAt.begin() + static_cast<std::ptrdiff_t>(blanks));
+    heard.shownAt.resize(heard.text.size());
     return heard;
 }
 
