@@ -32,7 +32,8 @@ constexpr double kOpenProminence = 4;
 constexpr double kCloseProminence = 2;
 // Pitch correction: from tones of at least this many dots, the share of the measured error
 // corrected after a character, at most so many hertz at a time, the measurements fading by
-// this much per character, and how far a given pitch may be corrected.
+// this much per character, and how far from a given pitch the tone is looked for and may be
+// corrected.
 constexpr double kPitchToneDots = 0.8;
 constexpr double kPitchFollow = 0.3;
 constexpr double kPitchStep = 0.5;
@@ -106,7 +107,9 @@ AudioDecoder::AudioDecoder(const AudioDecoderSettings& settings, AudioDecoderLis
     }
     matchSpeed();
     if (givenPitch_) {
-        startFollowing(*givenPitch_);
+        // A pitch given by ear is a few hertz off, and over a dash that turns the tone's
+        // phase away: the tone near it is found and placed exactly, as any other.
+        pitchFinder_.searchNear(*givenPitch_, kGivenPitchRange);
     }
 }
 
@@ -143,7 +146,7 @@ void AudioDecoder::processBlock(std::span<const float> block) {
     const double share = static_cast<double>(block.size()) / (0.1 * sampleRate_);
     inputPower_ += std::min(1.0, share) * (power / static_cast<double>(block.size()) - inputPower_);
 
-    const bool moved = pitchFinder_.push(block) && !givenPitch_;
+    const bool moved = pitchFinder_.push(block);
     if (following_ && !moved) {
         measureNoise();
         const double prominence = pitchFinder_.prominence(tone_.pitch());
@@ -153,9 +156,6 @@ void AudioDecoder::processBlock(std::span<const float> block) {
         }
     } else {
         position_ += static_cast<std::int64_t>(block.size());
-    }
-    if (givenPitch_) {
-        return;
     }
     // The latest sound is kept for a tone found (or another, stronger one) in it.
     keepWaiting(block);
@@ -752,8 +752,10 @@ void AudioDecoder::finish() {
     if (foundPitch_) {
         startFollowing(*std::exchange(foundPitch_, std::nullopt));
     } else if (!following_) {
-        // Sound too short for the pitch to be held: the line that stands out, if any.
-        const std::optional<double> candidate = pitchFinder_.candidate();
+        // Sound too short for the pitch to be held: the line that stands out, if any, or the
+        // pitch given.
+        const std::optional<double> candidate =
+            pitchFinder_.candidate() ? pitchFinder_.candidate() : givenPitch_;
         if (!candidate) {
             return;
         }

@@ -2,7 +2,7 @@
 #pragma once
 
 // Morse from sound: samples in, key-down and key-up with their measured lengths and
-// decoded text out. The pitch is found by itself (or given), the tone is taken with a
+// decoded text out. The pitch is found by itself (or near one given), the tone is taken with a
 // narrow detector, and tones, gaps and characters are decided together (character_search)
 // against a tracked noise floor and signal level, at a speed that follows the sender (or is
 // held). Until the speed has settled the characters shown are provisional: once it has,
@@ -41,7 +41,7 @@ constexpr int kAudioDecoderFastestWpm = 60;
 
 struct AudioDecoderSettings {
     int sampleRate = 44100;        // 8000 .. 48000 per second
-    std::optional<double> pitchHz; // a given pitch; otherwise found between 300 and 1200 Hz
+    std::optional<double> pitchHz; // the tone is found within 25 Hz of it; without, 300-1200 Hz
     std::optional<double> wpm;     // a held speed (5 .. 60); otherwise followed
 };
 

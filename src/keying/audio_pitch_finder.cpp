@@ -62,12 +62,22 @@ AudioPitchFinder::AudioPitchFinder(int sampleRate, double lowHz, double highHz)
         firstBin_ + 8,
         std::min(static_cast<std::size_t>(std::ceil(highHz / binHz) + kMarginBins), n / 2 - 1));
     spectrum_.assign(lastBin - firstBin_ + 1, 0.0);
-    lowestPeak_ = static_cast<std::size_t>(
-        std::max(1.0, std::round(lowHz / binHz) - static_cast<double>(firstBin_)));
-    highestPeak_ = std::min(spectrum_.size() - 2,
-                            static_cast<std::size_t>(std::max(
-                                1.0, std::round(highHz / binHz) - static_cast<double>(firstBin_))));
+    setPeakRange(lowHz, highHz);
     scratch_.resize(spectrum_.size());
+}
+
+void AudioPitchFinder::searchNear(double hz, double range) {
+    setPeakRange(hz - range, hz + range);
+}
+
+void AudioPitchFinder::setPeakRange(double lowHz, double highHz) {
+    const double binHz = sampleRate_ / static_cast<double>(frame_.size());
+    lowestPeak_ = static_cast<std::size_t>(
+        std::clamp(std::round(lowHz / binHz) - static_cast<double>(firstBin_), 1.0,
+                   static_cast<double>(spectrum_.size() - 2)));
+    highestPeak_ = static_cast<std::size_t>(
+        std::clamp(std::round(highHz / binHz) - static_cast<double>(firstBin_),
+                   static_cast<double>(lowestPeak_), static_cast<double>(spectrum_.size() - 2)));
 }
 
 bool AudioPitchFinder::push(std::span<const float> samples) {

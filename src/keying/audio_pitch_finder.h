@@ -22,6 +22,11 @@ public:
     // Searches between lowHz and highHz.
     AudioPitchFinder(int sampleRate, double lowHz = kLowestHz, double highHz = kHighestHz);
 
+    // Lines are taken only this near a pitch (within the band searched, which still tells
+    // the noise): a pitch given by ear is found exactly, and a stronger signal elsewhere
+    // never takes over.
+    void searchNear(double hz, double range);
+
     // True when the held pitch appeared or moved with these samples.
     bool push(std::span<const float> samples);
 
@@ -37,6 +42,7 @@ public:
     double noiseNear(double hz);
 
 private:
+    void setPeakRange(double lowHz, double highHz);
     void analyse();
     double refine(std::size_t bin) const;
     double bandNoise(std::size_t peak);

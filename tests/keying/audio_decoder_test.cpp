@@ -102,15 +102,21 @@ TEST(AudioDecoder, AHeldSpeedReadsTheElementsAtThatSpeed) {
     EXPECT_EQ(slow.find_first_not_of("iamn"), std::string::npos) << slow;
 }
 
-TEST(AudioDecoder, AGivenPitchIsUsedFromTheStart) {
+// A pitch given by ear may be off by a few hertz: over a dash that turns the tone's phase
+// away, and the first words came out as "5h55e".
+TEST(AudioDecoder, AGivenPitchFindsTheToneNearItFromTheStart) {
     ReferenceSound sound;
     sound.pitch = 850;
     sound.sampleRate = 16000;
-    AudioDecoderSettings settings = atRate(16000);
-    settings.pitchHz = 850;
-    AudioDecoderStatus status;
-    EXPECT_EQ(decode(render(test::machineTiming(kText, 20), sound), settings, &status).text, kText);
-    EXPECT_NEAR(status.pitchHz.value_or(0), 850, 1);
+    const std::vector<float> samples = render(test::machineTiming(kText, 20), sound);
+    for (const double given : {850.0, 847.0, 870.0}) {
+        SCOPED_TRACE(testing::Message() << "given " << given << " Hz");
+        AudioDecoderSettings settings = atRate(16000);
+        settings.pitchHz = given;
+        AudioDecoderStatus status;
+        EXPECT_EQ(decode(samples, settings, &status).text, kText);
+        EXPECT_NEAR(status.pitchHz.value_or(0), 850, 1);
+    }
 }
 
 // Sound that is hard to hear still gives the text.
