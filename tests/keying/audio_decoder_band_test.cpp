@@ -338,6 +338,7 @@ TEST(AudioDecoderOnTheAir, ShowsALetterOnTimeBeforeAClippedDot) {
     sound.sampleRate = 8000;
     const Heard heard = decode(render(timing, sound), atRate(8000));
     ASSERT_EQ(heard.text, "paris paris paris ou");
+    // The "o" ends with the eighth length from the end.
     const std::vector<int> lengths = parseTimingText(timing);
     double oEnds = 0;
     for (std::size_t i = 0; i + 7 < lengths.size(); ++i) {
